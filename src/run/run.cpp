@@ -1,0 +1,75 @@
+#include "run/run.h"
+
+#include <vector>
+
+#include "bitmap/bmp_decoder.h"
+#include "encode/encode.h"
+#include "layout/layout.h"
+#include "packfile/packfile.h"
+
+namespace cellpack {
+namespace {
+
+void printCellBox(Console& report, std::int32_t cellNumber, const CellBox& box) {
+    report.put("Cell #").put(cellNumber).put(":").endLine();
+    report.put("minx=").put(box.minx).endLine();
+    report.put("miny=").put(box.miny).endLine();
+    report.put("maxx=").put(box.maxx).endLine();
+    report.put("maxy=").put(box.maxy).endLine();
+}
+
+// The encoding pass: every cell's record, in visiting order, into a buffer
+// that the sizing pass made exactly large enough.
+void encodeCells(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
+                 std::span<std::uint8_t> buffer, std::int32_t& writePosition, Console& report) {
+    for (std::int32_t i = 0; i < grid.rows; ++i) {
+        for (std::int32_t j = 0; j < grid.columns; ++j) {
+            const CellBox box = trimCell(bitmap, grid, key, i, j);
+            printCellBox(report, i * grid.columns + j, box);
+            writeCellBox(buffer, writePosition, box);
+            packCellRows(bitmap, grid, key, i, j, box, buffer, writePosition, report);
+        }
+    }
+}
+
+}  // namespace
+
+int runCellpack(const char* sheetPath, const char* outputPath, Console& report, Console& errors) {
+    report.line(sheetPath);
+    report.line(outputPath);
+    report.line("Creating Main Bitmap");
+
+    BitmapResult loaded = loadBmpFile(sheetPath);
+    if (!loaded.ok()) {
+        errors.put("cellpack: cannot load sheet '").put(sheetPath).put("': ").put(loaded.error);
+        errors.endLine();
+        return kExitFailure;
+    }
+    const Bitmap& bitmap = loaded.bitmap;
+
+    const KeyColours key = readKeyColours(bitmap);
+    const SheetGrid grid = buildSheetGrid(bitmap, key.separator, report);
+    if (grid.rowSeparators.empty()) {
+        errors.put("cellpack: warning: column 0 of '").put(sheetPath);
+        errors.put("' holds no pixel of the separator colour, so the sheet has no cell rows");
+        errors.endLine();
+    }
+    if (std::string tooLarge = checkFormatLimits(grid); !tooLarge.empty()) {
+        errors.put("cellpack: cannot pack '").put(sheetPath).put("': ").put(tooLarge).endLine();
+        return kExitFailure;
+    }
+
+    const std::int32_t fileSize = computeFileSize(bitmap, grid, key);
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(fileSize));
+    std::int32_t writePosition = 0;
+    writeFileHeader(buffer, writePosition, grid);
+    encodeCells(bitmap, grid, key, buffer, writePosition, report);
+
+    if (std::string error = writeCellFile(outputPath, buffer); !error.empty()) {
+        errors.put("cellpack: cannot write '").put(outputPath).put("': ").put(error).endLine();
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+}  // namespace cellpack

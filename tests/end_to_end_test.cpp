@@ -1,0 +1,168 @@
+// Whole runs of the built binary on sheets written by the tests.
+#include <gtest/gtest.h>
+
+#include "bmp_writer.h"
+#include "run_binary.h"
+#include "sheet_text.h"
+
+namespace cellpack::testing {
+namespace {
+
+const char* const kWorkedExampleReport =
+    "sheet.bmp\n"
+    "cells.bin\n"
+    "Creating Main Bitmap\n"
+    "counting columns\n"
+    "2 columns\n"
+    "counting rows\n"
+    "2 rows\n"
+    "4 cells\n"
+    "5 is the max height\n"
+    "6 is the max width\n"
+    "Cell #0:\nminx=1\nminy=1\nmaxx=5\nmaxy=3\n"
+    "32103000\n2XX12000\n10001000\n"
+    "Cell #1:\nminx=3\nminy=0\nmaxx=3\nmaxy=1\n"
+    "3000\n3000\n"
+    "Cell #2:\nminx=2\nminy=2\nmaxx=5\nmaxy=2\n"
+    "0123\n"
+    "Cell #3:\nminx=0\nminy=0\nmaxx=5\nmaxy=4\n"
+    "33333300\n3XXXX300\n3X00X300\n3XXXX300\n33333300\n";
+
+const std::vector<std::uint8_t> kWorkedExampleFile = {
+    0x02, 0x04, 0x06, 0x05,                                      // header
+    0x01, 0x01, 0x05, 0x03, 0xE4, 0xC0, 0x81, 0x80, 0x40, 0x40,  // cell 0
+    0x03, 0x00, 0x01, 0x02, 0xC0, 0xC0,                          // cell 1
+    0x02, 0x02, 0x04, 0x01, 0x1B,                                // cell 2
+    0x00, 0x00, 0x06, 0x05, 0xFF, 0xF0, 0xC0, 0x30, 0xC0, 0x30,  // cell 3
+    0xC0, 0x30, 0xFF, 0xF0,
+};
+
+class EndToEnd : public ::testing::Test {
+protected:
+    // Runs cellpack in the scratch folder with relative paths, so the
+    // report's first two lines are exactly the names given.
+    CommandResult pack(const std::vector<std::string>& args) {
+        std::vector<std::string> full;
+        for (const std::string& arg : args) full.push_back(arg);
+        std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());
+        CommandResult result = runProgram(CELLPACK_BINARY, full);
+        std::filesystem::current_path(previous);
+        return result;
+    }
+
+    void writeSheet(const std::string& name, const PixelTable& table, BmpOptions options = {}) {
+        writeBinaryFile(dir.file(name), encodeBmp(table, options));
+    }
+
+    ScratchDir dir;
+};
+
+TEST_F(EndToEnd, WorkedExampleGivesExactReportAndFile) {
+    writeSheet("sheet.bmp", sheetFromText(workedExampleText()));
+    CommandResult result = pack({"sheet.bmp", "cells.bin"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, kWorkedExampleReport);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), kWorkedExampleFile);
+}
+
+TEST_F(EndToEnd, EmptyCellBeforeFullCellGivesThirteenBytes) {
+    // 16 x 5: column marks at x = 0, 9, 15 (key), row marks at y = 0, 4.
+    writeSheet("sheet.bmp", sheetFromText({
+                                "." "--------" "." "-----" ".",
+                                "-" "........" "." "....." "3",
+                                "-" "........" "." ".12.." "2",
+                                "-" "........" "." "....." "1",
+                                "." "--------" "-" "-----" "0",
+                            }));
+    CommandResult result = pack({"sheet.bmp", "cells.bin"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(readBinaryFile(dir.file("cells.bin")),
+              (std::vector<std::uint8_t>{0x02, 0x02, 0x08, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                         0x01, 0x02, 0x01, 0x60}));
+    // The report keeps the empty cell's raw box fields and prints no preview row.
+    EXPECT_NE(result.out.find("Cell #0:\nminx=8\nminy=3\nmaxx=-1\nmaxy=-1\nCell #1:\n"),
+              std::string::npos)
+        << result.out;
+}
+
+TEST_F(EndToEnd, ExtraArgumentsAreIgnored) {
+    writeSheet("sheet.bmp", sheetFromText(workedExampleText()));
+    CommandResult result = pack({"sheet.bmp", "cells.bin", "extra", "more"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, kWorkedExampleReport);
+}
+
+TEST_F(EndToEnd, PathWithSpacesIsEchoedAsOneLine) {
+    writeSheet("my sheet.bmp", sheetFromText(workedExampleText()));
+    CommandResult result = pack({"my sheet.bmp", "my cells.bin"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out.substr(0, 26), "my sheet.bmp\nmy cells.bin\n");
+    EXPECT_EQ(readBinaryFile(dir.file("my cells.bin")), kWorkedExampleFile);
+}
+
+TEST_F(EndToEnd, SheetWithoutRowMarksHasNoRowsAndWarns) {
+    // Column 0 holds no magenta pixel at all.
+    writeSheet("sheet.bmp", sheetFromText({
+                                "-" "---" "." "--" ".",
+                                "-" "3.." "." ".." "3",
+                                "-" "..." "." ".." "2",
+                                "-" "---" "-" "--" "1",
+                                "-" "---" "-" "--" "0",
+                            }));
+    CommandResult result = pack({"sheet.bmp", "cells.bin"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out,
+              "sheet.bmp\ncells.bin\nCreating Main Bitmap\ncounting columns\n1 columns\n"
+              "counting rows\n0 rows\n0 cells\n0 is the max height\n2 is the max width\n");
+    EXPECT_EQ(result.err,
+              "cellpack: warning: column 0 of 'sheet.bmp' holds no pixel of the separator "
+              "colour, so the sheet has no cell rows\n");
+    EXPECT_EQ(readBinaryFile(dir.file("cells.bin")),
+              (std::vector<std::uint8_t>{0x02, 0x00, 0x02, 0x00}));
+}
+
+TEST_F(EndToEnd, SheetTooLargeForTheFormatIsRefusedAndOutputKept) {
+    // 257 cell columns of width 1 (marks on every other pixel) and one
+    // cell row 256 pixels high.
+    PixelTable table;
+    table.width = 2 * 257 + 1;
+    table.height = 258;
+    table.pixels.assign(static_cast<std::size_t>(table.width * table.height), kBlue);
+    for (std::int32_t x = 0; x < table.width; x += 2) table.pixels[static_cast<std::size_t>(x)] = kMagenta;
+    table.pixels[static_cast<std::size_t>(257 * table.width)] = kMagenta;
+    writeSheet("big.bmp", table);
+    writeBinaryFile(dir.file("cells.bin"), {1, 2, 3});
+
+    CommandResult result = pack({"big.bmp", "cells.bin"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.out.find("1 is the max width\n"), std::string::npos);
+    EXPECT_EQ(result.out.find("Cell #"), std::string::npos);
+    EXPECT_EQ(result.err,
+              "cellpack: cannot pack 'big.bmp': 257 cells, 256 is the max height (a packed cell "
+              "file holds at most 255 of each)\n");
+    EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(EndToEnd, UnloadableSheetStopsAfterLineThree) {
+    writeBinaryFile(dir.file("text.bmp"), {'h', 'e', 'l', 'l', 'o', '\n'});
+    CommandResult result = pack({"text.bmp", "cells.bin"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, "text.bmp\ncells.bin\nCreating Main Bitmap\n");
+    EXPECT_EQ(result.err.rfind("cellpack: cannot load sheet 'text.bmp': ", 0), 0u) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("cells.bin")));
+}
+
+TEST_F(EndToEnd, MissingArgumentsGiveUsage) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"sheet.bmp"}}) {
+        CommandResult result = pack(args);
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("usage: cellpack"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace cellpack::testing
