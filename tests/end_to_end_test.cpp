@@ -89,6 +89,47 @@ TEST_F(EndToEnd, EmptyCellBeforeFullCellGivesThirteenBytes) {
         << result.out;
 }
 
+// The same sheet stored in every common BMP form gives the same report and
+// the same file as its plain 24-bit bottom-up form.
+TEST_F(EndToEnd, EveryStoredFormGivesTheSameReportAndFile) {
+    // A two-colour sheet fits a 1-bit palette: its key names black for every
+    // code, so drawn pixels and padding are all code 3.
+    // clang-format off
+    const std::vector<std::string> twoColours = {
+        ".33333.333.",
+        "3.3.3.3...3",
+        "3..3..3.3.3",
+        ".33333.333.",
+        "3.3.3.3.3.3",
+        "...........",
+    };
+    // clang-format on
+    const std::vector<std::vector<std::string>> sheets = {workedExampleText(), twoColours};
+    for (const std::vector<std::string>& text : sheets) {
+        const PixelTable table = sheetFromText(text);
+        writeSheet("sheet.bmp", table);
+        const CommandResult reference = pack({"sheet.bmp", "cells.bin"});
+        ASSERT_EQ(reference.exitStatus, 0);
+        const std::vector<std::uint8_t> referenceFile = readBinaryFile(dir.file("cells.bin"));
+        const bool twoColoured = &text == &sheets[1];
+        for (int bits : {1, 4, 8, 24, 32}) {
+            if (bits == 1 && !twoColoured) continue;
+            for (bool topDown : {false, true}) {
+                for (std::uint32_t headerSize : {40u, 108u, 124u}) {
+                    SCOPED_TRACE(::testing::Message() << bits << " bits, header " << headerSize
+                                                      << (topDown ? ", top-down" : ""));
+                    writeSheet("sheet.bmp", table, {bits, topDown, headerSize});
+                    std::filesystem::remove(dir.file("cells.bin"));
+                    const CommandResult result = pack({"sheet.bmp", "cells.bin"});
+                    EXPECT_EQ(result.exitStatus, 0) << result.err;
+                    EXPECT_EQ(result.out, reference.out);
+                    EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), referenceFile);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(EndToEnd, ExtraArgumentsAreIgnored) {
     writeSheet("sheet.bmp", sheetFromText(workedExampleText()));
     CommandResult result = pack({"sheet.bmp", "cells.bin", "extra", "more"});
