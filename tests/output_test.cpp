@@ -60,6 +60,12 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
     return entries;
 }
 
+ino_t inodeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_ino;
+}
+
 mode_t modeOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
@@ -260,7 +266,7 @@ TEST_P(UnwritableTarget, FailsWithTheReasonAndChangesNothing) {
     const bool device = c.target.rfind("/dev/", 0) == 0;
     const mode_t deviceMode = device ? modeOf(c.target) : 0;
 
-    CommandResult result = pack({"sheet.bmp", c.target}, withTimeout(60));
+    CommandResult result = pack({"sheet.bmp", c.target}, withTimeout(20));
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.err, "cellpack: cannot write '" + c.target + "': " + c.reason + "\n");
@@ -385,11 +391,15 @@ TEST_F(OutputTest, ChainOfRelativeLinksIsWrittenThrough) {
     for (const char* target : {"cells.bin", "absolute.bin"}) {
         SCOPED_TRACE(target);
         writeBinaryFile(dir.file("real/target.bin"), kOldContent);
+        const ino_t oldInode = inodeOf(dir.file("real/target.bin"));
         CommandResult result = pack({"sheet.bmp", target});
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(readBinaryFile(dir.file("real/target.bin")), workedExampleFile());
         EXPECT_EQ(modeOf(dir.file("real/target.bin")) & 07777, 0640u);
+        // A new file took the old one's place, rather than the old one being
+        // overwritten where it stood.
+        EXPECT_NE(inodeOf(dir.file("real/target.bin")), oldInode);
         EXPECT_EQ(fs::read_symlink(dir.file("cells.bin")), "links/hop.bin");
         EXPECT_EQ(fs::read_symlink(dir.file("links/hop.bin")), "../real/target.bin");
         EXPECT_EQ(fs::read_symlink(dir.file("absolute.bin")), dir.file("real/target.bin"));
@@ -420,7 +430,7 @@ TEST_F(OutputTest, DevicesAndFifosAreWrittenInPlaceNeverReplaced) {
     ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0644), 0);
     const int reader = ::open(dir.file("pipe").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    CommandResult toFifo = pack({"sheet.bmp", "pipe"}, withTimeout(60));
+    CommandResult toFifo = pack({"sheet.bmp", "pipe"}, withTimeout(20));
     EXPECT_EQ(toFifo.exitStatus, 0);
     EXPECT_EQ(toFifo.err, "");
     std::vector<std::uint8_t> received(100);
