@@ -1,6 +1,7 @@
 #include "run_binary.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,8 +50,89 @@ CommandResult runProgram(const std::string& program, const std::vector<std::stri
     return result;
 }
 
+namespace {
+
+// In the child, between fork and exec: only calls that are safe there.
+void setUpChild(const RunOptions& options, int stdoutFd, int stderrFd) {
+    if (options.stdoutSetup == StdoutSetup::Closed) {
+        ::close(1);
+    } else {
+        ::dup2(stdoutFd, 1);
+    }
+    ::dup2(stderrFd, 2);
+    if (stdoutFd > 2) ::close(stdoutFd);
+    if (stderrFd > 2) ::close(stderrFd);
+    if (!options.workingDir.empty() && ::chdir(options.workingDir.c_str()) != 0) ::_exit(127);
+    if (options.addressSpaceLimit != 0) {
+        const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
+    }
+    if (options.fileSizeLimit != 0) {
+        const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
+    if (options.timeoutSeconds != 0) ::alarm(options.timeoutSeconds);
+}
+
+// Reads up to and including the first newline, then closes the pipe, as
+// `| head -1` does.
+std::string readOneLineAndClose(int fd) {
+    std::string line;
+    char c = 0;
+    while (::read(fd, &c, 1) == 1) {
+        line.push_back(c);
+        if (c == '\n') break;
+    }
+    ::close(fd);
+    return line;
+}
+
+}  // namespace
+
+CommandResult runProgramWith(const std::string& program, const std::vector<std::string>& args,
+                             const RunOptions& options) {
+    ScratchDir capture;
+    const std::string outPath = capture.file("stdout");
+    const std::string errPath = capture.file("stderr");
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    int pipeFds[2] = {-1, -1};
+    int stdoutFd = -1;
+    if (options.stdoutSetup == StdoutSetup::PipeClosedEarly) {
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) std::abort();
+        stdoutFd = pipeFds[1];
+    } else if (options.stdoutSetup == StdoutSetup::Captured) {
+        stdoutFd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
+    const int stderrFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+
+    CommandResult result;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (pipeFds[0] >= 0) ::close(pipeFds[0]);
+        setUpChild(options, stdoutFd, stderrFd);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    if (stdoutFd >= 0) ::close(stdoutFd);
+    if (stderrFd >= 0) ::close(stderrFd);
+    if (pipeFds[0] >= 0) result.out = readOneLineAndClose(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    if (options.stdoutSetup == StdoutSetup::Captured) result.out = slurp(outPath);
+    result.err = slurp(errPath);
+    return result;
+}
+
 ScratchDir::ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cellpack-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "cellpack-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
 }

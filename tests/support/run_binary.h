@@ -1,6 +1,7 @@
 // Running the built cellpack binary from end-to-end tests.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,9 +20,27 @@ struct CommandResult {
 CommandResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& stdoutPath = {});
 
+// How runProgramWith sets up the child, for tests of a hostile environment.
+enum class StdoutSetup {
+    Captured,         // into CommandResult::out
+    Closed,           // descriptor 1 closed before the program starts
+    PipeClosedEarly,  // a pipe whose reader takes one line, then closes
+};
+
+struct RunOptions {
+    StdoutSetup stdoutSetup = StdoutSetup::Captured;
+    std::string workingDir;               // the child's current folder, when given
+    std::uint64_t addressSpaceLimit = 0;  // RLIMIT_AS in bytes, when not 0
+    std::uint64_t fileSizeLimit = 0;      // RLIMIT_FSIZE in bytes, when not 0
+    unsigned timeoutSeconds = 0;          // SIGALRM ends a child that runs longer
+};
+
+CommandResult runProgramWith(const std::string& program, const std::vector<std::string>& args,
+                             const RunOptions& options);
+
 // A fresh directory removed with everything in it when the object goes.
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
@@ -30,7 +49,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
