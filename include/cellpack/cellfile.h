@@ -286,6 +286,14 @@ static inline void cellFileTextNumber(CellFileText* text, size_t value) {
     }
 }
 
+/* A count and its noun, singular for 1: "1 byte", "6 bytes". */
+static inline void cellFileTextCount(CellFileText* text, size_t count, const char* one,
+                                     const char* many) {
+    cellFileTextNumber(text, count);
+    cellFileTextPut(text, " ");
+    cellFileTextPut(text, count == 1 ? one : many);
+}
+
 static inline void cellFileTextRecord(CellFileText* text, const CellFile* file) {
     cellFileTextPut(text, "record ");
     cellFileTextNumber(text, (size_t)file->errorRecord);
@@ -310,8 +318,7 @@ static inline size_t cellFileDescribeError(const CellFile* file, char* out, size
             break;
         case CELLFILE_TOO_SHORT:
             cellFileTextPut(&text, "the file is ");
-            cellFileTextNumber(&text, file->size);
-            cellFileTextPut(&text, file->size == 1 ? " byte" : " bytes");
+            cellFileTextCount(&text, file->size, "byte", "bytes");
             cellFileTextPut(&text, " long, shorter than the 4-byte header");
             break;
         case CELLFILE_BAD_FORMAT:
@@ -324,8 +331,7 @@ static inline size_t cellFileDescribeError(const CellFile* file, char* out, size
             cellFileTextPut(&text, " is missing: the file ends after ");
             cellFileTextNumber(&text, (size_t)file->errorRecord);
             cellFileTextPut(&text, " of ");
-            cellFileTextNumber(&text, (size_t)file->cellCount);
-            cellFileTextPut(&text, " records");
+            cellFileTextCount(&text, (size_t)file->cellCount, "record", "records");
             break;
         case CELLFILE_CUT_BOX:
             cellFileTextRecord(&text, file);
@@ -372,12 +378,12 @@ static inline size_t cellFileDescribeError(const CellFile* file, char* out, size
             } else {
                 const size_t rowBytes = ((size_t)box[2] + 3) / 4;
                 cellFileTextPut(&text, " runs past the end of the file: its ");
-                cellFileTextNumber(&text, box[3]);
-                cellFileTextPut(&text, " packed rows of ");
-                cellFileTextNumber(&text, rowBytes);
-                cellFileTextPut(&text, rowBytes == 1 ? " byte need " : " bytes need ");
-                cellFileTextNumber(&text, rowBytes * box[3]);
-                cellFileTextPut(&text, " bytes, ");
+                cellFileTextCount(&text, box[3], "packed row", "packed rows");
+                cellFileTextPut(&text, " of ");
+                cellFileTextCount(&text, rowBytes, "byte", "bytes");
+                cellFileTextPut(&text, box[3] == 1 ? " needs " : " need ");
+                cellFileTextCount(&text, rowBytes * box[3], "byte", "bytes");
+                cellFileTextPut(&text, ", ");
                 cellFileTextNumber(&text, file->size - file->errorOffset - CELLFILE_BOX_SIZE);
                 cellFileTextPut(&text, " left");
             }
