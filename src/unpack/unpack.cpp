@@ -152,6 +152,7 @@ SheetPlan planSheet(const CellFile& file, std::int32_t columns) {
     plan.cellWidth = file.maxWidth;
     plan.cellHeight = file.maxHeight;
     if (file.cellCount > 0) {
+        if (columns < 1 || file.cellCount % columns != 0) columns = defaultColumns(file.cellCount);
         plan.columns = columns;
         plan.rows = file.cellCount / columns;
     } else if (file.maxHeight == 0 || file.maxWidth > 0) {

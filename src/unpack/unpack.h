@@ -37,9 +37,9 @@ struct SheetPlan {
 // so the grid is as square as the count allows; 1 for no cells.
 std::int32_t defaultColumns(std::int32_t cellCount);
 
-// The grid for `columns` cell columns, which must divide a non-zero cell
-// count; a file with no cells gets the one grid that gives back its maxima
-// and `columns` is not used.
+// The grid for `columns` cell columns (the default when it does not divide
+// the cell count); a file with no cells gets the one grid that gives back
+// its maxima and `columns` is not used.
 SheetPlan planSheet(const CellFile& file, std::int32_t columns);
 
 // The rebuilt sheet as a 24-bit BMP: the grid marks, the default key
