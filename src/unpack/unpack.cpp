@@ -1,0 +1,324 @@
+#include "unpack/unpack.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <span>
+
+#include "bitmap/bitmap.h"
+#include "layout/layout.h"
+#include "packfile/file_output.h"
+#include "run/run.h"
+
+namespace cellpack {
+namespace {
+
+// The default key, top of the key column first: separator, codes 3 to 0.
+const KeyColours kDefaultKey;
+
+// Row 0 and column 0 pixels that are not marks need a colour other than the
+// separator's; code 0's white is as good as any (they belong to no cell).
+constexpr COLORREF kMarkGap = 0x00FFFFFF;
+
+COLORREF colourOfCode(int code) {
+    switch (code) {
+        case 3:
+            return kDefaultKey.code3;
+        case 2:
+            return kDefaultKey.code2;
+        case 1:
+            return kDefaultKey.code1;
+        default:
+            return kDefaultKey.code0;
+    }
+}
+
+// A 24-bit bottom-up BMP under construction, drawn into in place so the
+// sheet's pixels are held only once.
+class BmpCanvas {
+  public:
+    BmpCanvas(std::int32_t width, std::int32_t height)
+        : width_(width),
+          height_(height),
+          stride_((static_cast<std::size_t>(width) * 3 + 3) / 4 * 4),
+          bytes_(kHeaderSize + stride_ * static_cast<std::size_t>(height)) {
+        writeHeader();
+    }
+
+    void set(std::int32_t x, std::int32_t y, COLORREF colour) {
+        std::uint8_t* p = bytes_.data() + kHeaderSize +
+                          stride_ * static_cast<std::size_t>(height_ - 1 - y) +
+                          static_cast<std::size_t>(x) * 3;
+        p[0] = static_cast<std::uint8_t>(colour >> 16);  // blue
+        p[1] = static_cast<std::uint8_t>(colour >> 8);   // green
+        p[2] = static_cast<std::uint8_t>(colour);        // red
+    }
+
+    void fill(COLORREF colour) {
+        for (std::int32_t y = 0; y < height_; ++y)
+            for (std::int32_t x = 0; x < width_; ++x) set(x, y, colour);
+    }
+
+    std::vector<std::uint8_t> take() { return std::move(bytes_); }
+
+  private:
+    static constexpr std::size_t kHeaderSize = 14 + 40;
+
+    void put16(std::size_t at, std::uint32_t value) {
+        bytes_[at] = static_cast<std::uint8_t>(value);
+        bytes_[at + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+    void put32(std::size_t at, std::uint32_t value) {
+        for (std::size_t k = 0; k < 4; ++k)
+            bytes_[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
+    }
+
+    void writeHeader() {
+        bytes_[0] = 'B';
+        bytes_[1] = 'M';
+        put32(2, static_cast<std::uint32_t>(bytes_.size()));
+        put32(10, kHeaderSize);
+        put32(14, 40);
+        put32(18, static_cast<std::uint32_t>(width_));
+        put32(22, static_cast<std::uint32_t>(height_));  // positive: bottom row first
+        put16(26, 1);                                    // planes
+        put16(28, 24);                                   // bits per pixel
+        put32(34, static_cast<std::uint32_t>(stride_ * static_cast<std::size_t>(height_)));
+        put32(38, 2835);  // 72 dpi, for viewers that care
+        put32(42, 2835);
+    }
+
+    std::int32_t width_;
+    std::int32_t height_;
+    std::size_t stride_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+void printPreviewRows(const CellRecord& record, Console& report) {
+    for (std::int32_t r = 0; r < record.height; ++r) {
+        const std::uint8_t* row =
+            record.rows + static_cast<std::size_t>(r) * static_cast<std::size_t>(record.rowBytes);
+        for (std::int32_t b = 0; b < record.rowBytes; ++b) {
+            for (int k = 0; k < 4; ++k)
+                report.put(static_cast<char>('0' + ((row[b] >> (6 - 2 * k)) & 3)));
+        }
+        report.endLine();
+    }
+}
+
+// Reads the whole file, refusing at once anything longer than the largest
+// packed cell file so a huge input is never held in memory.
+std::string readPackedFile(const char* path, std::vector<std::uint8_t>& bytes, bool& tooLarge) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
+    if (!file) return std::strerror(errno);
+    bytes.resize(CELLFILE_MAX_SIZE + 1);
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (std::ferror(file.get())) return std::strerror(errno);
+    tooLarge = got > CELLFILE_MAX_SIZE;
+    bytes.resize(got);
+    return {};
+}
+
+// COLUMNS: a plain decimal number of at most nine digits, at least 1.
+bool parseColumns(const char* text, std::int32_t& columns) {
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || length > 9) return false;
+    std::int32_t value = 0;
+    for (std::size_t k = 0; k < length; ++k) {
+        if (text[k] < '0' || text[k] > '9') return false;
+        value = value * 10 + (text[k] - '0');
+    }
+    columns = value;
+    return value >= 1;
+}
+
+int usageError(Console& errors) {
+    errors.line(kUnpackUsage);
+    return kExitUsage;
+}
+
+}  // namespace
+
+std::int32_t defaultColumns(std::int32_t cellCount) {
+    for (std::int32_t d = 1; d <= cellCount; ++d)
+        if (cellCount % d == 0 && d * d >= cellCount) return d;
+    return 1;
+}
+
+SheetPlan planSheet(const CellFile& file, std::int32_t columns) {
+    SheetPlan plan;
+    plan.cellWidth = file.maxWidth;
+    plan.cellHeight = file.maxHeight;
+    if (file.cellCount > 0) {
+        if (columns < 1 || file.cellCount % columns != 0) columns = defaultColumns(file.cellCount);
+        plan.columns = columns;
+        plan.rows = file.cellCount / columns;
+    } else if (file.maxHeight == 0 || file.maxWidth > 0) {
+        // One cell column and no cell row: row 0 marks x = 0 and x =
+        // maxWidth + 1 (the key column), and (0, 0) is column 0's only mark.
+        plan.columns = 1;
+        plan.rows = 0;
+        plan.cellHeight = 0;
+        plan.dropsMaxHeight = file.maxHeight > 0;
+    } else {
+        // No cell column and one cell row maxHeight high. Row 0's only mark
+        // is the key pixel, so (0, 0) must not be one and the row marks in
+        // column 0 start at y = 1; the key column is then x = 1.
+        plan.columns = 0;
+        plan.rows = 1;
+        plan.originX = 1;
+        plan.originY = 1;
+    }
+    // At most 255 cell columns of 255 pixels and their marks: 65281 pixels,
+    // within the 65535 a side that a sheet may have; the same for rows.
+    plan.width = plan.originX + plan.columns * (plan.cellWidth + 1) + 1;
+    plan.height = std::max(plan.originY + plan.rows * (plan.cellHeight + 1) + 1, 5);
+    return plan;
+}
+
+std::vector<std::uint8_t> drawSheet(const CellFile& file, const SheetPlan& plan) {
+    BmpCanvas canvas(plan.width, plan.height);
+    canvas.fill(kDefaultKey.separator);
+
+    // Row 0 and column 0: marks in the separator colour, a gap colour between.
+    for (std::int32_t x = 0; x < plan.width; ++x) canvas.set(x, 0, kMarkGap);
+    for (std::int32_t y = 0; y < plan.height; ++y) canvas.set(0, y, kMarkGap);
+    for (std::int32_t k = 0; k <= plan.columns; ++k)
+        canvas.set(plan.originX + k * (plan.cellWidth + 1), 0, kDefaultKey.separator);
+    for (std::int32_t k = 0; k <= plan.rows; ++k)
+        canvas.set(0, plan.originY + k * (plan.cellHeight + 1), kDefaultKey.separator);
+
+    // The key column, which is also the last column mark.
+    const std::int32_t keyX = plan.width - 1;
+    canvas.set(keyX, 1, kDefaultKey.code3);
+    canvas.set(keyX, 2, kDefaultKey.code2);
+    canvas.set(keyX, 3, kDefaultKey.code1);
+    canvas.set(keyX, 4, kDefaultKey.code0);
+
+    CellRecord record;
+    for (int more = cellFileFirstRecord(&file, &record); more;
+         more = cellFileNextRecord(&file, &record)) {
+        const std::int32_t i = record.index / plan.columns;
+        const std::int32_t j = record.index % plan.columns;
+        const std::int32_t left = plan.originX + j * (plan.cellWidth + 1) + 1 + record.minx;
+        const std::int32_t top = plan.originY + i * (plan.cellHeight + 1) + 1 + record.miny;
+        for (std::int32_t y = 0; y < record.height; ++y)
+            for (std::int32_t x = 0; x < record.width; ++x)
+                canvas.set(left + x, top + y, colourOfCode(cellRecordPixel(&record, x, y)));
+    }
+    return canvas.take();
+}
+
+void printCellBlocks(const CellFile& file, Console& report) {
+    CellRecord record;
+    for (int more = cellFileFirstRecord(&file, &record); more;
+         more = cellFileNextRecord(&file, &record)) {
+        report.put("Cell #").put(record.index).put(":").endLine();
+        if (cellRecordIsEmpty(&record)) {
+            // What trimming an empty cell of the full interior leaves.
+            report.put("minx=").put(file.maxWidth).endLine();
+            report.put("miny=").put(file.maxHeight).endLine();
+            report.put("maxx=").put(std::int32_t{-1}).endLine();
+            report.put("maxy=").put(std::int32_t{-1}).endLine();
+            continue;
+        }
+        report.put("minx=").put(record.minx).endLine();
+        report.put("miny=").put(record.miny).endLine();
+        report.put("maxx=").put(record.minx + record.width - 1).endLine();
+        report.put("maxy=").put(record.miny + record.height - 1).endLine();
+        printPreviewRows(record, report);
+    }
+}
+
+bool hasPaddingCodes(const CellRecord& record) {
+    const std::int32_t used = record.width % 4;
+    if (cellRecordIsEmpty(&record) || used == 0) return false;
+    const unsigned paddingBits = (1u << (2 * (4 - used))) - 1;  // the low bits of the last byte
+    for (std::int32_t r = 0; r < record.height; ++r) {
+        const std::size_t last =
+            static_cast<std::size_t>(r + 1) * static_cast<std::size_t>(record.rowBytes) - 1;
+        if ((record.rows[last] & paddingBits) != 0) return true;
+    }
+    return false;
+}
+
+int runCellunpack(const char* packedPath, const char* sheetPath, const char* columnsText,
+                  Console& report, Console& errors) {
+    std::int32_t columns = 0;
+    if (columnsText != nullptr && !parseColumns(columnsText, columns)) {
+        errors.put("cellunpack: COLUMNS must be a whole number of 1 or more, not '")
+            .put(columnsText)
+            .put("'")
+            .endLine();
+        return usageError(errors);
+    }
+
+    std::vector<std::uint8_t> bytes;
+    bool tooLarge = false;
+    if (std::string error = readPackedFile(packedPath, bytes, tooLarge); !error.empty()) {
+        errors.put("cellunpack: cannot read '").put(packedPath).put("': ").put(error).endLine();
+        return kExitFailure;
+    }
+    CellFile file;
+    if (tooLarge || cellFileOpen(&file, bytes.data(), bytes.size()) != CELLFILE_OK) {
+        errors.put("cellunpack: '").put(packedPath).put("' is not a packed cell file: ");
+        if (tooLarge) {
+            errors.put("it is longer than ").put(std::int32_t{CELLFILE_MAX_SIZE});
+            errors.put(" bytes, the most a packed cell file can hold");
+        } else {
+            char reason[256];
+            cellFileDescribeError(&file, reason, sizeof reason);
+            errors.put(reason);
+        }
+        errors.endLine();
+        return kExitFailure;
+    }
+
+    if (file.cellCount == 0) {
+        columns = 0;  // the header alone decides the grid
+    } else if (columnsText == nullptr) {
+        columns = defaultColumns(file.cellCount);
+    } else if (file.cellCount % columns != 0) {
+        errors.put("cellunpack: COLUMNS ").put(columns).put(" does not divide the ");
+        errors.put(file.cellCount).put(file.cellCount == 1 ? " cell" : " cells");
+        errors.put(" of '").put(packedPath).put("'").endLine();
+        return usageError(errors);
+    }
+
+    printCellBlocks(file, report);
+
+    const SheetPlan plan = planSheet(file, columns);
+    if (plan.dropsMaxHeight) {
+        errors.put("cellunpack: warning: '").put(packedPath).put("' has no cells but maxWidth ");
+        errors.put(file.maxWidth).put(" and maxHeight ").put(file.maxHeight);
+        errors.put("; a sheet without cells has no cell column or no cell row, so the ");
+        errors.put("rebuilt sheet keeps maxWidth and packs with maxHeight 0").endLine();
+    }
+    std::int32_t paddedRecords = 0;
+    std::int32_t firstPadded = -1;
+    CellRecord record;
+    for (int more = cellFileFirstRecord(&file, &record); more;
+         more = cellFileNextRecord(&file, &record)) {
+        if (!hasPaddingCodes(record)) continue;
+        if (paddedRecords++ == 0) firstPadded = record.index;
+    }
+    if (paddedRecords > 0) {
+        errors.put("cellunpack: warning: ").put(paddedRecords);
+        errors.put(paddedRecords == 1 ? " record" : " records").put(" of '").put(packedPath);
+        errors.put("' (the first is record ").put(firstPadded);
+        errors.put(paddedRecords == 1 ? ") holds" : ") hold");
+        errors.put(" codes other than 0 in padding positions; the rebuilt sheet will ");
+        errors.put("pack with code 0 in the padding").endLine();
+    }
+
+    const std::vector<std::uint8_t> sheet = drawSheet(file, plan);
+    if (std::string error = replaceFileContent(sheetPath, sheet); !error.empty()) {
+        errors.put("cellunpack: cannot write '").put(sheetPath).put("': ").put(error).endLine();
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+}  // namespace cellpack

@@ -1,0 +1,433 @@
+// cellunpack: the cell blocks it prints, the sheet it rebuilds, and the
+// round trip cellunpack P S, cellpack S Q giving Q == P.
+#include "unpack/unpack.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <random>
+
+#include "bitmap/bmp_decoder.h"
+#include "bmp_writer.h"
+#include "layout/layout.h"
+#include "run/run.h"
+#include "run_binary.h"
+
+namespace cellpack::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const Bytes kWorkedExampleFile = {
+    0x02, 0x04, 0x06, 0x05,                                      // header
+    0x01, 0x01, 0x05, 0x03, 0xE4, 0xC0, 0x81, 0x80, 0x40, 0x40,  // cell 0
+    0x03, 0x00, 0x01, 0x02, 0xC0, 0xC0,                          // cell 1
+    0x02, 0x02, 0x04, 0x01, 0x1B,                                // cell 2
+    0x00, 0x00, 0x06, 0x05, 0xFF, 0xF0, 0xC0, 0x30, 0xC0, 0x30,  // cell 3
+    0xC0, 0x30, 0xFF, 0xF0,
+};
+
+// cellpack's blocks for the worked example once its sheet has been rebuilt:
+// the holes and the pixel outside the key (X) come back as code 0.
+const char* const kWorkedExampleBlocks =
+    "Cell #0:\nminx=1\nminy=1\nmaxx=5\nmaxy=3\n"
+    "32103000\n20012000\n10001000\n"
+    "Cell #1:\nminx=3\nminy=0\nmaxx=3\nmaxy=1\n"
+    "3000\n3000\n"
+    "Cell #2:\nminx=2\nminy=2\nmaxx=5\nmaxy=2\n"
+    "0123\n"
+    "Cell #3:\nminx=0\nminy=0\nmaxx=5\nmaxy=4\n"
+    "33333300\n30000300\n30000300\n30000300\n33333300\n";
+
+struct Outcome {
+    int status = -1;
+    std::string report;
+    std::string errors;
+};
+
+std::string fromFirstCell(const std::string& report) {
+    const std::size_t at = report.find("Cell #");
+    return at == std::string::npos ? std::string() : report.substr(at);
+}
+
+class Unpack : public ::testing::Test {
+  protected:
+    // cellunpack in process on `packed`, writing the sheet to sheetPath().
+    Outcome unpack(const Bytes& packed, const char* columns = nullptr) {
+        writeBinaryFile(packedPath(), packed);
+        return unpackFile(packedPath(), columns);
+    }
+    Outcome unpackFile(const std::string& path, const char* columns = nullptr) {
+        Outcome outcome;
+        Console report = Console::toString(&outcome.report);
+        Console errors = Console::toString(&outcome.errors);
+        outcome.status = runCellunpack(path.c_str(), sheetPath().c_str(), columns, report, errors);
+        return outcome;
+    }
+    // cellpack in process on the rebuilt sheet; the packed file it wrote
+    // goes to `repacked`.
+    Outcome pack(Bytes& repacked) {
+        Outcome outcome;
+        Console report = Console::toString(&outcome.report);
+        Console errors = Console::toString(&outcome.errors);
+        const std::string out = dir.file("repacked.bin");
+        outcome.status = runCellpack(sheetPath().c_str(), out.c_str(), report, errors);
+        repacked = readBinaryFile(out);
+        return outcome;
+    }
+    // cellpack's grid of the rebuilt sheet.
+    SheetGrid sheetGrid() {
+        BitmapResult loaded = loadBmpFile(sheetPath().c_str());
+        EXPECT_TRUE(loaded.ok()) << loaded.error;
+        std::string ignored;
+        Console quiet = Console::toString(&ignored);
+        return buildSheetGrid(loaded.bitmap, readKeyColours(loaded.bitmap).separator, quiet);
+    }
+
+    // The round trip on one file; returns false (with test failures) when
+    // it does not hold.
+    bool roundTrip(const Bytes& packed, const char* columns = nullptr) {
+        const Outcome unpacked = unpack(packed, columns);
+        EXPECT_EQ(unpacked.status, 0) << unpacked.errors;
+        EXPECT_EQ(unpacked.errors, "");
+        Bytes repacked;
+        const Outcome packedAgain = pack(repacked);
+        EXPECT_EQ(packedAgain.status, 0) << packedAgain.errors;
+        EXPECT_EQ(packedAgain.errors, "");
+        EXPECT_EQ(repacked, packed);
+        EXPECT_EQ(fromFirstCell(packedAgain.report), unpacked.report);
+        return unpacked.status == 0 && unpacked.errors.empty() && packedAgain.status == 0 &&
+               packedAgain.errors.empty() && repacked == packed &&
+               fromFirstCell(packedAgain.report) == unpacked.report;
+    }
+
+    std::string packedPath() const { return dir.file("cells.bin"); }
+    std::string sheetPath() const { return dir.file("sheet.bmp"); }
+
+    ScratchDir dir;
+};
+
+// A valid packed file with random boxes and codes, padding positions 0.
+// Most files are small so a few hundred run quickly; some reach the limits.
+Bytes randomPackedFile(std::mt19937& random) {
+    auto uniform = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const int sizeClass = uniform(0, 19);
+    const int cells = sizeClass == 0 ? 0 : sizeClass < 17 ? uniform(1, 30) : uniform(31, 255);
+    const int sideLimit = sizeClass < 12 ? 12 : sizeClass < 19 ? 40 : 255;
+    int maxWidth = uniform(0, sideLimit);
+    int maxHeight = uniform(0, sizeClass >= 17 ? 16 : sideLimit);
+    // A file without cells keeps only one of its maxima (the other case
+    // has a test of its own).
+    if (cells == 0 && uniform(0, 1) == 0) maxWidth = 0;
+    if (cells == 0 && maxWidth > 0) maxHeight = 0;
+
+    Bytes file = {2, static_cast<std::uint8_t>(cells), static_cast<std::uint8_t>(maxWidth),
+                  static_cast<std::uint8_t>(maxHeight)};
+    const int emptyChance = uniform(0, 4);
+    for (int n = 0; n < cells; ++n) {
+        if (maxWidth == 0 || maxHeight == 0 || uniform(0, 9) < emptyChance) {
+            file.insert(file.end(), {0, 0, 0, 0});
+            continue;
+        }
+        const int minx = uniform(0, maxWidth - 1);
+        const int miny = uniform(0, maxHeight - 1);
+        const bool whole = uniform(0, 5) == 0;
+        const int width = whole ? maxWidth - minx : uniform(1, maxWidth - minx);
+        const int height = whole ? maxHeight - miny : uniform(1, maxHeight - miny);
+        file.insert(file.end(),
+                    {static_cast<std::uint8_t>(minx), static_cast<std::uint8_t>(miny),
+                     static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(height)});
+        const int rowBytes = (width + 3) / 4;
+        for (int y = 0; y < height; ++y) {
+            for (int b = 0; b < rowBytes; ++b) {
+                unsigned byte = 0;
+                for (int k = 0; k < 4; ++k)
+                    if (4 * b + k < width)
+                        byte |= static_cast<unsigned>(uniform(0, 3)) << (6 - 2 * k);
+                file.push_back(static_cast<std::uint8_t>(byte));
+            }
+        }
+    }
+    return file;
+}
+
+TEST_F(Unpack, RandomPackedFilesSurviveTheRoundTripByteForByte) {
+    std::mt19937 random(20261222);
+    constexpr int kFiles = 300;
+    int held = 0;
+    int withColumns = 0;
+    long totalCells = 0;
+    long totalBytes = 0;
+    for (int f = 0; f < kFiles; ++f) {
+        const Bytes packed = randomPackedFile(random);
+        const int cells = packed[1];
+        // Every third file with cells names its own divisor as COLUMNS.
+        std::string columns;
+        if (cells > 0 && f % 3 == 0) {
+            std::vector<int> divisors;
+            for (int d = 1; d <= cells; ++d)
+                if (cells % d == 0) divisors.push_back(d);
+            columns = std::to_string(divisors[random() % divisors.size()]);
+            ++withColumns;
+        }
+        SCOPED_TRACE("file " + std::to_string(f) + ": " + std::to_string(cells) + " cells, " +
+                     std::to_string(packed[2]) + " x " + std::to_string(packed[3]) +
+                     (columns.empty() ? "" : ", COLUMNS " + columns));
+        if (roundTrip(packed, columns.empty() ? nullptr : columns.c_str())) ++held;
+        totalCells += cells;
+        totalBytes += static_cast<long>(packed.size());
+    }
+    EXPECT_EQ(held, kFiles);
+    std::cout << "round trip held for " << held << " of " << kFiles << " random packed files ("
+              << totalCells << " cells, " << totalBytes << " bytes; " << withColumns
+              << " with COLUMNS)\n";
+}
+
+TEST_F(Unpack, RebuildsTheWorkedExampleAndPrintsCellpacksBlocks) {
+    const Outcome unpacked = unpack(kWorkedExampleFile);
+    ASSERT_EQ(unpacked.status, 0);
+    EXPECT_EQ(unpacked.report, kWorkedExampleBlocks);
+    EXPECT_EQ(unpacked.errors, "");
+
+    BitmapResult sheet = loadBmpFile(sheetPath().c_str());
+    ASSERT_TRUE(sheet.ok());
+    // 2 x 2 cells of 6 x 5 with their marks: 15 x 13, the key column x = 14,
+    // the same grid as the sheet the file was packed from.
+    EXPECT_EQ(sheet.bitmap.width, 15);
+    EXPECT_EQ(sheet.bitmap.height, 13);
+    const Bytes bmp = readBinaryFile(sheetPath());
+    EXPECT_EQ(bmp[28], 24) << "bits per pixel";
+    const KeyColours key = readKeyColours(sheet.bitmap);
+    EXPECT_EQ(key.separator, 0x00FF00FFu);
+    EXPECT_EQ(key.code3, 0x00000000u);
+    EXPECT_EQ(key.code2, 0x00808080u);
+    EXPECT_EQ(key.code1, 0x00C0C0C0u);
+    EXPECT_EQ(key.code0, 0x00FFFFFFu);
+    // Cell 1's box is one column at local x = 3, rows 0 and 1, code 3; the
+    // rest of its interior is the separator colour.
+    for (std::int32_t y = 1; y <= 5; ++y) {
+        for (std::int32_t x = 8; x <= 13; ++x) {
+            const bool drawn = x == 8 + 3 && y <= 2;
+            EXPECT_EQ(getPixel(sheet.bitmap, x, y), drawn ? 0x00000000u : 0x00FF00FFu)
+                << x << ", " << y;
+        }
+    }
+    EXPECT_TRUE(roundTrip(kWorkedExampleFile));
+}
+
+TEST_F(Unpack, PrintsAnEmptyRecordAsAnEmptyCellOfTheFullInterior) {
+    const Bytes packed = {0x02, 0x02, 0x0A, 0x0C, 0x00, 0x00, 0x00,
+                          0x00, 0x09, 0x0B, 0x01, 0x01, 0x80};
+    const Outcome unpacked = unpack(packed);
+    ASSERT_EQ(unpacked.status, 0);
+    EXPECT_EQ(unpacked.report,
+              "Cell #0:\nminx=10\nminy=12\nmaxx=-1\nmaxy=-1\n"
+              "Cell #1:\nminx=9\nminy=11\nmaxx=9\nmaxy=11\n2000\n");
+    EXPECT_TRUE(roundTrip(packed));
+}
+
+TEST(DefaultColumns, IsTheSmallestDivisorAtLeastTheSquareRoot) {
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {0, 1}, {1, 1},  {2, 2},   {3, 3},  {4, 2},  {6, 3},     {8, 4},
+        {9, 3}, {12, 4}, {13, 13}, {16, 4}, {24, 6}, {251, 251}, {255, 17}};
+    for (auto [count, columns] : cases) EXPECT_EQ(defaultColumns(count), columns) << count;
+}
+
+TEST_F(Unpack, LaysTheGridOutInTheColumnsAsked) {
+    Bytes packed = {0x02, 0x0C, 0x03, 0x02};
+    for (int n = 0; n < 12; ++n) packed.insert(packed.end(), {0x00, 0x00, 0x00, 0x00});
+    for (auto [columns, expected] : {std::pair{"1", 1}, {"6", 6}, {"12", 12}}) {
+        SCOPED_TRACE(columns);
+        EXPECT_TRUE(roundTrip(packed, columns));
+        const SheetGrid grid = sheetGrid();
+        EXPECT_EQ(grid.columns, expected);
+        EXPECT_EQ(grid.rows, 12 / expected);
+    }
+    EXPECT_TRUE(roundTrip(packed));
+    EXPECT_EQ(sheetGrid().columns, 4);
+}
+
+TEST_F(Unpack, RefusesColumnsThatAreNoNumberOrDoNotDivideTheCount) {
+    struct Case {
+        const char* columns;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"0", "cellunpack: COLUMNS must be a whole number of 1 or more, not '0'\n"},
+        {"-2", "cellunpack: COLUMNS must be a whole number of 1 or more, not '-2'\n"},
+        {"2x", "cellunpack: COLUMNS must be a whole number of 1 or more, not '2x'\n"},
+        {"", "cellunpack: COLUMNS must be a whole number of 1 or more, not ''\n"},
+        {"99999999999",
+         "cellunpack: COLUMNS must be a whole number of 1 or more, not '99999999999'\n"},
+        {"3", nullptr},
+        {"8", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns);
+        std::filesystem::remove(sheetPath());
+        const Outcome outcome = unpack(kWorkedExampleFile, c.columns);
+        EXPECT_EQ(outcome.status, kExitUsage);
+        EXPECT_EQ(outcome.report, "");
+        const std::string expected =
+            c.message != nullptr ? c.message
+                                 : std::string("cellunpack: COLUMNS ") + c.columns +
+                                       " does not divide the 4 cells of '" + packedPath() + "'\n";
+        EXPECT_EQ(outcome.errors, expected + kUnpackUsage + "\n");
+        EXPECT_FALSE(std::filesystem::exists(sheetPath()));
+    }
+}
+
+TEST_F(Unpack, RefusesAMalformedFileInOneLineAndWritesNoSheet) {
+    const Bytes cut(kWorkedExampleFile.begin(), kWorkedExampleFile.begin() + 30);
+    const Outcome outcome = unpack(cut);
+    EXPECT_EQ(outcome.status, kExitFailure);
+    EXPECT_EQ(outcome.report, "");
+    EXPECT_EQ(outcome.errors, "cellunpack: '" + packedPath() +
+                                  "' is not a packed cell file: record 3 runs past the end of the "
+                                  "file: its 5 packed rows of 2 bytes need 10 bytes, 1 left\n");
+    EXPECT_FALSE(std::filesystem::exists(sheetPath()));
+}
+
+TEST_F(Unpack, RefusesAFileLongerThanAnyPackedFileWithoutHoldingItAll) {
+    Bytes huge(CELLFILE_MAX_SIZE + 100, 0);
+    huge[0] = 2;
+    const Outcome outcome = unpack(huge);
+    EXPECT_EQ(outcome.status, kExitFailure);
+    EXPECT_EQ(outcome.errors, "cellunpack: '" + packedPath() +
+                                  "' is not a packed cell file: it is longer than 4162624 bytes, "
+                                  "the most a packed cell file can hold\n");
+}
+
+TEST_F(Unpack, ReportsAFileItCannotReadOrASheetItCannotWrite) {
+    Outcome missing = unpackFile(dir.file("absent.bin"));
+    EXPECT_EQ(missing.status, kExitFailure);
+    EXPECT_EQ(missing.errors, "cellunpack: cannot read '" + dir.file("absent.bin") +
+                                  "': No such file or directory\n");
+
+    writeBinaryFile(packedPath(), kWorkedExampleFile);
+    std::string report;
+    std::string errors;
+    Console reportConsole = Console::toString(&report);
+    Console errorConsole = Console::toString(&errors);
+    const std::string badSheet = dir.file("no-such-folder/sheet.bmp");
+    EXPECT_EQ(
+        runCellunpack(packedPath().c_str(), badSheet.c_str(), nullptr, reportConsole, errorConsole),
+        kExitFailure);
+    EXPECT_EQ(errors, "cellunpack: cannot write '" + badSheet + "': No such file or directory\n");
+}
+
+TEST_F(Unpack, RebuildsFilesWithoutCellsFromTheirOneNonZeroMaximum) {
+    const Bytes cases[] = {{0x02, 0x00, 0x00, 0x00}, {0x02, 0x00, 0x05, 0x00},
+                           {0x02, 0x00, 0x00, 0x01}, {0x02, 0x00, 0x00, 0x03},
+                           {0x02, 0x00, 0xFF, 0x00}, {0x02, 0x00, 0x00, 0xFF}};
+    for (const Bytes& packed : cases) {
+        SCOPED_TRACE(std::to_string(packed[2]) + " x " + std::to_string(packed[3]));
+        EXPECT_TRUE(roundTrip(packed));
+        // Rebuilt without cellpack's warning for a column 0 with no mark.
+        Bytes repacked;
+        EXPECT_EQ(pack(repacked).errors, "");
+    }
+}
+
+TEST_F(Unpack, KeepsMaxWidthAndWarnsWhenAFileWithoutCellsHasBothMaxima) {
+    const Bytes packed = {0x02, 0x00, 0x03, 0x04};
+    const Outcome unpacked = unpack(packed);
+    EXPECT_EQ(unpacked.status, 0);
+    EXPECT_EQ(unpacked.report, "");
+    EXPECT_EQ(unpacked.errors,
+              "cellunpack: warning: '" + packedPath() +
+                  "' has no cells but maxWidth 3 and maxHeight 4; a sheet without cells has no "
+                  "cell column or no cell row, so the rebuilt sheet keeps maxWidth and packs "
+                  "with maxHeight 0\n");
+    Bytes repacked;
+    pack(repacked);
+    EXPECT_EQ(repacked, (Bytes{0x02, 0x00, 0x03, 0x00}));
+}
+
+TEST_F(Unpack, WarnsThatNonZeroPaddingCodesComeBackAsZero) {
+    // Record 1 is 3 wide, its padding position holding code 3 in row 0 and
+    // code 1 in row 1; record 2 is 2 wide with padding codes in its one row.
+    const Bytes packed = {0x02, 0x03, 0x04, 0x02, 0x00, 0x00, 0x04, 0x01, 0x1B, 0x01,
+                          0x00, 0x03, 0x02, 0xE7, 0x01, 0x00, 0x00, 0x02, 0x01, 0xF5};
+    const Outcome unpacked = unpack(packed);
+    EXPECT_EQ(unpacked.status, 0);
+    // The preview shows the codes the file holds.
+    EXPECT_NE(unpacked.report.find("3213\n0001\n"), std::string::npos) << unpacked.report;
+    EXPECT_EQ(unpacked.errors, "cellunpack: warning: 2 records of '" + packedPath() +
+                                   "' (the first is record 1) hold codes other than 0 in padding "
+                                   "positions; the rebuilt sheet will pack with code 0 in the "
+                                   "padding\n");
+    Bytes repacked;
+    const Outcome packedAgain = pack(repacked);
+    const Bytes zeroPadding = {0x02, 0x03, 0x04, 0x02, 0x00, 0x00, 0x04, 0x01, 0x1B, 0x01,
+                               0x00, 0x03, 0x02, 0xE4, 0x00, 0x00, 0x00, 0x02, 0x01, 0xF0};
+    EXPECT_EQ(repacked, zeroPadding);
+    EXPECT_NE(packedAgain.report.find("3210\n0000\n"), std::string::npos);
+}
+
+TEST_F(Unpack, KeepsTheWidestAndTallestSheetsWithinWhatCellpackReads) {
+    // 255 cells of 255 x 3 side by side: 255 * 256 + 1 = 65281 pixels wide.
+    Bytes wide = {0x02, 0xFF, 0xFF, 0x03};
+    for (int n = 0; n < 255; ++n)
+        wide.insert(wide.end(), {static_cast<std::uint8_t>(n % 255), 0x02, 0x01, 0x01, 0x40});
+    EXPECT_TRUE(roundTrip(wide, "255"));
+    EXPECT_EQ(loadBmpFile(sheetPath().c_str()).bitmap.width, 65281);
+
+    // The same cells one above the other, 3 x 255 each.
+    Bytes tall = {0x02, 0xFF, 0x03, 0xFF};
+    for (int n = 0; n < 255; ++n)
+        tall.insert(tall.end(), {0x02, static_cast<std::uint8_t>(n), 0x01, 0x01, 0x80});
+    EXPECT_TRUE(roundTrip(tall, "1"));
+    EXPECT_EQ(loadBmpFile(sheetPath().c_str()).bitmap.height, 65281);
+}
+
+// The built binaries, end to end.
+class UnpackBinary : public ::testing::Test {
+  protected:
+    ScratchDir dir;
+};
+
+TEST_F(UnpackBinary, GivesUsageAndStatus2ForAWrongArgumentCount) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"cells.bin"}, {"a", "b", "3", "d"}}) {
+        const CommandResult result = runProgram(CELLUNPACK_BINARY, args);
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, std::string(kUnpackUsage) + "\n");
+    }
+}
+
+TEST_F(UnpackBinary, RefusesAMalformedFileWithOneLineAndStatus1) {
+    const std::string packed = dir.file("cells.bin");
+    writeBinaryFile(packed, {0x02, 0x01, 0x04, 0x04, 0x00, 0x00, 0x03, 0x00});
+    const CommandResult result = runProgram(CELLUNPACK_BINARY, {packed, dir.file("sheet.bmp")});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "cellunpack: '" + packed +
+                              "' is not a packed cell file: record 0 has height 0 but width 3 "
+                              "(an empty record is 00 00 00 00)\n");
+}
+
+TEST_F(UnpackBinary, RoundTripsThroughBothBinaries) {
+    std::mt19937 random(7);
+    for (int f = 0; f < 5; ++f) {
+        const Bytes packed = f == 0 ? kWorkedExampleFile : randomPackedFile(random);
+        const std::string p = dir.file("p.bin");
+        const std::string s = dir.file("s.bmp");
+        const std::string q = dir.file("q.bin");
+        writeBinaryFile(p, packed);
+        const CommandResult unpacked = runProgram(CELLUNPACK_BINARY, {p, s});
+        ASSERT_EQ(unpacked.exitStatus, 0) << unpacked.err;
+        EXPECT_EQ(unpacked.err, "");
+        const CommandResult packedAgain = runProgram(CELLPACK_BINARY, {s, q});
+        ASSERT_EQ(packedAgain.exitStatus, 0) << packedAgain.err;
+        EXPECT_EQ(readBinaryFile(q), packed);
+        EXPECT_EQ(fromFirstCell(packedAgain.out), unpacked.out);
+    }
+}
+
+}  // namespace
+}  // namespace cellpack::testing
