@@ -18,8 +18,8 @@ void printCellBox(Console& report, std::int32_t cellNumber, const CellBox& box) 
     report.put("maxy=").put(box.maxy).endLine();
 }
 
-// The encoding pass: every cell's record, in visiting order, into a buffer
-// that the sizing pass made exactly large enough.
+}  // namespace
+
 void encodeCells(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
                  std::span<std::uint8_t> buffer, std::int32_t& writePosition, Console& report) {
     for (std::int32_t i = 0; i < grid.rows; ++i) {
@@ -31,8 +31,6 @@ void encodeCells(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& 
         }
     }
 }
-
-}  // namespace
 
 int runCellpack(const char* sheetPath, const char* outputPath, Console& report, Console& errors) {
     report.line(sheetPath);
