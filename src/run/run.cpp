@@ -1,6 +1,7 @@
 #include "run/run.h"
 
-#include <vector>
+#include <memory>
+#include <span>
 
 #include "bitmap/bmp_decoder.h"
 #include "encode/encode.h"
@@ -58,7 +59,11 @@ int runCellpack(const char* sheetPath, const char* outputPath, Console& report, 
     }
 
     const std::int32_t fileSize = computeFileSize(bitmap, grid, key);
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(fileSize));
+    // Left uninitialised: the header, box bytes and packed rows write every
+    // byte, and zeroing it first would be a pass over the whole file.
+    const auto storage =
+        std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(fileSize));
+    const std::span<std::uint8_t> buffer(storage.get(), static_cast<std::size_t>(fileSize));
     std::int32_t writePosition = 0;
     writeFileHeader(buffer, writePosition, grid);
     encodeCells(bitmap, grid, key, buffer, writePosition, report);
