@@ -122,14 +122,15 @@ BenchPixels drawBenchSheet(const BenchGrid& grid, std::uint64_t seed) {
     // The key, top of the rightmost column: separator, code3 .. code0.
     for (std::int32_t k = 0; k < 4; ++k) canvas.at(sheet.width - 1, 1 + k) = kCodes[3 - k];
 
-    Random random(seed);
     for (std::int32_t i = 0; i < grid.rows; ++i) {
         for (std::int32_t j = 0; j < grid.columns; ++j) {
-            // Every cell draws from its own stream, so a cell's picture does
-            // not depend on how many cells came before it.
-            Random cellRandom(random.next() ^ static_cast<std::uint64_t>(i * 64 + j));
-            const std::int32_t number = i * grid.columns + j;
-            if (number % 17 == 5) continue;  // a few empty cells
+            // A few empty cells, in a pattern that leaves some in every grid
+            // of two or more rows and columns.
+            if ((i + 2 * j) % 11 == 3) continue;
+            // Every cell draws from its own stream, seeded by its place, so
+            // a smaller sheet shows the top left corner of the full one.
+            Random cellRandom(
+                seed ^ (static_cast<std::uint64_t>(i) << 32 | static_cast<std::uint64_t>(j)));
             drawCell(canvas, j * (kCellSide + 1) + 1, i * (kCellSide + 1) + 1, cellRandom);
         }
     }
