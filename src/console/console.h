@@ -8,6 +8,7 @@
 // by-product, the packed file is the product.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@
 namespace cellpack {
 
 class Console {
-public:
+  public:
     // Writes each finished line to the file descriptor `fd`.
     static Console toDescriptor(int fd);
     // Appends each finished line to `*sink` (for tests and tools that
@@ -33,6 +34,16 @@ public:
     // Signed decimal: a minus sign when negative, no padding, no grouping.
     Console& put(std::int32_t number);
 
+    // Room for `count` more characters of the current line, for a caller
+    // that fills a long piece in place (a preview row) instead of putting
+    // it character by character. The caller writes all `count` characters
+    // before the next call on this console.
+    char* extend(std::size_t count) {
+        const std::size_t used = pending_.size();
+        pending_.resize(used + count);
+        return pending_.data() + used;
+    }
+
     // Ends the line: appends the newline and delivers the whole line.
     void endLine();
 
@@ -45,7 +56,7 @@ public:
     // True once a write to the destination has failed.
     bool broken() const { return broken_; }
 
-private:
+  private:
     Console(int fd, std::string* sink) : fd_(fd), sink_(sink) {}
 
     int fd_ = -1;

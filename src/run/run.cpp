@@ -1,6 +1,7 @@
 #include "run/run.h"
 
-#include <vector>
+#include <memory>
+#include <span>
 
 #include "bitmap/bmp_decoder.h"
 #include "encode/encode.h"
@@ -18,8 +19,8 @@ void printCellBox(Console& report, std::int32_t cellNumber, const CellBox& box) 
     report.put("maxy=").put(box.maxy).endLine();
 }
 
-// The encoding pass: every cell's record, in visiting order, into a buffer
-// that the sizing pass made exactly large enough.
+}  // namespace
+
 void encodeCells(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
                  std::span<std::uint8_t> buffer, std::int32_t& writePosition, Console& report) {
     for (std::int32_t i = 0; i < grid.rows; ++i) {
@@ -31,8 +32,6 @@ void encodeCells(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& 
         }
     }
 }
-
-}  // namespace
 
 int runCellpack(const char* sheetPath, const char* outputPath, Console& report, Console& errors) {
     report.line(sheetPath);
@@ -60,7 +59,11 @@ int runCellpack(const char* sheetPath, const char* outputPath, Console& report, 
     }
 
     const std::int32_t fileSize = computeFileSize(bitmap, grid, key);
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(fileSize));
+    // Left uninitialised: the header, box bytes and packed rows write every
+    // byte, and zeroing it first would be a pass over the whole file.
+    const auto storage =
+        std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(fileSize));
+    const std::span<std::uint8_t> buffer(storage.get(), static_cast<std::size_t>(fileSize));
     std::int32_t writePosition = 0;
     writeFileHeader(buffer, writePosition, grid);
     encodeCells(bitmap, grid, key, buffer, writePosition, report);

@@ -1,0 +1,50 @@
+// Writes the benchmark sheet as a 24-bit BMP file.
+//
+//   make_bench_sheet OUT.bmp [DIVISOR [SEED]]
+//
+// DIVISOR 1 (the default) gives the full 16 x 15 grid of 255 x 255 cells
+// (4097 x 3841 pixels); 4 and 16 give the grids whose pixel counts come
+// closest to a quarter and a sixteenth of it. The grid and the sheet's size
+// are printed on standard output.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench_sheet.h"
+
+namespace {
+
+bool parseNumber(const char* text, std::uint64_t& value) {
+    char* end = nullptr;
+    value = std::strtoull(text, &end, 10);
+    return end != text && *end == '\0';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace cellpack::bench;
+    std::uint64_t divisor = 1;
+    std::uint64_t seed = kDefaultSeed;
+    if (argc < 2 || argc > 4 || (argc > 2 && !parseNumber(argv[2], divisor)) ||
+        (argc > 3 && !parseNumber(argv[3], seed)) || divisor < 1 || divisor > 64) {
+        std::fprintf(stderr, "usage: make_bench_sheet OUT.bmp [DIVISOR 1..64 [SEED]]\n");
+        return 2;
+    }
+    const BenchGrid grid = gridForFraction(static_cast<std::int32_t>(divisor));
+    const std::vector<std::uint8_t> bytes = encodeBmp24(drawBenchSheet(grid, seed));
+
+    std::FILE* file = std::fopen(argv[1], "wb");
+    if (file == nullptr) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    std::printf("%s: %d x %d cells, %d x %d pixels, seed %llu\n", argv[1], grid.columns, grid.rows,
+                sheetWidth(grid), sheetHeight(grid), static_cast<unsigned long long>(seed));
+    return 0;
+}
