@@ -10,6 +10,7 @@ namespace cellpack::bmp {
 
 ByteSource ByteSource::fromMemory(const std::uint8_t* data, std::size_t size) {
     ByteSource source;
+    source.inMemory_ = true;
     source.memory_ = data;
     source.size_ = size;
     return source;
@@ -40,17 +41,20 @@ ByteSource ByteSource::fromFile(std::FILE* file, std::string& error) {
         error = std::strerror(errno);
         return source;
     }
+    source.inMemory_ = true;
     source.memory_ = source.buffer_.data();
     source.size_ = source.buffer_.size();
     return source;
 }
 
 const std::uint8_t* ByteSource::view(std::uint64_t offset, std::size_t count) {
+    static const std::uint8_t kNothing = 0;
     if (offset > size_ || count > size_ - offset) {
         readError_ = "the file ends before the data it describes";
         return nullptr;
     }
-    if (memory_ != nullptr) return memory_ + offset;
+    if (count == 0) return &kNothing;
+    if (inMemory_) return memory_ + offset;
     if (offset >= bufferOffset_ && offset - bufferOffset_ <= buffer_.size() &&
         count <= buffer_.size() - (offset - bufferOffset_))
         return buffer_.data() + (offset - bufferOffset_);

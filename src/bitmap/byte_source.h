@@ -40,6 +40,7 @@ class ByteSource {
   private:
     ByteSource() = default;
 
+    bool inMemory_ = false;
     const std::uint8_t* memory_ = nullptr;  // the whole source, when in memory
     std::FILE* file_ = nullptr;
     std::uint64_t size_ = 0;
