@@ -38,7 +38,7 @@ const std::vector<std::uint8_t> kWorkedExampleFile = {
 };
 
 class EndToEnd : public ::testing::Test {
-  protected:
+protected:
     // Runs cellpack in the scratch folder with relative paths, so the
     // report's first two lines are exactly the names given.
     CommandResult pack(const std::vector<std::string>& args) {
@@ -70,37 +70,17 @@ TEST_F(EndToEnd, WorkedExampleGivesExactReportAndFile) {
 TEST_F(EndToEnd, EmptyCellBeforeFullCellGivesThirteenBytes) {
     // 16 x 5: column marks at x = 0, 9, 15 (key), row marks at y = 0, 4.
     writeSheet("sheet.bmp", sheetFromText({
-                                "."
-                                "--------"
-                                "."
-                                "-----"
-                                ".",
-                                "-"
-                                "........"
-                                "."
-                                "....."
-                                "3",
-                                "-"
-                                "........"
-                                "."
-                                ".12.."
-                                "2",
-                                "-"
-                                "........"
-                                "."
-                                "....."
-                                "1",
-                                "."
-                                "--------"
-                                "-"
-                                "-----"
-                                "0",
+                                "." "--------" "." "-----" ".",
+                                "-" "........" "." "....." "3",
+                                "-" "........" "." ".12.." "2",
+                                "-" "........" "." "....." "1",
+                                "." "--------" "-" "-----" "0",
                             }));
     CommandResult result = pack({"sheet.bmp", "cells.bin"});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(readBinaryFile(dir.file("cells.bin")),
-              (std::vector<std::uint8_t>{0x02, 0x02, 0x08, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01,
-                                         0x02, 0x01, 0x60}));
+              (std::vector<std::uint8_t>{0x02, 0x02, 0x08, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                         0x01, 0x02, 0x01, 0x60}));
     // The report keeps the empty cell's raw box fields and prints no preview row.
     EXPECT_NE(result.out.find("Cell #0:\nminx=8\nminy=3\nmaxx=-1\nmaxy=-1\nCell #1:\n"),
               std::string::npos)
@@ -125,31 +105,11 @@ TEST_F(EndToEnd, PathWithSpacesIsEchoedAsOneLine) {
 TEST_F(EndToEnd, SheetWithoutRowMarksHasNoRowsAndWarns) {
     // Column 0 holds no magenta pixel at all.
     writeSheet("sheet.bmp", sheetFromText({
-                                "-"
-                                "---"
-                                "."
-                                "--"
-                                ".",
-                                "-"
-                                "3.."
-                                "."
-                                ".."
-                                "3",
-                                "-"
-                                "..."
-                                "."
-                                ".."
-                                "2",
-                                "-"
-                                "---"
-                                "-"
-                                "--"
-                                "1",
-                                "-"
-                                "---"
-                                "-"
-                                "--"
-                                "0",
+                                "-" "---" "." "--" ".",
+                                "-" "3.." "." ".." "3",
+                                "-" "..." "." ".." "2",
+                                "-" "---" "-" "--" "1",
+                                "-" "---" "-" "--" "0",
                             }));
     CommandResult result = pack({"sheet.bmp", "cells.bin"});
     EXPECT_EQ(result.exitStatus, 0);
@@ -170,8 +130,7 @@ TEST_F(EndToEnd, SheetTooLargeForTheFormatIsRefusedAndOutputKept) {
     table.width = 2 * 257 + 1;
     table.height = 258;
     table.pixels.assign(static_cast<std::size_t>(table.width * table.height), kBlue);
-    for (std::int32_t x = 0; x < table.width; x += 2)
-        table.pixels[static_cast<std::size_t>(x)] = kMagenta;
+    for (std::int32_t x = 0; x < table.width; x += 2) table.pixels[static_cast<std::size_t>(x)] = kMagenta;
     table.pixels[static_cast<std::size_t>(257 * table.width)] = kMagenta;
     writeSheet("big.bmp", table);
     writeBinaryFile(dir.file("cells.bin"), {1, 2, 3});

@@ -50,8 +50,7 @@ CommandResult runProgram(const std::string& program, const std::vector<std::stri
 }
 
 ScratchDir::ScratchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "cellpack-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "cellpack-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
 }

@@ -21,7 +21,7 @@ CommandResult runProgram(const std::string& program, const std::vector<std::stri
 
 // A fresh directory removed with everything in it when the object goes.
 class ScratchDir {
-  public:
+public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
@@ -30,7 +30,7 @@ class ScratchDir {
     const std::filesystem::path& path() const { return path_; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
