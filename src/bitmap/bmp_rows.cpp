@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define CELLPACK_SSSE3_ROWS 1
+#endif
+
 namespace cellpack::bmp {
 namespace {
 
@@ -54,6 +59,59 @@ void decodeRgb24Row(const std::uint8_t* row, std::int32_t width, const RowContex
 // Blue, green, red and an unused byte.
 void decodeRgb32Row(const std::uint8_t* row, std::int32_t width, const RowContext&, COLORREF* out) {
     for (std::int32_t x = 0; x < width; ++x) out[x] = __builtin_bswap32(load32(row + 4 * x)) >> 8;
+}
+
+#ifdef CELLPACK_SSSE3_ROWS
+// The same two formats four pixels at a time: one byte shuffle turns four
+// stored pixels into four colours, red into the low byte and the top byte
+// cleared (a shuffle index with its top bit set gives zero).
+__attribute__((target("ssse3"))) void decodeRgb24RowSsse3(const std::uint8_t* row,
+                                                          std::int32_t width,
+                                                          const RowContext& context,
+                                                          COLORREF* out) {
+    const __m128i order =
+        _mm_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
+    // A 16-byte load at pixel x reads up to byte 3x + 15, inside the row
+    // while x + 5 < width.
+    std::int32_t x = 0;
+    for (; x + 5 < width; x += 4) {
+        const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(stored, order));
+    }
+    decodeRgb24Row(row + 3 * x, width - x, context, out + x);
+}
+
+__attribute__((target("ssse3"))) void decodeRgb32RowSsse3(const std::uint8_t* row,
+                                                          std::int32_t width,
+                                                          const RowContext& context,
+                                                          COLORREF* out) {
+    const __m128i order =
+        _mm_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128);
+    std::int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(stored, order));
+    }
+    decodeRgb32Row(row + 4 * x, width - x, context, out + x);
+}
+
+bool haveSsse3() {
+    return __builtin_cpu_supports("ssse3");
+}
+#endif
+
+RowDecoder rgb24Decoder() {
+#ifdef CELLPACK_SSSE3_ROWS
+    if (haveSsse3()) return decodeRgb24RowSsse3;
+#endif
+    return decodeRgb24Row;
+}
+
+RowDecoder rgb32Decoder() {
+#ifdef CELLPACK_SSSE3_ROWS
+    if (haveSsse3()) return decodeRgb32RowSsse3;
+#endif
+    return decodeRgb32Row;
 }
 
 inline std::uint32_t load16(const std::uint8_t* p) {
@@ -136,9 +194,9 @@ RowDecoder chooseRowDecoder(const ImageLayout& layout, const ChannelSet& channel
                     return decodeIndexedRow<8>;
             }
         case PixelFormat::rgb24:
-            return decodeRgb24Row;
+            return rgb24Decoder();
         case PixelFormat::rgb32:
-            return decodeRgb32Row;
+            return rgb32Decoder();
         case PixelFormat::bitFields16:
             return channels.wide ? decodeWideBitFieldsRow<2> : decodeBitFieldsRow<2>;
         case PixelFormat::bitFields32:
