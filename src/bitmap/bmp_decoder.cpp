@@ -5,8 +5,8 @@
 //
 // Every limit is checked before the pixel grid is allocated: the pixel data
 // must be all there (uncompressed) or check out whole (RLE, palette indexes)
-// first, so a refused file never costs more memory than a small part of its
-// own size.
+// first, so a refused file costs at most a buffer the size of its own pixel
+// data (an RLE stream, or a band of rows), never a pixel grid.
 #include "bitmap/bmp_decoder.h"
 
 #include <algorithm>
