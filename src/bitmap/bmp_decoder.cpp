@@ -1,64 +1,38 @@
-// BMP decoding: headers, palette, then one row decoder per pixel format.
+// BMP decoding as a pipeline of small stages: read the headers, check them
+// against what can be read and against the file's size, read the palette or
+// the channel masks, then decode the pixels with the one row decoder (or the
+// RLE walker) that the format calls for.
 //
-// Every read of the file goes through ByteCursor, which refuses to move past
-// the end, so a truncated or lying file cannot make the decoder read outside
-// the bytes it was given. Every size limit is checked before the pixel grid
-// is allocated.
+// Every limit is checked before the pixel grid is allocated: the pixel data
+// must be all there (uncompressed) or check out whole (RLE, palette indexes)
+// first, so a refused file costs at most a buffer the size of its own pixel
+// data (an RLE stream, or a band of rows), never a pixel grid.
 #include "bitmap/bmp_decoder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <memory>
-#include <vector>
+
+#include "bitmap/bmp_colours.h"
+#include "bitmap/bmp_header.h"
+#include "bitmap/bmp_rle.h"
+#include "bitmap/bmp_rows.h"
+#include "bitmap/bmp_text.h"
+#include "bitmap/byte_source.h"
 
 namespace cellpack {
 namespace {
 
-constexpr std::int64_t kMaxSide = 65535;
-constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+using bmp::ByteSource;
+using bmp::ImageLayout;
+using bmp::PixelFormat;
 
-class ByteCursor {
-public:
-    ByteCursor(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-    bool has(std::size_t count) const { return count <= size_ - offset_; }
-    std::size_t offset() const { return offset_; }
-    std::size_t size() const { return size_; }
-    void seek(std::size_t offset) { offset_ = offset <= size_ ? offset : size_; }
-    const std::uint8_t* here() const { return data_ + offset_; }
-
-    std::uint16_t u16() {
-        std::uint16_t v = static_cast<std::uint16_t>(data_[offset_] | (data_[offset_ + 1] << 8));
-        offset_ += 2;
-        return v;
-    }
-    std::uint32_t u32() {
-        std::uint32_t v = static_cast<std::uint32_t>(data_[offset_]) |
-                          static_cast<std::uint32_t>(data_[offset_ + 1]) << 8 |
-                          static_cast<std::uint32_t>(data_[offset_ + 2]) << 16 |
-                          static_cast<std::uint32_t>(data_[offset_ + 3]) << 24;
-        offset_ += 4;
-        return v;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t offset_ = 0;
-};
-
-struct BmpHeader {
-    std::uint32_t pixelOffset = 0;
-    std::uint32_t headerSize = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;  // negative: rows stored top-down
-    std::uint16_t planes = 0;
-    std::uint16_t bitCount = 0;
-    std::uint32_t compression = 0;
-    std::uint32_t paletteSize = 0;
-};
+// Every header form, its masks and a full palette fit in this many bytes.
+constexpr std::size_t kHeaderWindow = 4096;
+// Uncompressed pixel rows are read in bands of about this many bytes.
+constexpr std::uint64_t kBandBytes = std::uint64_t{1} << 20;
 
 BitmapResult failure(std::string message) {
     BitmapResult result;
@@ -66,145 +40,137 @@ BitmapResult failure(std::string message) {
     return result;
 }
 
-std::string readHeaders(ByteCursor& in, BmpHeader& header) {
-    if (!in.has(18)) return "file too short for a BMP header";
-    if (in.u16() != 0x4D42) return "not a BMP file (no 'BM' signature)";
-    in.u32();  // file size: describes the file, not trusted
-    in.u32();  // reserved
-    header.pixelOffset = in.u32();
-    header.headerSize = in.u32();
-    if (header.headerSize != 40 && header.headerSize != 108 && header.headerSize != 124)
-        return "unsupported BMP header size " + std::to_string(header.headerSize);
-    if (!in.has(header.headerSize - 4)) return "file ends inside the BMP header";
-    std::size_t headerStart = in.offset() - 4;
-    header.width = static_cast<std::int32_t>(in.u32());
-    header.height = static_cast<std::int32_t>(in.u32());
-    header.planes = in.u16();
-    header.bitCount = in.u16();
-    header.compression = in.u32();
-    in.u32();  // image size
-    in.u32();  // horizontal resolution
-    in.u32();  // vertical resolution
-    header.paletteSize = in.u32();
-    in.seek(headerStart + header.headerSize);
+std::string readLayout(ByteSource& source, ImageLayout& layout) {
+    const std::size_t window =
+        static_cast<std::size_t>(std::min<std::uint64_t>(source.size(), kHeaderWindow));
+    const std::uint8_t* start = source.view(0, window);
+    if (start == nullptr) return source.readError();
+    bmp::ByteCursor in(start, window);
+    bmp::BmpHeader header;
+    if (std::string error = bmp::readBmpHeader(in, header); !error.empty()) return error;
+    return bmp::describeImage(header, source.size(), layout);
+}
+
+std::string readPalette(ByteSource& source, const ImageLayout& layout, bmp::Palette& palette) {
+    if (layout.paletteCount == 0) return {};
+    const std::size_t bytes = static_cast<std::size_t>(layout.paletteCount) *
+                              static_cast<std::size_t>(layout.paletteEntrySize);
+    const std::uint8_t* data = source.view(layout.paletteOffset, bytes);
+    if (data == nullptr) return source.readError();
+    palette = bmp::readPalette(data, layout.paletteCount, layout.paletteEntrySize);
     return {};
 }
 
-std::string validateHeader(const BmpHeader& header) {
-    if (header.planes != 1) return "planes field is " + std::to_string(header.planes) + ", not 1";
-    if (header.compression != 0)
-        return "unsupported compression " + std::to_string(header.compression);
-    switch (header.bitCount) {
-        case 1: case 4: case 8: case 24: case 32: break;
-        default: return "unsupported bit count " + std::to_string(header.bitCount);
-    }
-    if (header.width <= 0) return "image width " + std::to_string(header.width) + " is not positive";
-    if (header.height == 0) return "image height is 0";
-    std::int64_t height = header.height < 0 ? -std::int64_t{header.height} : header.height;
-    if (header.width > kMaxSide || height > kMaxSide)
-        return "image of " + std::to_string(header.width) + " x " + std::to_string(height) +
-               " pixels is larger than 65535 on a side";
-    if (std::int64_t{header.width} * height > kMaxPixels)
-        return "image of " + std::to_string(header.width) + " x " + std::to_string(height) +
-               " pixels has more than 2^28 pixels";
-    return {};
+std::int32_t imageRow(const ImageLayout& layout, std::int32_t fileRow) {
+    return layout.topDown ? fileRow : layout.height - 1 - fileRow;
 }
 
-std::string readPalette(ByteCursor& in, const BmpHeader& header, std::vector<COLORREF>& palette) {
-    if (header.bitCount > 8) return {};
-    std::uint32_t fullSize = 1u << header.bitCount;
-    std::uint32_t count = header.paletteSize == 0 || header.paletteSize > fullSize
-                              ? fullSize
-                              : header.paletteSize;
-    if (!in.has(std::size_t{count} * 4)) return "file ends inside the palette";
-    palette.resize(count);
-    for (auto& entry : palette) {
-        const std::uint8_t* p = in.here();
-        entry = COLORREF{p[2]} | COLORREF{p[1]} << 8 | COLORREF{p[0]} << 16;
-        in.seek(in.offset() + 4);
+// Calls visit(fileRow, bytes) for every stored row, reading bands of rows.
+template <class Visit>
+std::string forEachStoredRow(ByteSource& source, const ImageLayout& layout, Visit visit) {
+    const std::uint64_t bandRows = std::max<std::uint64_t>(1, kBandBytes / layout.stride);
+    for (std::int32_t first = 0; first < layout.height;) {
+        const std::int32_t rows = static_cast<std::int32_t>(
+            std::min<std::uint64_t>(bandRows, static_cast<std::uint64_t>(layout.height - first)));
+        const std::uint64_t bytes =
+            layout.stride * static_cast<std::uint64_t>(rows - 1) + layout.rowBytes;
+        const std::uint8_t* band =
+            source.view(layout.pixelOffset + layout.stride * static_cast<std::uint64_t>(first),
+                        static_cast<std::size_t>(bytes));
+        if (band == nullptr) return source.readError();
+        for (std::int32_t r = 0; r < rows; ++r)
+            if (std::string error =
+                    visit(first + r, band + layout.stride * static_cast<std::uint64_t>(r));
+                !error.empty())
+                return error;
+        first += rows;
     }
     return {};
 }
 
-std::string decodeIndexedRow(const std::uint8_t* row, const BmpHeader& header,
-                             const std::vector<COLORREF>& palette, COLORREF* out,
-                             std::int32_t y) {
-    const unsigned bits = header.bitCount;
-    const unsigned perByte = 8 / bits;
-    const unsigned mask = (1u << bits) - 1;
-    for (std::int32_t x = 0; x < header.width; ++x) {
-        unsigned byte = row[static_cast<std::size_t>(x) / perByte];
-        unsigned shift = 8 - bits * (static_cast<unsigned>(x) % perByte + 1);
-        unsigned index = (byte >> shift) & mask;
-        if (index >= palette.size())
-            return "palette index " + std::to_string(index) + " at pixel (" + std::to_string(x) +
-                   ", " + std::to_string(y) + ") is beyond the palette of " +
-                   std::to_string(palette.size()) + " colours";
-        out[x] = palette[index];
-    }
+// Only a palette shorter than the bit depth can index needs this pass.
+std::string checkIndexes(ByteSource& source, const ImageLayout& layout, std::int32_t count) {
+    if (count >= (1 << layout.bitCount)) return {};
+    return forEachStoredRow(source, layout, [&](std::int32_t fileRow, const std::uint8_t* row) {
+        unsigned index = 0;
+        const std::int32_t x =
+            bmp::findIndexBeyond(row, layout.width, layout.bitCount, count, index);
+        if (x < 0) return std::string();
+        return bmp::indexBeyondPalette(index, x, imageRow(layout, fileRow), count);
+    });
+}
+
+// Uncompressed rows overwrite every pixel; until then a pixel holds this
+// value, which no decoded colour can equal. (A value that is not one byte
+// repeated is also written by a plain vector loop rather than by memset,
+// whose string instruction callgrind counts once per byte.)
+constexpr COLORREF kNotYetDecoded = 0xFF000000u;
+
+void allocate(Bitmap& bitmap, const ImageLayout& layout, COLORREF fill) {
+    bitmap.width = layout.width;
+    bitmap.height = layout.height;
+    bitmap.pixels.assign(
+        static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height), fill);
+}
+
+std::string decodeUncompressed(ByteSource& source, const ImageLayout& layout,
+                               const bmp::Palette& palette, Bitmap& bitmap) {
+    if (layout.format == PixelFormat::indexed)
+        if (std::string error = checkIndexes(source, layout, palette.count); !error.empty())
+            return error;
+    const bmp::ChannelSet channels = bmp::buildChannels(layout.masks);
+    const bmp::RowDecoder decode = bmp::chooseRowDecoder(layout, channels);
+    const bmp::RowContext context{&palette, &channels};
+    allocate(bitmap, layout, kNotYetDecoded);
+    return forEachStoredRow(source, layout, [&](std::int32_t fileRow, const std::uint8_t* row) {
+        COLORREF* out = bitmap.pixels.data() + static_cast<std::size_t>(imageRow(layout, fileRow)) *
+                                                   static_cast<std::size_t>(layout.width);
+        decode(row, layout.width, context, out);
+        return std::string();
+    });
+}
+
+std::string decodeRle(ByteSource& source, const ImageLayout& layout, const bmp::Palette& palette,
+                      Bitmap& bitmap) {
+    const std::size_t size = static_cast<std::size_t>(layout.pixelBytes);
+    const std::uint8_t* stream = source.view(layout.pixelOffset, size);
+    if (stream == nullptr) return source.readError();
+    if (std::string error = bmp::checkRleStream(stream, size, layout, palette); !error.empty())
+        return error;
+    allocate(bitmap, layout, palette.colours[0]);
+    bmp::decodeRleStream(stream, size, layout, palette, bitmap);
     return {};
 }
 
-void decodeTrueColourRow(const std::uint8_t* row, unsigned bytesPerPixel, std::int32_t width,
-                         COLORREF* out) {
-    for (std::int32_t x = 0; x < width; ++x) {
-        const std::uint8_t* p = row + static_cast<std::size_t>(x) * bytesPerPixel;
-        out[x] = COLORREF{p[2]} | COLORREF{p[1]} << 8 | COLORREF{p[0]} << 16;
-    }
+BitmapResult decodeFromSource(ByteSource& source) {
+    ImageLayout layout;
+    if (std::string error = readLayout(source, layout); !error.empty()) return failure(error);
+    bmp::Palette palette;
+    if (std::string error = readPalette(source, layout, palette); !error.empty())
+        return failure(error);
+
+    BitmapResult result;
+    const bool rle = layout.format == PixelFormat::rle8 || layout.format == PixelFormat::rle4;
+    std::string error = rle ? decodeRle(source, layout, palette, result.bitmap)
+                            : decodeUncompressed(source, layout, palette, result.bitmap);
+    if (!error.empty()) return failure(error);
+    return result;
 }
 
 }  // namespace
 
 BitmapResult decodeBmp(const std::uint8_t* data, std::size_t size) {
-    ByteCursor in(data, size);
-    BmpHeader header;
-    if (std::string error = readHeaders(in, header); !error.empty()) return failure(error);
-    if (std::string error = validateHeader(header); !error.empty()) return failure(error);
-    std::vector<COLORREF> palette;
-    if (std::string error = readPalette(in, header, palette); !error.empty()) return failure(error);
-
-    const bool topDown = header.height < 0;
-    const std::int32_t height = topDown ? -header.height : header.height;
-    const std::size_t stride = ((static_cast<std::size_t>(header.width) * header.bitCount + 31) / 32) * 4;
-    const std::size_t needed = stride * static_cast<std::size_t>(height);
-    if (header.pixelOffset < in.offset() || header.pixelOffset > size)
-        return failure("pixel data offset " + std::to_string(header.pixelOffset) +
-                       " lies outside the file");
-    in.seek(header.pixelOffset);
-    if (!in.has(needed))
-        return failure("truncated pixel data: " + std::to_string(size - in.offset()) + " of " +
-                       std::to_string(needed) + " bytes");
-
-    BitmapResult result;
-    Bitmap& bitmap = result.bitmap;
-    bitmap.width = header.width;
-    bitmap.height = height;
-    bitmap.pixels.resize(static_cast<std::size_t>(header.width) * static_cast<std::size_t>(height));
-    const std::uint8_t* pixelData = in.here();
-    for (std::int32_t fileRow = 0; fileRow < height; ++fileRow) {
-        const std::int32_t y = topDown ? fileRow : height - 1 - fileRow;
-        const std::uint8_t* row = pixelData + stride * static_cast<std::size_t>(fileRow);
-        COLORREF* out = bitmap.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(header.width);
-        if (header.bitCount <= 8) {
-            if (std::string error = decodeIndexedRow(row, header, palette, out, y); !error.empty())
-                return failure(error);
-        } else {
-            decodeTrueColourRow(row, header.bitCount / 8u, header.width, out);
-        }
-    }
-    return result;
+    ByteSource source = ByteSource::fromMemory(data, size);
+    return decodeFromSource(source);
 }
 
 BitmapResult loadBmpFile(const char* path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
     if (!file) return failure(std::strerror(errno));
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[65536];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    if (std::ferror(file.get())) return failure(std::strerror(errno));
-    return decodeBmp(bytes.data(), bytes.size());
+    std::string error;
+    ByteSource source = ByteSource::fromFile(file.get(), error);
+    if (!error.empty()) return failure(error);
+    return decodeFromSource(source);
 }
 
 }  // namespace cellpack

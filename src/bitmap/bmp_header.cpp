@@ -1,0 +1,304 @@
+#include "bitmap/bmp_header.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "bitmap/bmp_colours.h"
+#include "bitmap/bmp_text.h"
+
+namespace cellpack::bmp {
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kLargestHeader = 124;
+
+bool formOfHeaderSize(std::uint32_t size, HeaderForm& form) {
+    switch (size) {
+        case 12:
+            form = HeaderForm::os2Core;
+            return true;
+        case 40:
+        case 52:
+        case 56:
+        case 108:
+        case 124:
+            form = HeaderForm::windows;
+            return true;
+        default:
+            break;
+    }
+    if (size >= 16 && size <= 64) {
+        form = HeaderForm::os2Extended;
+        return true;
+    }
+    return false;
+}
+
+void readCoreFields(ByteCursor& fields, BmpHeader& header) {
+    header.width = fields.u16();
+    header.height = fields.u16();
+    header.planes = fields.u16();
+    header.bitCount = fields.u16();
+}
+
+// The fields shared by OS/2 2.x and Windows headers; a short OS/2 2.x header
+// leaves the missing ones zero, which is what they mean when absent.
+void readInfoFields(ByteCursor& fields, BmpHeader& header) {
+    header.width = fields.i32();
+    header.height = fields.i32();
+    header.planes = fields.u16();
+    header.bitCount = fields.u16();
+    header.compression = fields.u32();
+    fields.u32();  // image size: describes the file, not trusted
+    fields.u32();  // horizontal resolution
+    fields.u32();  // vertical resolution
+    header.colorsUsed = fields.u32();
+    fields.u32();  // colours important
+    if (header.form == HeaderForm::windows && header.headerSize >= 52)
+        for (std::uint32_t& mask : header.masks) mask = fields.u32();
+}
+
+bool isBitFields(std::uint32_t compression) {
+    return compression == kCompressionBitFields || compression == kCompressionAlphaBitFields;
+}
+
+// Masks stored after the header rather than in it.
+std::uint32_t trailingMaskBytes(const BmpHeader& header) {
+    if (header.form != HeaderForm::windows || !isBitFields(header.compression)) return 0;
+    const bool alpha = header.compression == kCompressionAlphaBitFields;
+    if (header.headerSize == 40) return alpha ? 16 : 12;
+    if (header.headerSize == 52 && alpha) return 4;
+    return 0;
+}
+
+std::string compressionName(const BmpHeader& header) {
+    const std::uint32_t c = header.compression;
+    if (header.form == HeaderForm::os2Extended) {
+        if (c == 3) return "Huffman 1D";
+        if (c == 4) return "RLE24";
+    }
+    if (c == 3 && header.bitCount == 1) return "Huffman 1D";
+    if (c == 4 && header.bitCount == 24) return "RLE24";
+    switch (c) {
+        case 0:
+            return "none";
+        case 1:
+            return "RLE8";
+        case 2:
+            return "RLE4";
+        case 3:
+            return "bit fields";
+        case 4:
+            return "JPEG";
+        case 5:
+            return "PNG";
+        case 6:
+            return "alpha bit fields";
+        case 11:
+            return "CMYK";
+        case 12:
+            return "CMYK RLE8";
+        case 13:
+            return "CMYK RLE4";
+        default:
+            return "unknown";
+    }
+}
+
+std::string unsupportedCompression(const BmpHeader& header) {
+    return "unsupported compression " + std::to_string(header.compression) + " (" +
+           compressionName(header) + ")";
+}
+
+std::string bitCountError(const BmpHeader& header) {
+    if (header.bitCount == 64) return "64 bits per pixel are not supported";
+    return "unsupported bit count " + std::to_string(header.bitCount);
+}
+
+// Decides the pixel format from the compression and the bit count.
+std::string choosePixelFormat(const BmpHeader& header, PixelFormat& format) {
+    const std::uint32_t c = header.compression;
+    const std::uint16_t bits = header.bitCount;
+    const bool os2Meaning = header.form == HeaderForm::os2Extended;
+    if (c == kCompressionNone) {
+        switch (bits) {
+            case 1:
+            case 2:
+            case 4:
+            case 8:
+                format = PixelFormat::indexed;
+                return {};
+            case 16:
+                format = PixelFormat::bitFields16;
+                return {};
+            case 24:
+                format = PixelFormat::rgb24;
+                return {};
+            case 32:
+                format = PixelFormat::rgb32;
+                return {};
+            default:
+                return bitCountError(header);
+        }
+    }
+    if (c == kCompressionRle8 || c == kCompressionRle4) {
+        const std::uint16_t needed = c == kCompressionRle8 ? 8 : 4;
+        if (bits != needed)
+            return "compression " + std::to_string(c) + " (" + compressionName(header) +
+                   ") needs " + std::to_string(needed) + " bits per pixel, not " +
+                   std::to_string(bits);
+        format = c == kCompressionRle8 ? PixelFormat::rle8 : PixelFormat::rle4;
+        return {};
+    }
+    if (isBitFields(c) && !os2Meaning && !(c == 3 && bits == 1)) {
+        if (bits == 16)
+            format = PixelFormat::bitFields16;
+        else if (bits == 32)
+            format = PixelFormat::bitFields32;
+        else if (bits == 64)
+            return bitCountError(header);
+        else
+            return "compression " + std::to_string(c) + " (" + compressionName(header) +
+                   ") needs 16 or 32 bits per pixel, not " + std::to_string(bits);
+        return {};
+    }
+    return unsupportedCompression(header);
+}
+
+std::string checkSize(const BmpHeader& header) {
+    if (header.width <= 0)
+        return "image width " + std::to_string(header.width) + " is not positive";
+    if (header.height == 0) return "image height is 0";
+    const std::int64_t width = header.width;
+    const std::int64_t height = header.height < 0 ? -std::int64_t{header.height} : header.height;
+    const std::string size = groupDigits(static_cast<std::uint64_t>(width)) + " x " +
+                             groupDigits(static_cast<std::uint64_t>(height)) + " pixels";
+    if (width > kMaxSide || height > kMaxSide)
+        return "image of " + size + " is larger than 65,535 pixels on a side";
+    if (width * height > kMaxPixels)
+        return "image of " + size + " has more than 2^28 (268,435,456) pixels";
+    return {};
+}
+
+std::string missingBytes(std::uint64_t missing, std::uint64_t needed) {
+    return "truncated pixel data: " + groupDigits(missing) + " of " + groupDigits(needed) +
+           " bytes missing";
+}
+
+std::string checkPixelOffset(const BmpHeader& header, std::uint64_t fileSize) {
+    if (header.pixelOffset < header.headersEnd)
+        return "pixel data offset " + groupDigits(header.pixelOffset) +
+               " lies inside the headers, which end at byte " + groupDigits(header.headersEnd);
+    if (header.pixelOffset > fileSize)
+        return "pixel data offset " + groupDigits(header.pixelOffset) +
+               " lies past the end of the file (" + groupDigits(fileSize) + " bytes)";
+    return {};
+}
+
+// The palette sits between the headers and the pixels. Its declared length
+// is trimmed to what the bit depth can index and to what fits before the
+// pixel data.
+void placePalette(const BmpHeader& header, ImageLayout& layout) {
+    if (layout.format != PixelFormat::indexed && layout.format != PixelFormat::rle8 &&
+        layout.format != PixelFormat::rle4)
+        return;
+    layout.paletteOffset = header.headersEnd;
+    layout.paletteEntrySize = header.form == HeaderForm::os2Core ? 3 : 4;
+    const std::uint32_t full = 1u << header.bitCount;
+    std::uint32_t count = header.form == HeaderForm::os2Core || header.colorsUsed == 0
+                              ? full
+                              : std::min(header.colorsUsed, full);
+    const std::uint64_t room = (header.pixelOffset - header.headersEnd) /
+                               static_cast<std::uint32_t>(layout.paletteEntrySize);
+    if (room < count) count = static_cast<std::uint32_t>(room);
+    layout.paletteCount = static_cast<std::int32_t>(count);
+}
+
+std::string checkPixelData(ImageLayout& layout, std::uint64_t fileSize) {
+    const std::uint64_t available = fileSize - layout.pixelOffset;
+    const bool rle = layout.format == PixelFormat::rle8 || layout.format == PixelFormat::rle4;
+    if (rle) {
+        layout.pixelBytes = available;
+        const std::int64_t pixels = std::int64_t{layout.width} * layout.height;
+        const std::int64_t allowed =
+            std::max(kRlePixelAllowance, kRlePixelsPerByte * static_cast<std::int64_t>(available));
+        if (pixels > allowed)
+            return "RLE image of " + groupDigits(static_cast<std::uint64_t>(layout.width)) + " x " +
+                   groupDigits(static_cast<std::uint64_t>(layout.height)) +
+                   " pixels is far larger than its " + groupDigits(available) +
+                   " bytes of compressed data can describe";
+        return {};
+    }
+    // The last row's padding is not needed to read the image.
+    const std::uint64_t needed =
+        layout.stride * static_cast<std::uint64_t>(layout.height - 1) + layout.rowBytes;
+    if (available < needed) return missingBytes(needed - available, needed);
+    layout.pixelBytes = needed;
+    return {};
+}
+
+}  // namespace
+
+std::string readBmpHeader(ByteCursor& in, BmpHeader& header) {
+    if (!in.has(2) || in.u16() != 0x4D42) return "not a BMP file (no 'BM' signature)";
+    if (!in.has(kFileHeaderSize + 4 - 2)) return "file too short for a BMP header";
+    in.u32();  // file size: describes the file, not trusted
+    in.u32();  // reserved, or an icon's hotspot in OS/2 files
+    header.pixelOffset = in.u32();
+    header.headerSize = in.u32();
+    if (!formOfHeaderSize(header.headerSize, header.form))
+        return "unknown BMP header size " + std::to_string(header.headerSize);
+    if (!in.has(header.headerSize - 4)) return "file ends inside the BMP header";
+
+    std::array<std::uint8_t, kLargestHeader> bytes{};
+    std::memcpy(bytes.data(), in.here(), header.headerSize - 4);
+    in.skip(header.headerSize - 4);
+    ByteCursor fields(bytes.data(), bytes.size());
+    if (header.form == HeaderForm::os2Core)
+        readCoreFields(fields, header);
+    else
+        readInfoFields(fields, header);
+
+    const std::uint32_t maskBytes = trailingMaskBytes(header);
+    if (maskBytes > 0) {
+        if (!in.has(maskBytes)) return "file ends inside the colour masks";
+        for (std::uint32_t& mask : header.masks) mask = in.u32();
+        in.skip(maskBytes - 12);
+    }
+    header.headersEnd = static_cast<std::uint32_t>(in.offset());
+    return {};
+}
+
+std::string describeImage(const BmpHeader& header, std::uint64_t fileSize, ImageLayout& layout) {
+    if (header.planes != 1)
+        return "the planes field is " + std::to_string(header.planes) + ", not 1";
+    if (std::string error = choosePixelFormat(header, layout.format); !error.empty()) return error;
+    if (std::string error = checkSize(header); !error.empty()) return error;
+
+    layout.width = header.width;
+    layout.topDown = header.height < 0;
+    layout.height = layout.topDown ? -header.height : header.height;
+    layout.bitCount = header.bitCount;
+    const bool rle = layout.format == PixelFormat::rle8 || layout.format == PixelFormat::rle4;
+    if (rle && layout.topDown) return "RLE compressed images cannot be stored top-down";
+    const std::uint64_t rowBits = static_cast<std::uint64_t>(layout.width) * header.bitCount;
+    layout.rowBytes = (rowBits + 7) / 8;
+    layout.stride = (rowBits + 31) / 32 * 4;
+
+    if (layout.format == PixelFormat::bitFields16 || layout.format == PixelFormat::bitFields32) {
+        layout.masks =
+            header.compression == kCompressionNone ? defaultMasks(header.bitCount) : header.masks;
+        if (std::string error = checkChannelMasks(layout.masks); !error.empty()) return error;
+        if (layout.format == PixelFormat::bitFields32 && isPlainRgb32(layout.masks))
+            layout.format = PixelFormat::rgb32;
+    }
+
+    if (std::string error = checkPixelOffset(header, fileSize); !error.empty()) return error;
+    layout.pixelOffset = header.pixelOffset;
+    placePalette(header, layout);
+    if ((layout.format == PixelFormat::indexed || rle) && layout.paletteCount == 0)
+        return "the image has no palette, as its pixel data starts right after the headers";
+    return checkPixelData(layout, fileSize);
+}
+
+}  // namespace cellpack::bmp

@@ -1,0 +1,79 @@
+// The headers at the start of a BMP file, and the checks that turn them into
+// a description of an image this decoder can read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "bitmap/byte_cursor.h"
+
+namespace cellpack::bmp {
+
+inline constexpr std::int64_t kMaxSide = 65535;
+inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+// A compressed image may not claim more pixels than this many per byte of its
+// compressed data (beyond a small allowance), so a few bytes of RLE cannot
+// ask for a gigabyte of pixels.
+inline constexpr std::int64_t kRlePixelsPerByte = 1024;
+inline constexpr std::int64_t kRlePixelAllowance = std::int64_t{1} << 20;
+
+// The compression field, with the meanings of Windows headers.
+inline constexpr std::uint32_t kCompressionNone = 0;
+inline constexpr std::uint32_t kCompressionRle8 = 1;
+inline constexpr std::uint32_t kCompressionRle4 = 2;
+inline constexpr std::uint32_t kCompressionBitFields = 3;
+inline constexpr std::uint32_t kCompressionJpeg = 4;
+inline constexpr std::uint32_t kCompressionPng = 5;
+inline constexpr std::uint32_t kCompressionAlphaBitFields = 6;
+
+enum class HeaderForm {
+    os2Core,      // 12 bytes: 16-bit sizes, 3-byte palette entries
+    os2Extended,  // OS/2 2.x, 16 to 64 bytes
+    windows,      // 40, 52, 56, 108 (V4) or 124 (V5) bytes
+};
+
+// The fields as the file states them.
+struct BmpHeader {
+    HeaderForm form = HeaderForm::windows;
+    std::uint32_t pixelOffset = 0;
+    std::uint32_t headerSize = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;  // negative: rows stored top row first
+    std::uint16_t planes = 0;
+    std::uint16_t bitCount = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t colorsUsed = 0;
+    std::array<std::uint32_t, 3> masks{};  // red, green, blue, where the file has them
+    std::uint32_t headersEnd = 0;          // first byte after the headers and masks
+};
+
+enum class PixelFormat { indexed, rgb24, rgb32, bitFields16, bitFields32, rle8, rle4 };
+
+// What the decoder needs to know to read the pixels, every field checked.
+struct ImageLayout {
+    PixelFormat format = PixelFormat::rgb24;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool topDown = false;
+    std::int32_t bitCount = 0;
+    std::uint64_t stride = 0;    // bytes per stored row, padding included
+    std::uint64_t rowBytes = 0;  // bytes that hold a row's pixels
+    std::uint64_t pixelOffset = 0;
+    std::uint64_t pixelBytes = 0;  // bytes the pixel data takes (to the file's end for RLE)
+    std::uint64_t paletteOffset = 0;
+    std::int32_t paletteEntrySize = 4;
+    std::int32_t paletteCount = 0;         // entries to read; 0 for images without a palette
+    std::array<std::uint32_t, 3> masks{};  // red, green, blue, for the bit-field formats
+};
+
+// Reads the file header and the image header (and the masks that follow a
+// 40-byte header). Refuses a wrong signature, an unknown header size and a
+// file that ends inside its headers.
+std::string readBmpHeader(ByteCursor& in, BmpHeader& header);
+
+// Checks every field against what can be read and against the file's size,
+// before any pixel memory is allocated.
+std::string describeImage(const BmpHeader& header, std::uint64_t fileSize, ImageLayout& layout);
+
+}  // namespace cellpack::bmp

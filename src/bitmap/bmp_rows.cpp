@@ -1,0 +1,211 @@
+#include "bitmap/bmp_rows.h"
+
+#include <cstring>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define CELLPACK_SSSE3_ROWS 1
+#endif
+
+namespace cellpack::bmp {
+namespace {
+
+inline COLORREF fromBgr(std::uint32_t blue, std::uint32_t green, std::uint32_t red) {
+    return blue << 16 | green << 8 | red;
+}
+
+// Pixels of `Bits` bits packed in bytes, the leftmost pixel in the top bits.
+template <int Bits>
+void decodeIndexedRow(const std::uint8_t* row, std::int32_t width, const RowContext& context,
+                      COLORREF* out) {
+    constexpr int kPerByte = 8 / Bits;
+    constexpr unsigned kMask = (1u << Bits) - 1;
+    const COLORREF* colours = context.palette->colours.data();
+    const std::int32_t whole = width / kPerByte;
+    for (std::int32_t i = 0; i < whole; ++i) {
+        const unsigned byte = row[i];
+        for (int k = 0; k < kPerByte; ++k) *out++ = colours[(byte >> (8 - Bits * (k + 1))) & kMask];
+    }
+    const std::int32_t rest = width - whole * kPerByte;
+    if (rest > 0) {
+        const unsigned byte = row[whole];
+        for (int k = 0; k < rest; ++k) *out++ = colours[(byte >> (8 - Bits * (k + 1))) & kMask];
+    }
+}
+
+template <>
+void decodeIndexedRow<8>(const std::uint8_t* row, std::int32_t width, const RowContext& context,
+                         COLORREF* out) {
+    const COLORREF* colours = context.palette->colours.data();
+    for (std::int32_t x = 0; x < width; ++x) out[x] = colours[row[x]];
+}
+
+inline std::uint32_t load32(const std::uint8_t* p) {
+    std::uint32_t value;
+    std::memcpy(&value, p, 4);
+    return value;
+}
+
+// Blue, green, red bytes. A four-byte load reads blue, green, red and the
+// next byte; reversing it puts blue on top, and the shift drops that byte.
+// The last pixel of the row is read byte by byte so no load passes the row.
+void decodeRgb24Row(const std::uint8_t* row, std::int32_t width, const RowContext&, COLORREF* out) {
+    const std::int32_t fast = width - 1;
+    for (std::int32_t x = 0; x < fast; ++x) out[x] = __builtin_bswap32(load32(row + 3 * x)) >> 8;
+    const std::uint8_t* p = row + 3 * fast;
+    out[fast] = fromBgr(p[0], p[1], p[2]);
+}
+
+// Blue, green, red and an unused byte.
+void decodeRgb32Row(const std::uint8_t* row, std::int32_t width, const RowContext&, COLORREF* out) {
+    for (std::int32_t x = 0; x < width; ++x) out[x] = __builtin_bswap32(load32(row + 4 * x)) >> 8;
+}
+
+#ifdef CELLPACK_SSSE3_ROWS
+// The same two formats four pixels at a time: one byte shuffle turns four
+// stored pixels into four colours, red into the low byte and the top byte
+// cleared (a shuffle index with its top bit set gives zero).
+__attribute__((target("ssse3"))) void decodeRgb24RowSsse3(const std::uint8_t* row,
+                                                          std::int32_t width,
+                                                          const RowContext& context,
+                                                          COLORREF* out) {
+    const __m128i order =
+        _mm_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
+    // A 16-byte load at pixel x reads up to byte 3x + 15, inside the row
+    // while x + 5 < width.
+    std::int32_t x = 0;
+    for (; x + 5 < width; x += 4) {
+        const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(stored, order));
+    }
+    decodeRgb24Row(row + 3 * x, width - x, context, out + x);
+}
+
+__attribute__((target("ssse3"))) void decodeRgb32RowSsse3(const std::uint8_t* row,
+                                                          std::int32_t width,
+                                                          const RowContext& context,
+                                                          COLORREF* out) {
+    const __m128i order =
+        _mm_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128);
+    std::int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(stored, order));
+    }
+    decodeRgb32Row(row + 4 * x, width - x, context, out + x);
+}
+
+bool haveSsse3() {
+    return __builtin_cpu_supports("ssse3");
+}
+#endif
+
+RowDecoder rgb24Decoder() {
+#ifdef CELLPACK_SSSE3_ROWS
+    if (haveSsse3()) return decodeRgb24RowSsse3;
+#endif
+    return decodeRgb24Row;
+}
+
+RowDecoder rgb32Decoder() {
+#ifdef CELLPACK_SSSE3_ROWS
+    if (haveSsse3()) return decodeRgb32RowSsse3;
+#endif
+    return decodeRgb32Row;
+}
+
+inline std::uint32_t load16(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8;
+}
+
+inline COLORREF colourFromChannels(std::uint32_t pixel, const Channel& r, const Channel& g,
+                                   const Channel& b) {
+    return fromBgr(b.scaled[(pixel & b.mask) >> b.shift], g.scaled[(pixel & g.mask) >> g.shift],
+                   r.scaled[(pixel & r.mask) >> r.shift]);
+}
+
+inline std::uint8_t wideChannel(std::uint32_t pixel, const Channel& c) {
+    return scaleChannel((pixel & c.mask) >> c.shift, c.width);
+}
+
+template <int Bytes>
+void decodeBitFieldsRow(const std::uint8_t* row, std::int32_t width, const RowContext& context,
+                        COLORREF* out) {
+    const auto& [r, g, b] = context.channels->channels;
+    for (std::int32_t x = 0; x < width; ++x) {
+        const std::uint8_t* p = row + Bytes * x;
+        const std::uint32_t pixel = Bytes == 2 ? load16(p) : load32(p);
+        out[x] = colourFromChannels(pixel, r, g, b);
+    }
+}
+
+// Channels wider than 16 bits have no lookup table and are scaled one by one.
+template <int Bytes>
+void decodeWideBitFieldsRow(const std::uint8_t* row, std::int32_t width, const RowContext& context,
+                            COLORREF* out) {
+    const auto& [r, g, b] = context.channels->channels;
+    for (std::int32_t x = 0; x < width; ++x) {
+        const std::uint8_t* p = row + Bytes * x;
+        const std::uint32_t pixel = Bytes == 2 ? load16(p) : load32(p);
+        out[x] = fromBgr(wideChannel(pixel, b), wideChannel(pixel, g), wideChannel(pixel, r));
+    }
+}
+
+template <int Bits>
+std::int32_t firstIndexBeyond(const std::uint8_t* row, std::int32_t width, std::int32_t count,
+                              unsigned& index) {
+    constexpr int kPerByte = 8 / Bits;
+    constexpr unsigned kMask = (1u << Bits) - 1;
+    for (std::int32_t x = 0; x < width; ++x) {
+        const unsigned byte = row[x / kPerByte];
+        index = (byte >> (8 - Bits * (x % kPerByte + 1))) & kMask;
+        if (index >= static_cast<unsigned>(count)) return x;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::int32_t findIndexBeyond(const std::uint8_t* row, std::int32_t width, std::int32_t bitCount,
+                             std::int32_t count, unsigned& index) {
+    switch (bitCount) {
+        case 1:
+            return firstIndexBeyond<1>(row, width, count, index);
+        case 2:
+            return firstIndexBeyond<2>(row, width, count, index);
+        case 4:
+            return firstIndexBeyond<4>(row, width, count, index);
+        default:
+            return firstIndexBeyond<8>(row, width, count, index);
+    }
+}
+
+RowDecoder chooseRowDecoder(const ImageLayout& layout, const ChannelSet& channels) {
+    switch (layout.format) {
+        case PixelFormat::indexed:
+            switch (layout.bitCount) {
+                case 1:
+                    return decodeIndexedRow<1>;
+                case 2:
+                    return decodeIndexedRow<2>;
+                case 4:
+                    return decodeIndexedRow<4>;
+                default:
+                    return decodeIndexedRow<8>;
+            }
+        case PixelFormat::rgb24:
+            return rgb24Decoder();
+        case PixelFormat::rgb32:
+            return rgb32Decoder();
+        case PixelFormat::bitFields16:
+            return channels.wide ? decodeWideBitFieldsRow<2> : decodeBitFieldsRow<2>;
+        case PixelFormat::bitFields32:
+            return channels.wide ? decodeWideBitFieldsRow<4> : decodeBitFieldsRow<4>;
+        case PixelFormat::rle8:
+        case PixelFormat::rle4:
+            break;
+    }
+    return nullptr;
+}
+
+}  // namespace cellpack::bmp

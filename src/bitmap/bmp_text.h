@@ -1,0 +1,21 @@
+// Numbers in the decoder's messages, written the way a user reads them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace cellpack::bmp {
+
+// Decimal with a comma between groups of three digits: 1,204.
+std::string groupDigits(std::uint64_t value);
+
+// "(x, y)", a pixel's place in the image as displayed.
+std::string pixelPosition(std::int32_t x, std::int32_t y);
+
+// The message for a palette index that no palette entry answers.
+std::string indexBeyondPalette(unsigned index, std::int32_t x, std::int32_t y, std::int32_t count);
+
+// 0x followed by eight hexadecimal digits, for channel masks.
+std::string hexMask(std::uint32_t value);
+
+}  // namespace cellpack::bmp

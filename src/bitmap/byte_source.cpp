@@ -1,0 +1,83 @@
+#include "bitmap/byte_source.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+namespace cellpack::bmp {
+
+ByteSource ByteSource::fromMemory(const std::uint8_t* data, std::size_t size) {
+    ByteSource source;
+    source.inMemory_ = true;
+    source.memory_ = data;
+    source.size_ = size;
+    return source;
+}
+
+ByteSource ByteSource::fromFile(std::FILE* file, std::string& error) {
+    ByteSource source;
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0) {
+        error = std::strerror(errno);
+        return source;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        error = "it is a directory";
+        return source;
+    }
+    if (S_ISREG(info.st_mode)) {
+        source.file_ = file;
+        source.size_ = static_cast<std::uint64_t>(info.st_size);
+        return source;
+    }
+    // Not a regular file: its length is only known once it has been read.
+    std::uint8_t chunk[65536];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        source.buffer_.insert(source.buffer_.end(), chunk, chunk + got);
+    if (std::ferror(file)) {
+        error = std::strerror(errno);
+        return source;
+    }
+    source.inMemory_ = true;
+    source.memory_ = source.buffer_.data();
+    source.size_ = source.buffer_.size();
+    return source;
+}
+
+const std::uint8_t* ByteSource::view(std::uint64_t offset, std::size_t count) {
+    static const std::uint8_t kNothing = 0;
+    if (offset > size_ || count > size_ - offset) {
+        readError_ = "the file ends before the data it describes";
+        return nullptr;
+    }
+    if (count == 0) return &kNothing;
+    if (inMemory_) return memory_ + offset;
+    if (offset >= bufferOffset_ && offset - bufferOffset_ <= buffer_.size() &&
+        count <= buffer_.size() - (offset - bufferOffset_))
+        return buffer_.data() + (offset - bufferOffset_);
+
+    if (offset != filePosition_) {
+        if (offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max()) ||
+            std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+            readError_ = std::string("cannot seek in the file: ") + std::strerror(errno);
+            return nullptr;
+        }
+    }
+    buffer_.resize(count);
+    const std::size_t got = std::fread(buffer_.data(), 1, count, file_);
+    filePosition_ = offset + got;
+    bufferOffset_ = offset;
+    if (got != count) {
+        buffer_.clear();
+        readError_ = std::ferror(file_)
+                         ? std::string("cannot read the file: ") + std::strerror(errno)
+                         : std::string("the file became shorter while being read");
+        return nullptr;
+    }
+    return buffer_.data();
+}
+
+}  // namespace cellpack::bmp

@@ -1,0 +1,567 @@
+// The BMP reader: the same picture in every form decodes to the same pixels
+// and gives the same cellpack run; every refusal names its reason; channel
+// masks scale with rounding.
+#include "bitmap/bmp_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+
+#include "bmp_forms.h"
+#include "bmp_writer.h"
+#include "run/run.h"
+#include "run_binary.h"
+#include "sheet_text.h"
+
+// The largest single allocation while `gTrackAllocations` is set, so a test
+// can show that refusing a file costs no memory out of proportion to it.
+namespace {
+std::atomic<bool> gTrackAllocations{false};
+std::atomic<std::size_t> gLargestAllocation{0};
+}  // namespace
+
+// GCC cannot see that these replace the global pair and warns on free().
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+    if (gTrackAllocations.load(std::memory_order_relaxed) &&
+        size > gLargestAllocation.load(std::memory_order_relaxed))
+        gLargestAllocation.store(size, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace cellpack::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put32At(Bytes& file, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+void put16At(Bytes& file, std::size_t at, std::uint32_t value) {
+    file[at] = static_cast<std::uint8_t>(value);
+    file[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+// Offsets of Windows header fields in the file.
+constexpr std::size_t kPixelOffsetField = 10;
+constexpr std::size_t kHeaderSizeField = 14;
+constexpr std::size_t kWidthField = 18;
+constexpr std::size_t kHeightField = 22;
+constexpr std::size_t kPlanesField = 26;
+constexpr std::size_t kBitCountField = 28;
+constexpr std::size_t kCompressionField = 30;
+constexpr std::size_t kColoursUsedField = 46;
+
+void expectSamePixels(const BitmapResult& result, const PixelTable& table,
+                      const std::string& form) {
+    ASSERT_TRUE(result.ok()) << form << ": " << result.error;
+    EXPECT_EQ(result.bitmap.width, table.width) << form;
+    EXPECT_EQ(result.bitmap.height, table.height) << form;
+    EXPECT_EQ(result.bitmap.pixels, table.pixels) << form;
+}
+
+BitmapResult decode(const Bytes& file) {
+    return decodeBmp(file.data(), file.size());
+}
+
+// Colours whose channels are all 0x00 or 0xFF survive every form exactly.
+constexpr std::uint32_t kPure[8] = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00,
+                                    0xFF0000, 0xFFFF00, 0xFF00FF, 0x00FFFF};
+
+PixelTable patternTable(std::int32_t width, std::int32_t height, std::uint32_t colours) {
+    PixelTable table{width, height, {}};
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x)
+            table.pixels.push_back(
+                kPure[static_cast<std::uint32_t>(x * 7 + y * 3 + x / 4) % colours]);
+    return table;
+}
+
+// The worked example with its two greys replaced by pure colours: the same
+// grid, key and drawings, so the same report and packed file.
+PixelTable pureWorkedExample() {
+    PixelTable table = sheetFromText(workedExampleText());
+    for (std::uint32_t& colour : table.pixels) {
+        if (colour == kGrey) colour = 0x00FF00;
+        if (colour == kLightGrey) colour = 0xFFFF00;
+    }
+    return table;
+}
+
+struct Picture {
+    const char* name;
+    PixelTable table;
+    int paletteBits;
+};
+
+std::vector<Picture> pictures() {
+    return {
+        {"2 colours 13 x 5", patternTable(13, 5, 2), 1},
+        {"4 colours 7 x 6", patternTable(7, 6, 4), 2},
+        {"8 colours 37 x 9", patternTable(37, 9, 8), 4},
+        {"1 x 1", patternTable(1, 1, 1), 1},
+        {"worked example", pureWorkedExample(), 4},
+    };
+}
+
+TEST(BmpForms, EveryFormDecodesToTheSamePixels) {
+    for (const Picture& picture : pictures())
+        for (const BmpForm& form : readableBmpForms(picture.paletteBits))
+            expectSamePixels(decode(encodeBmp(picture.table, form.options)), picture.table,
+                             std::string(picture.name) + ", " + form.name);
+}
+
+TEST(BmpForms, FileAndMemoryReadTheSame) {
+    ScratchDir dir;
+    const PixelTable table = patternTable(37, 9, 8);
+    for (const BmpForm& form : readableBmpForms(4)) {
+        writeBinaryFile(dir.file("a.bmp"), encodeBmp(table, form.options));
+        expectSamePixels(loadBmpFile(dir.file("a.bmp").c_str()), table, form.name);
+    }
+}
+
+// Rows are read from a file in bands of about 1 MiB; images of several
+// bands, with rows that do not divide a band evenly, come out whole.
+TEST(BmpForms, LargeFileIsReadAcrossBands) {
+    ScratchDir dir;
+    PixelTable table{1001, 1203, {}};
+    for (std::int32_t y = 0; y < table.height; ++y)
+        for (std::int32_t x = 0; x < table.width; ++x)
+            table.pixels.push_back(static_cast<std::uint32_t>(x * 0x010203 + y * 0x030201) &
+                                   0xFFFFFF);
+    for (bool topDown : {false, true}) {
+        BmpOptions options;
+        options.topDown = topDown;
+        writeBinaryFile(dir.file("big.bmp"), encodeBmp(table, options));
+        expectSamePixels(loadBmpFile(dir.file("big.bmp").c_str()), table,
+                         topDown ? "top-down" : "bottom-up");
+    }
+}
+
+TEST(BmpForms, EveryFormGivesTheSameReportAndFile) {
+    ScratchDir dir;
+    const std::string sheet = dir.file("sheet.bmp");
+    const std::string out = dir.file("cells.bin");
+    const auto run = [&](const BmpOptions& options, std::string& report, Bytes& file) {
+        writeBinaryFile(sheet, encodeBmp(pureWorkedExample(), options));
+        std::string errors;
+        Console reportConsole = Console::toString(&report);
+        Console errorConsole = Console::toString(&errors);
+        EXPECT_EQ(runCellpack(sheet.c_str(), out.c_str(), reportConsole, errorConsole), 0)
+            << errors;
+        file = readBinaryFile(out);
+        std::filesystem::remove(out);
+    };
+    std::string expectedReport;
+    Bytes expectedFile;
+    run(BmpOptions{}, expectedReport, expectedFile);
+    ASSERT_EQ(expectedFile.size(), 39u);
+    for (const BmpForm& form : readableBmpForms(4)) {
+        std::string report;
+        Bytes file;
+        run(form.options, report, file);
+        EXPECT_EQ(report, expectedReport) << form.name;
+        EXPECT_EQ(file, expectedFile) << form.name;
+    }
+}
+
+// RLE pixels that the stream leaves undefined take palette entry 0: the
+// writer leaves every pixel of entry 0 to a delta, an early end of line or an
+// early end of bitmap, and the picture still comes out whole.
+TEST(BmpRle, UndefinedPixelsTakePaletteEntryZero) {
+    PixelTable table{300, 4, {}};
+    // Entry 0 (top-left) is white; row 1 is all white, so are the last
+    // pixels of row 2 and a run of 280 pixels in row 3.
+    for (std::int32_t y = 0; y < 4; ++y)
+        for (std::int32_t x = 0; x < 300; ++x) {
+            std::uint32_t colour = 0xFFFFFF;
+            if (y == 0 && x % 2 == 1) colour = 0x0000FF;
+            if (y == 2 && x < 10) colour = 0xFF0000;
+            if (y == 3 && (x < 5 || x >= 285)) colour = 0x00FF00;
+            table.pixels.push_back(colour);
+        }
+    for (BmpCompression compression : {BmpCompression::rle8, BmpCompression::rle4}) {
+        BmpOptions options;
+        options.bitsPerPixel = compression == BmpCompression::rle8 ? 8 : 4;
+        options.compression = compression;
+        options.rleLeaveEntryZero = true;
+        expectSamePixels(decode(encodeBmp(table, options)), table, "leaving entry 0");
+    }
+    // A stream that is only an end of bitmap leaves every pixel undefined.
+    BmpOptions options;
+    options.bitsPerPixel = 8;
+    options.compression = BmpCompression::rle8;
+    options.rleLeaveEntryZero = true;
+    const PixelTable blank{5, 3, std::vector<std::uint32_t>(15, 0x123456)};
+    const Bytes file = encodeBmp(blank, options);
+    EXPECT_EQ(file.size(), pixelDataOffset(file) + 2u);
+    expectSamePixels(decode(file), blank, "end of bitmap only");
+}
+
+// A run of n pixels in an RLE4 encoded run alternates the byte's two nibbles.
+TEST(BmpRle, Rle4EncodedRunAlternatesNibbles) {
+    PixelTable table{5, 1, {0x0000FF, 0xFF0000, 0x0000FF, 0xFF0000, 0x0000FF}};
+    BmpOptions options;
+    options.bitsPerPixel = 4;
+    options.compression = BmpCompression::rle4;
+    Bytes file = encodeBmp(table, options);
+    const std::size_t at = pixelDataOffset(file);
+    file.resize(at);
+    file.insert(file.end(), {0x05, 0x01, 0x00, 0x01});  // 5 pixels of 0,1,0,1,0, then the end
+    expectSamePixels(decode(file), table, "RLE4 run");
+}
+
+struct Refusal {
+    const char* name;
+    std::function<Bytes()> file;
+    std::string message;
+};
+
+Bytes withPatch(Bytes file, const std::function<void(Bytes&)>& patch) {
+    patch(file);
+    return file;
+}
+
+Bytes small24() {
+    return encodeBmp(patternTable(4, 3, 8));
+}
+Bytes smallPalette(int bits) {
+    BmpOptions options;
+    options.bitsPerPixel = bits;
+    return encodeBmp(patternTable(4, 3, 2), options);
+}
+
+// An RLE8 file of 4 x 2 pixels (palette of 2) whose stream is `stream`.
+Bytes rle8With(const Bytes& stream) {
+    BmpOptions options;
+    options.bitsPerPixel = 8;
+    options.compression = BmpCompression::rle8;
+    Bytes file = encodeBmp(patternTable(4, 2, 2), options);
+    file.resize(pixelDataOffset(file));
+    file.insert(file.end(), stream.begin(), stream.end());
+    return file;
+}
+
+Bytes bitFields16(std::array<std::uint32_t, 4> masks) {
+    BmpOptions options;
+    options.bitsPerPixel = 16;
+    options.compression = BmpCompression::bitFields;
+    options.masks = masks;
+    return encodeBmp(patternTable(4, 3, 2), options);
+}
+
+std::vector<Refusal> refusals() {
+    const auto set32 = [](std::size_t at, std::uint32_t v) {
+        return [=](Bytes& f) { put32At(f, at, v); };
+    };
+    const auto set16 = [](std::size_t at, std::uint32_t v) {
+        return [=](Bytes& f) { put16At(f, at, v); };
+    };
+    return {
+        {"wrong signature", [] { return withPatch(small24(), [](Bytes& f) { f[0] = 'P'; }); },
+         "not a BMP file (no 'BM' signature)"},
+        {"empty file", [] { return Bytes{}; }, "not a BMP file (no 'BM' signature)"},
+        {"shorter than a file header", [] { return Bytes{'B', 'M', 0, 0, 0, 0, 0}; },
+         "file too short for a BMP header"},
+        {"unknown header size", [=] { return withPatch(small24(), set32(kHeaderSizeField, 66)); },
+         "unknown BMP header size 66"},
+        {"file ends inside the header",
+         [] {
+             Bytes f = small24();
+             f.resize(30);
+             return f;
+         },
+         "file ends inside the BMP header"},
+        {"planes other than 1", [=] { return withPatch(small24(), set16(kPlanesField, 3)); },
+         "the planes field is 3, not 1"},
+        {"64 bits per pixel", [=] { return withPatch(small24(), set16(kBitCountField, 64)); },
+         "64 bits per pixel are not supported"},
+        {"odd bit count", [=] { return withPatch(small24(), set16(kBitCountField, 7)); },
+         "unsupported bit count 7"},
+        {"embedded JPEG",
+         [=] {
+             return withPatch(withPatch(small24(), set16(kBitCountField, 0)),
+                              set32(kCompressionField, 4));
+         },
+         "unsupported compression 4 (JPEG)"},
+        {"embedded PNG",
+         [=] {
+             return withPatch(withPatch(small24(), set16(kBitCountField, 0)),
+                              set32(kCompressionField, 5));
+         },
+         "unsupported compression 5 (PNG)"},
+        {"OS/2 Huffman 1D",
+         [=] {
+             BmpOptions o;
+             o.bitsPerPixel = 1;
+             o.headerSize = 64;
+             return withPatch(encodeBmp(patternTable(4, 3, 2), o), set32(kCompressionField, 3));
+         },
+         "unsupported compression 3 (Huffman 1D)"},
+        {"OS/2 RLE24",
+         [=] {
+             BmpOptions o;
+             o.headerSize = 64;
+             return withPatch(encodeBmp(patternTable(4, 3, 2), o), set32(kCompressionField, 4));
+         },
+         "unsupported compression 4 (RLE24)"},
+        {"CMYK", [=] { return withPatch(small24(), set32(kCompressionField, 11)); },
+         "unsupported compression 11 (CMYK)"},
+        {"RLE8 at 4 bits", [=] { return withPatch(smallPalette(4), set32(kCompressionField, 1)); },
+         "compression 1 (RLE8) needs 8 bits per pixel, not 4"},
+        {"bit fields at 24 bits", [=] { return withPatch(small24(), set32(kCompressionField, 3)); },
+         "compression 3 (bit fields) needs 16 or 32 bits per pixel, not 24"},
+        {"width 0", [=] { return withPatch(small24(), set32(kWidthField, 0)); },
+         "image width 0 is not positive"},
+        {"negative width", [=] { return withPatch(small24(), set32(kWidthField, 0xFFFFFFFB)); },
+         "image width -5 is not positive"},
+        {"height 0", [=] { return withPatch(small24(), set32(kHeightField, 0)); },
+         "image height is 0"},
+        {"wider than 65535", [=] { return withPatch(small24(), set32(kWidthField, 70000)); },
+         "image of 70,000 x 3 pixels is larger than 65,535 pixels on a side"},
+        {"taller than 65535 top-down",
+         [=] {
+             return withPatch(small24(), set32(kHeightField, static_cast<std::uint32_t>(-65536)));
+         },
+         "image of 4 x 65,536 pixels is larger than 65,535 pixels on a side"},
+        {"more than 2^28 pixels",
+         [=] {
+             return withPatch(withPatch(small24(), set32(kWidthField, 20000)),
+                              set32(kHeightField, 20000));
+         },
+         "image of 20,000 x 20,000 pixels has more than 2^28 (268,435,456) pixels"},
+        {"top-down RLE",
+         [] {
+             BmpOptions o;
+             o.bitsPerPixel = 8;
+             o.compression = BmpCompression::rle8;
+             o.topDown = true;
+             return encodeBmp(patternTable(4, 3, 2), o);
+         },
+         "RLE compressed images cannot be stored top-down"},
+        {"palette index beyond the palette",
+         [=] {
+             // Indexes 0 and 1 with a palette of 1; rows are checked in stored
+             // order, bottom row first.
+             return withPatch(smallPalette(4), set32(kColoursUsedField, 1));
+         },
+         "palette index 1 at pixel (1, 2) is beyond the palette of 1 colours"},
+        {"RLE palette index beyond the palette",
+         [] {
+             return withPatch(rle8With({2, 0, 1, 1, 0, 0, 4, 7, 0, 1}),
+                              [](Bytes& f) { put32At(f, kColoursUsedField, 2); });
+         },
+         "palette index 7 at pixel (0, 0) is beyond the palette of 2 colours"},
+        {"overlapping masks",
+         [] {
+             return bitFields16({0xF800, 0x0FE0, 0x001F, 0});
+         },
+         "the red mask 0x0000F800 and the green mask 0x00000FE0 overlap"},
+        {"mask with a hole",
+         [] {
+             return bitFields16({0xF00F, 0x07E0, 0x0010, 0});
+         },
+         "the red mask 0x0000F00F is not one contiguous run of bits"},
+        {"masks all zero",
+         [] {
+             Bytes f = bitFields16({0xF800, 0x07E0, 0x001F, 0});
+             for (std::size_t at : {54u, 58u, 62u}) put32At(f, at, 0);
+             return f;
+         },
+         "the red, green and blue masks are all zero"},
+        {"pixel offset inside the headers",
+         [=] { return withPatch(small24(), set32(kPixelOffsetField, 20)); },
+         "pixel data offset 20 lies inside the headers, which end at byte 54"},
+        {"pixel offset past the end",
+         [=] { return withPatch(small24(), set32(kPixelOffsetField, 9999)); },
+         "pixel data offset 9,999 lies past the end of the file (90 bytes)"},
+        {"no room for a palette",
+         [=] { return withPatch(smallPalette(8), set32(kPixelOffsetField, 54)); },
+         "the image has no palette, as its pixel data starts right after the headers"},
+        {"truncated pixel data",
+         [] {
+             Bytes f = small24();
+             f.resize(f.size() - 20);
+             return f;
+         },
+         // 3 rows of 12 bytes, no padding.
+         "truncated pixel data: 20 of 36 bytes missing"},
+        {"pixel data missing entirely",
+         [] {
+             Bytes f = encodeBmp(patternTable(2000, 1000, 2));
+             f.resize(54);
+             return f;
+         },
+         "truncated pixel data: 6,000,000 of 6,000,000 bytes missing"},
+        {"RLE run past the end of its row",
+         [] {
+             return rle8With({5, 0, 0, 1});
+         },
+         "RLE run of 5 pixels at pixel (0, 1) goes past the end of its row (the image is 4 pixels "
+         "wide)"},
+        {"RLE absolute run past the end of its row",
+         [] {
+             return rle8With({2, 0, 0, 3, 1, 1, 1, 0, 0, 1});
+         },
+         "RLE absolute run of 3 pixels at pixel (2, 1) goes past the end of its row (the image is "
+         "4 pixels wide)"},
+        {"RLE rows past the image",
+         [] {
+             return rle8With({0, 0, 0, 0, 1, 0, 0, 1});
+         },
+         "RLE data goes past the last row of the image"},
+        {"RLE delta past the end of its row",
+         [] {
+             return rle8With({3, 0, 0, 2, 2, 0, 0, 1});
+         },
+         "RLE delta at pixel (3, 1) moves past the end of its row"},
+        {"RLE delta past the last row",
+         [] {
+             return rle8With({0, 2, 0, 3, 0, 1});
+         },
+         "RLE data goes past the last row of the image"},
+        {"RLE stream cut short",
+         [] {
+             return rle8With({4, 0, 0, 0, 2, 1});
+         },
+         "RLE data ends before its end-of-bitmap code (the file may be truncated)"},
+        {"RLE absolute run cut short",
+         [] {
+             return rle8With({0, 4, 1, 1});
+         },
+         "RLE data ends inside an absolute run (the file may be truncated)"},
+        {"RLE image far larger than its data",
+         [=] {
+             return withPatch(withPatch(rle8With({0, 1}), set32(kWidthField, 16384)),
+                              set32(kHeightField, 16384));
+         },
+         "RLE image of 16,384 x 16,384 pixels is far larger than its 2 bytes of compressed data "
+         "can "
+         "describe"},
+    };
+}
+
+TEST(BmpRefusals, EachNamesItsReason) {
+    for (const Refusal& refusal : refusals()) {
+        const Bytes file = refusal.file();
+        gLargestAllocation = 0;
+        gTrackAllocations = true;
+        const BitmapResult result = decode(file);
+        gTrackAllocations = false;
+        EXPECT_EQ(result.error, refusal.message) << refusal.name;
+        EXPECT_TRUE(result.bitmap.pixels.empty()) << refusal.name;
+        // A refusal never costs much more memory than the file's own size
+        // (the messages and the header window aside).
+        EXPECT_LE(gLargestAllocation.load(), file.size() + 8192) << refusal.name;
+    }
+}
+
+TEST(BmpRefusals, LoadReportsAMissingFileAndAFolder) {
+    ScratchDir dir;
+    EXPECT_EQ(loadBmpFile(dir.file("absent.bmp").c_str()).error, "No such file or directory");
+    EXPECT_EQ(loadBmpFile(dir.path().c_str()).error, "it is a directory");
+}
+
+// Header fields that only describe the file are not trusted.
+TEST(BmpRefusals, DescriptiveFieldsCauseNoRefusal) {
+    const PixelTable table = patternTable(5, 3, 8);  // rows of 15 bytes and 1 of padding
+    Bytes file = encodeBmp(table);
+    put32At(file, 2, 0xFFFFFFF0);   // file size
+    put32At(file, 34, 12345678);    // image size
+    put32At(file, 38, 0xFFFFFFFF);  // resolution
+    put32At(file, 50, 99);          // colours important
+    expectSamePixels(decode(file), table, "lying descriptive fields");
+    // The last row's padding may be missing.
+    file.resize(file.size() - 1);
+    expectSamePixels(decode(file), table, "last row unpadded");
+}
+
+// Palettes: longer than the depth can index is read up to what it can; a
+// short one is fine while every index stays inside it.
+TEST(BmpPalette, LongAndShortPalettes) {
+    const PixelTable table = patternTable(6, 2, 2);
+    BmpOptions options;
+    options.bitsPerPixel = 1;
+    Bytes file = encodeBmp(table, options);
+    put32At(file, kColoursUsedField, 300);  // 300 entries claimed, 2 stored, then pixels
+    expectSamePixels(decode(file), table, "colour count of 300 at 1 bit");
+    const PixelTable one{3, 2, std::vector<std::uint32_t>(6, 0x00FF00)};
+    expectSamePixels(decode(encodeBmp(one, options)), one, "palette of one entry");
+}
+
+Bytes rawPixelFile(int bits, std::array<std::uint32_t, 4> masks,
+                   const std::vector<std::uint32_t>& raw) {
+    BmpOptions options;
+    options.bitsPerPixel = bits;
+    options.compression = BmpCompression::bitFields;
+    options.masks = masks;
+    const auto width = static_cast<std::int32_t>(raw.size());
+    Bytes file =
+        encodeBmp(PixelTable{width, 1, std::vector<std::uint32_t>(raw.size(), 0)}, options);
+    std::size_t at = pixelDataOffset(file);
+    for (std::uint32_t value : raw) {
+        if (bits == 16)
+            put16At(file, at, value);
+        else
+            put32At(file, at, value);
+        at += static_cast<std::size_t>(bits / 8);
+    }
+    return file;
+}
+
+// Each channel is scaled to 8 bits as value * 255 / (2^width - 1), rounded
+// to the nearest integer; channels wider than 8 bits may merge values.
+TEST(BmpMasks, ChannelsScaleWithRounding) {
+    // 5-6-5: red, green, blue.
+    const Bytes file16 = rawPixelFile(
+        16, {0xF800, 0x07E0, 0x001F, 0},
+        {1u << 11 | 1u << 5 | 1u, 16u << 11 | 32u << 5 | 30u, 31u << 11 | 63u << 5 | 31u});
+    const BitmapResult r16 = decode(file16);
+    ASSERT_TRUE(r16.ok()) << r16.error;
+    // red 1 -> 8.2 -> 8, green 1 -> 4.05 -> 4, blue 1 -> 8
+    EXPECT_EQ(r16.bitmap.pixels[0], 0x080408u);
+    // red 16 -> 131.6 -> 132, green 32 -> 129.5 -> 130, blue 30 -> 246.8 -> 247
+    EXPECT_EQ(r16.bitmap.pixels[1], 0xF78284u);
+    EXPECT_EQ(r16.bitmap.pixels[2], 0xFFFFFFu);
+
+    // 3-bit red, 10-bit green, 12-bit blue (bits 0-2, 3-12, 13-24).
+    const std::array<std::uint32_t, 4> masks{0x7, 0x1FF8, 0x1FFE000, 0};
+    const BitmapResult r32 = decode(rawPixelFile(
+        32, masks,
+        {3u | 2u << 3 | 2048u << 13, 3u << 3 | 2049u << 13, 6u | 1023u << 3 | 4095u << 13}));
+    ASSERT_TRUE(r32.ok()) << r32.error;
+    // red 3 -> 109.3 -> 109; green 2 -> 0.499 -> 0; blue 2048 -> 127.5 -> 128
+    EXPECT_EQ(r32.bitmap.pixels[0], 0x80006Du);
+    // green 3 -> 0.748 -> 1; blue 2049 -> 127.6 -> 128, merged with 2048
+    EXPECT_EQ(r32.bitmap.pixels[1], 0x800100u);
+    // red 6 -> 218.6 -> 219
+    EXPECT_EQ(r32.bitmap.pixels[2], 0xFFFFDBu);
+}
+
+TEST(BmpMasks, WideChannelsAndUnusedBits) {
+    // A 20-bit red channel is scaled without a table; alpha and unused bits
+    // never reach the colour.
+    const BitmapResult wide = decode(rawPixelFile(32, {0xFFFFF000, 0x00000F00, 0x000000FF, 0},
+                                                  {0x80000000u | 0x500u | 0x7Fu, 0x00001FFFu}));
+    ASSERT_TRUE(wide.ok()) << wide.error;
+    // red 0x80000 of 0xFFFFF -> 127.5001 -> 128; green 5 of 15 -> 85; blue 0x7F
+    EXPECT_EQ(wide.bitmap.pixels[0], 0x7F5580u);
+    // red 1 -> 0; green 15 -> 255; blue 0xFF
+    EXPECT_EQ(wide.bitmap.pixels[1], 0xFFFF00u);
+}
+
+}  // namespace
+}  // namespace cellpack::testing
