@@ -273,7 +273,7 @@ std::vector<Refusal> refusals() {
     return {
         {"wrong signature", [] { return withPatch(small24(), [](Bytes& f) { f[0] = 'P'; }); },
          "not a BMP file (no 'BM' signature)"},
-        {"empty file", [] { return Bytes{}; }, "not a BMP file (no 'BM' signature)"},
+        {"empty file", [] { return Bytes{}; }, "the file is empty"},
         {"shorter than a file header", [] { return Bytes{'B', 'M', 0, 0, 0, 0, 0}; },
          "file too short for a BMP header"},
         {"unknown header size", [=] { return withPatch(small24(), set32(kHeaderSizeField, 66)); },
@@ -472,7 +472,7 @@ TEST(BmpRefusals, EachNamesItsReason) {
 TEST(BmpRefusals, LoadReportsAMissingFileAndAFolder) {
     ScratchDir dir;
     EXPECT_EQ(loadBmpFile(dir.file("absent.bmp").c_str()).error, "No such file or directory");
-    EXPECT_EQ(loadBmpFile(dir.path().c_str()).error, "it is a directory");
+    EXPECT_EQ(loadBmpFile(dir.path().c_str()).error, "Is a directory");
 }
 
 // Header fields that only describe the file are not trusted.

@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "cellpack: cannot load sheet 'sheet.bmp': Permission denied\n", false, true},
         SheetCase{"Empty", [](const ScratchDir& d) { writeBinaryFile(d.file("sheet.bmp"), {}); },
-                  "cellpack: cannot load sheet 'sheet.bmp': file too short for a BMP header\n",
+                  "cellpack: cannot load sheet 'sheet.bmp': the file is empty\n",
                   false, false},
         SheetCase{"Text",
                   [](const ScratchDir& d) {

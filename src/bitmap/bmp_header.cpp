@@ -240,6 +240,7 @@ std::string checkPixelData(ImageLayout& layout, std::uint64_t fileSize) {
 }  // namespace
 
 std::string readBmpHeader(ByteCursor& in, BmpHeader& header) {
+    if (!in.has(1)) return "the file is empty";
     if (!in.has(2) || in.u16() != 0x4D42) return "not a BMP file (no 'BM' signature)";
     if (!in.has(kFileHeaderSize + 4 - 2)) return "file too short for a BMP header";
     in.u32();  // file size: describes the file, not trusted

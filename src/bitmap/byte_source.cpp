@@ -24,7 +24,7 @@ ByteSource ByteSource::fromFile(std::FILE* file, std::string& error) {
         return source;
     }
     if (S_ISDIR(info.st_mode)) {
-        error = "it is a directory";
+        error = std::strerror(EISDIR);
         return source;
     }
     if (S_ISREG(info.st_mode)) {
