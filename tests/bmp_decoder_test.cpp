@@ -70,7 +70,9 @@ void expectSamePixels(const BitmapResult& result, const PixelTable& table,
     ASSERT_TRUE(result.ok()) << form << ": " << result.error;
     EXPECT_EQ(result.bitmap.width, table.width) << form;
     EXPECT_EQ(result.bitmap.height, table.height) << form;
-    EXPECT_EQ(result.bitmap.pixels, table.pixels) << form;
+    EXPECT_EQ(std::vector<COLORREF>(result.bitmap.pixels.begin(), result.bitmap.pixels.end()),
+              table.pixels)
+        << form;
 }
 
 BitmapResult decode(const Bytes& file) {

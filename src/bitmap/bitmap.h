@@ -8,16 +8,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "bitmap/pixel_store.h"
+
 namespace cellpack {
 
 using COLORREF = std::uint32_t;
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 
+using PixelStore = std::vector<COLORREF, PixelAllocator<COLORREF>>;
+
 struct Bitmap {
     std::int32_t width = 0;
     std::int32_t height = 0;
     // Row-major, top row first, width * height entries.
-    std::vector<COLORREF> pixels;
+    PixelStore pixels;
 };
 
 inline COLORREF getPixel(const Bitmap& bitmap, std::int32_t x, std::int32_t y) {

@@ -100,17 +100,13 @@ std::string checkIndexes(ByteSource& source, const ImageLayout& layout, std::int
     });
 }
 
-// Uncompressed rows overwrite every pixel; until then a pixel holds this
-// value, which no decoded colour can equal. (A value that is not one byte
-// repeated is also written by a plain vector loop rather than by memset,
-// whose string instruction callgrind counts once per byte.)
-constexpr COLORREF kNotYetDecoded = 0xFF000000u;
-
-void allocate(Bitmap& bitmap, const ImageLayout& layout, COLORREF fill) {
+void setSize(Bitmap& bitmap, const ImageLayout& layout) {
     bitmap.width = layout.width;
     bitmap.height = layout.height;
-    bitmap.pixels.assign(
-        static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height), fill);
+}
+
+std::size_t pixelCount(const ImageLayout& layout) {
+    return static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height);
 }
 
 std::string decodeUncompressed(ByteSource& source, const ImageLayout& layout,
@@ -121,7 +117,9 @@ std::string decodeUncompressed(ByteSource& source, const ImageLayout& layout,
     const bmp::ChannelSet channels = bmp::buildChannels(layout.masks);
     const bmp::RowDecoder decode = bmp::chooseRowDecoder(layout, channels);
     const bmp::RowContext context{&palette, &channels};
-    allocate(bitmap, layout, kNotYetDecoded);
+    // Every stored row overwrites its pixels, so the grid starts unfilled.
+    setSize(bitmap, layout);
+    bitmap.pixels.resize(pixelCount(layout));
     return forEachStoredRow(source, layout, [&](std::int32_t fileRow, const std::uint8_t* row) {
         COLORREF* out = bitmap.pixels.data() + static_cast<std::size_t>(imageRow(layout, fileRow)) *
                                                    static_cast<std::size_t>(layout.width);
@@ -137,7 +135,9 @@ std::string decodeRle(ByteSource& source, const ImageLayout& layout, const bmp::
     if (stream == nullptr) return source.readError();
     if (std::string error = bmp::checkRleStream(stream, size, layout, palette); !error.empty())
         return error;
-    allocate(bitmap, layout, palette.colours[0]);
+    // Pixels the stream leaves undefined keep palette entry 0.
+    setSize(bitmap, layout);
+    bitmap.pixels.assign(pixelCount(layout), palette.colours[0]);
     bmp::decodeRleStream(stream, size, layout, palette, bitmap);
     return {};
 }

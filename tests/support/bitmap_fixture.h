@@ -9,7 +9,7 @@
 namespace cellpack::testing {
 
 inline Bitmap bitmapOf(const PixelTable& table) {
-    return Bitmap{table.width, table.height, table.pixels};
+    return Bitmap{table.width, table.height, PixelStore(table.pixels.begin(), table.pixels.end())};
 }
 
 inline Bitmap bitmapOf(const std::vector<std::string>& rows) {
