@@ -3,12 +3,17 @@
 // masks scale with rounding.
 #include "bitmap/bmp_decoder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <thread>
 
 #include "bmp_forms.h"
 #include "bmp_writer.h"
@@ -475,6 +480,41 @@ TEST(BmpRefusals, LoadReportsAMissingFileAndAFolder) {
     ScratchDir dir;
     EXPECT_EQ(loadBmpFile(dir.file("absent.bmp").c_str()).error, "No such file or directory");
     EXPECT_EQ(loadBmpFile(dir.path().c_str()).error, "Is a directory");
+}
+
+// A sheet read from a pipe or a device has no size to check against, so the
+// reader takes no more of it than its headers say the image can use: an
+// endless stream of junk after a valid image, or an endless device, costs
+// no more memory than the image itself and never keeps the run waiting.
+TEST(BmpRefusals, EndlessStreamsAreReadOnlyAsFarAsTheImageNeeds) {
+    std::signal(SIGPIPE, SIG_IGN);  // the writer below outlives the reading end
+    ScratchDir dir;
+    const PixelTable table = patternTable(7, 5, 8);
+    const Bytes image = encodeBmp(table);
+    const std::string fifo = dir.file("sheet.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    constexpr std::size_t kJunk = std::size_t{64} << 20;
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        std::size_t sent = 0;
+        const Bytes junk(65536, 0x5A);
+        bool ok = ::write(fd, image.data(), image.size()) == static_cast<ssize_t>(image.size());
+        while (ok && sent < kJunk) {
+            ok = ::write(fd, junk.data(), junk.size()) > 0;
+            sent += junk.size();
+        }
+        ::close(fd);
+    });
+    gLargestAllocation = 0;
+    gTrackAllocations = true;
+    const BitmapResult fromPipe = loadBmpFile(fifo.c_str());
+    gTrackAllocations = false;
+    writer.join();
+    expectSamePixels(fromPipe, table, "a sheet from a pipe, junk after it");
+    EXPECT_LT(gLargestAllocation.load(), kJunk / 4);
+
+    EXPECT_EQ(loadBmpFile("/dev/zero").error, "not a BMP file (no 'BM' signature)");
 }
 
 // Header fields that only describe the file are not trusted.

@@ -41,6 +41,7 @@ BitmapResult failure(std::string message) {
 }
 
 std::string readLayout(ByteSource& source, ImageLayout& layout) {
+    if (std::string error = source.readStreamUpTo(kHeaderWindow); !error.empty()) return error;
     const std::size_t window =
         static_cast<std::size_t>(std::min<std::uint64_t>(source.size(), kHeaderWindow));
     const std::uint8_t* start = source.view(0, window);
@@ -48,6 +49,10 @@ std::string readLayout(ByteSource& source, ImageLayout& layout) {
     bmp::ByteCursor in(start, window);
     bmp::BmpHeader header;
     if (std::string error = bmp::readBmpHeader(in, header); !error.empty()) return error;
+    // A stream is taken only as far as this image can use; what follows is
+    // ignored, as it is after the pixel data of a regular file.
+    if (std::string error = source.readStreamUpTo(bmp::fileBytesUsedAtMost(header)); !error.empty())
+        return error;
     return bmp::describeImage(header, source.size(), layout);
 }
 

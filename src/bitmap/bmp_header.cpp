@@ -270,6 +270,25 @@ std::string readBmpHeader(ByteCursor& in, BmpHeader& header) {
     return {};
 }
 
+std::uint64_t fileBytesUsedAtMost(const BmpHeader& header) {
+    const std::int64_t width = header.width;
+    const std::int64_t height = header.height < 0 ? -std::int64_t{header.height} : header.height;
+    // An image of this size is refused before its pixels are read.
+    if (width <= 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
+        width * height > kMaxPixels)
+        return header.headersEnd;
+    // No format that is read has more than 32 bits per pixel.
+    const std::uint64_t bits = std::min<std::uint64_t>(header.bitCount, 32);
+    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+    const std::uint64_t uncompressed = stride * static_cast<std::uint64_t>(height);
+    // An RLE stream that codes every pixel as a run of its own, an end of
+    // line on every row and an end of bitmap, with room to spare.
+    const std::uint64_t rle = 4 * static_cast<std::uint64_t>(width * height) +
+                              4 * static_cast<std::uint64_t>(height) + 4096;
+    return std::uint64_t{std::max(header.pixelOffset, header.headersEnd)} +
+           std::max(uncompressed, rle);
+}
+
 std::string describeImage(const BmpHeader& header, std::uint64_t fileSize, ImageLayout& layout) {
     if (header.planes != 1)
         return "the planes field is " + std::to_string(header.planes) + ", not 1";

@@ -72,6 +72,12 @@ struct ImageLayout {
 // file that ends inside its headers.
 std::string readBmpHeader(ByteCursor& in, BmpHeader& header);
 
+// The most bytes from the start of the file that decoding the image the
+// headers describe can read: the pixel offset, then the pixel data of an
+// uncompressed image or the most an RLE stream of this size can need.
+// Bounded by about 1 GiB for any header (4 GiB more for a far pixel offset).
+std::uint64_t fileBytesUsedAtMost(const BmpHeader& header);
+
 // Checks every field against what can be read and against the file's size,
 // before any pixel memory is allocated.
 std::string describeImage(const BmpHeader& header, std::uint64_t fileSize, ImageLayout& layout);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -33,18 +34,28 @@ ByteSource ByteSource::fromFile(std::FILE* file, std::string& error) {
         return source;
     }
     // Not a regular file: its length is only known once it has been read.
-    std::uint8_t chunk[65536];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        source.buffer_.insert(source.buffer_.end(), chunk, chunk + got);
-    if (std::ferror(file)) {
-        error = std::strerror(errno);
-        return source;
-    }
     source.inMemory_ = true;
     source.memory_ = source.buffer_.data();
-    source.size_ = source.buffer_.size();
+    source.stream_ = file;
     return source;
+}
+
+std::string ByteSource::readStreamUpTo(std::uint64_t total) {
+    std::uint8_t chunk[65536];
+    while (stream_ != nullptr && size_ < total) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, total - size_));
+        const std::size_t got = std::fread(chunk, 1, want, stream_);
+        buffer_.insert(buffer_.end(), chunk, chunk + got);
+        memory_ = buffer_.data();
+        size_ = buffer_.size();
+        if (got < want) {
+            const bool failed = std::ferror(stream_) != 0;
+            stream_ = nullptr;
+            if (failed) return std::strerror(errno);
+        }
+    }
+    return {};
 }
 
 const std::uint8_t* ByteSource::view(std::uint64_t offset, std::size_t count) {

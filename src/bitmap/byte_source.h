@@ -16,11 +16,12 @@
 namespace cellpack::bmp {
 
 class ByteSource {
-  public:
+public:
     static ByteSource fromMemory(const std::uint8_t* data, std::size_t size);
     // Reads through `file`, which must stay open while the source is used.
-    // A file whose size cannot be known in advance (a pipe, say) is read
-    // whole into memory first.
+    // A file whose size cannot be known in advance (a pipe, a device) is a
+    // stream: it is read into memory only as far as readStreamUpTo asks,
+    // and its size is what has been read so far.
     static ByteSource fromFile(std::FILE* file, std::string& error);
 
     ByteSource(ByteSource&&) = default;
@@ -30,6 +31,12 @@ class ByteSource {
 
     std::uint64_t size() const { return size_; }
 
+    // For a stream: reads on until `total` bytes are held or the stream
+    // ends, so that a stream that never ends (/dev/zero, a pipe fed
+    // forever) costs no more than the caller says it can use. Does nothing
+    // for a block in memory or a regular file, whose size is known.
+    std::string readStreamUpTo(std::uint64_t total);
+
     // The `count` bytes at `offset`, valid until the next call. Answers
     // nullptr, with readError() set, when the range is not in the source or
     // the file cannot be read.
@@ -37,12 +44,13 @@ class ByteSource {
 
     const std::string& readError() const { return readError_; }
 
-  private:
+private:
     ByteSource() = default;
 
     bool inMemory_ = false;
     const std::uint8_t* memory_ = nullptr;  // the whole source, when in memory
     std::FILE* file_ = nullptr;
+    std::FILE* stream_ = nullptr;  // a stream not yet read to its end
     std::uint64_t size_ = 0;
     std::vector<std::uint8_t> buffer_;  // file bytes [bufferOffset_, +buffer_.size())
     std::uint64_t bufferOffset_ = 0;
