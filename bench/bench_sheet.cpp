@@ -3,14 +3,17 @@
 #include <cstdlib>
 #include <limits>
 
+#include "layout/layout.h"
+
 namespace cellpack::bench {
 namespace {
 
-constexpr std::uint32_t kSeparator = 0x00FF00FF;               // magenta
-constexpr std::uint32_t kCodes[4] = {0x00FFFFFF, 0x00C0C0C0,   // code0 white, code1 light grey
-                                     0x00808080, 0x00000000};  // code2 grey, code3 black
-constexpr std::uint32_t kRuler = 0x00F0C080;                   // row 0 / column 0 between marks
-constexpr std::uint32_t kStray = 0x000000FF;                   // red: outside the key
+// Drawn in the default key, the one cellunpack draws with too.
+constexpr KeyColours kKey{};
+constexpr std::uint32_t kSeparator = kKey.separator;
+constexpr std::uint32_t kCodes[4] = {kKey.code0, kKey.code1, kKey.code2, kKey.code3};
+constexpr std::uint32_t kRuler = 0x00F0C080;  // row 0 / column 0 between marks
+constexpr std::uint32_t kStray = 0x000000FF;  // red: outside the key
 
 // splitmix64: small, fast and the same on every platform, unlike the
 // standard distributions.

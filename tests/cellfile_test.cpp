@@ -8,18 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "sheet_text.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-const Bytes kWorkedExample = {
-    0x02, 0x04, 0x06, 0x05,                                      // header
-    0x01, 0x01, 0x05, 0x03, 0xE4, 0xC0, 0x81, 0x80, 0x40, 0x40,  // cell 0
-    0x03, 0x00, 0x01, 0x02, 0xC0, 0xC0,                          // cell 1
-    0x02, 0x02, 0x04, 0x01, 0x1B,                                // cell 2
-    0x00, 0x00, 0x06, 0x05, 0xFF, 0xF0, 0xC0, 0x30, 0xC0, 0x30,  // cell 3
-    0xC0, 0x30, 0xFF, 0xF0,
-};
+using cellpack::testing::workedExampleFile;
 
 Bytes concat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -34,7 +28,8 @@ std::string describe(const CellFile& file) {
 
 TEST(CellFileReader, WalksTheWorkedExampleInOrder) {
     CellFile file;
-    ASSERT_EQ(cellFileOpen(&file, kWorkedExample.data(), kWorkedExample.size()), CELLFILE_OK);
+    ASSERT_EQ(cellFileOpen(&file, workedExampleFile().data(), workedExampleFile().size()),
+              CELLFILE_OK);
     EXPECT_EQ(file.cellCount, 4);
     EXPECT_EQ(file.maxWidth, 6);
     EXPECT_EQ(file.maxHeight, 5);
@@ -58,7 +53,7 @@ TEST(CellFileReader, WalksTheWorkedExampleInOrder) {
         EXPECT_EQ(record.height, box.height);
         EXPECT_EQ(record.rowBytes, box.rowBytes);
         EXPECT_EQ(record.offset, box.offset);
-        EXPECT_EQ(record.rows, kWorkedExample.data() + box.offset + 4);
+        EXPECT_EQ(record.rows, workedExampleFile().data() + box.offset + 4);
     }
     EXPECT_EQ(n, 4);
     // The last record stays where it was once the walk has ended.
@@ -67,7 +62,8 @@ TEST(CellFileReader, WalksTheWorkedExampleInOrder) {
 
 TEST(CellFileReader, GivesThePixelCodesOfABoxAndMinusOneOutsideIt) {
     CellFile file;
-    ASSERT_EQ(cellFileOpen(&file, kWorkedExample.data(), kWorkedExample.size()), CELLFILE_OK);
+    ASSERT_EQ(cellFileOpen(&file, workedExampleFile().data(), workedExampleFile().size()),
+              CELLFILE_OK);
     CellRecord cell0;
     ASSERT_TRUE(cellFileFirstRecord(&file, &cell0));
     // Cell 0 as the preview shows it, padding positions cut off:
@@ -83,7 +79,8 @@ TEST(CellFileReader, GivesThePixelCodesOfABoxAndMinusOneOutsideIt) {
 
 TEST(CellFileReader, FindsRecordsByIndexAndByOffsetTable) {
     CellFile file;
-    ASSERT_EQ(cellFileOpen(&file, kWorkedExample.data(), kWorkedExample.size()), CELLFILE_OK);
+    ASSERT_EQ(cellFileOpen(&file, workedExampleFile().data(), workedExampleFile().size()),
+              CELLFILE_OK);
     std::uint32_t offsets[8] = {};
     EXPECT_EQ(cellFileRecordOffsets(&file, offsets, 8), 4);
     EXPECT_EQ(offsets[0], 4u);
@@ -173,7 +170,8 @@ const std::vector<MalformedCase>& malformedCases() {
          CELLFILE_BAD_FORMAT,
          -1,
          "the format byte is 1, not 2"},
-        {"format byte 255", concat({0xFF}, Bytes(kWorkedExample.begin() + 1, kWorkedExample.end())),
+        {"format byte 255",
+         concat({0xFF}, Bytes(workedExampleFile().begin() + 1, workedExampleFile().end())),
          CELLFILE_BAD_FORMAT, -1, "the format byte is 255, not 2"},
         {"fewer records than the count",
          {0x02, 0x03, 0x04, 0x04, 0x00, 0x00, 0x00, 0x00},
@@ -225,8 +223,8 @@ const std::vector<MalformedCase>& malformedCases() {
          CELLFILE_TOO_WIDE,
          0,
          "record 0 is wider than the cells: minx 0 + width 1 is more than maxWidth 0"},
-        {"last record cut short", Bytes(kWorkedExample.begin(), kWorkedExample.begin() + 30),
-         CELLFILE_CUT_ROWS, 3,
+        {"last record cut short",
+         Bytes(workedExampleFile().begin(), workedExampleFile().begin() + 30), CELLFILE_CUT_ROWS, 3,
          "record 3 runs past the end of the file: its 5 packed rows of 2 bytes need 10 bytes, 1 "
          "left"},
         {"packed rows missing entirely",
@@ -234,8 +232,8 @@ const std::vector<MalformedCase>& malformedCases() {
          CELLFILE_CUT_ROWS,
          0,
          "record 0 runs past the end of the file: its 1 packed row of 1 byte needs 1 byte, 0 left"},
-        {"one byte after the last record", concat(kWorkedExample, {0x00}), CELLFILE_TRAILING_BYTES,
-         -1, "1 byte follows the last record"},
+        {"one byte after the last record", concat(workedExampleFile(), {0x00}),
+         CELLFILE_TRAILING_BYTES, -1, "1 byte follows the last record"},
         {"a record more than the count",
          {0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
          CELLFILE_TRAILING_BYTES,

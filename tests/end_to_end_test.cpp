@@ -8,35 +8,6 @@
 namespace cellpack::testing {
 namespace {
 
-const char* const kWorkedExampleReport =
-    "sheet.bmp\n"
-    "cells.bin\n"
-    "Creating Main Bitmap\n"
-    "counting columns\n"
-    "2 columns\n"
-    "counting rows\n"
-    "2 rows\n"
-    "4 cells\n"
-    "5 is the max height\n"
-    "6 is the max width\n"
-    "Cell #0:\nminx=1\nminy=1\nmaxx=5\nmaxy=3\n"
-    "32103000\n2XX12000\n10001000\n"
-    "Cell #1:\nminx=3\nminy=0\nmaxx=3\nmaxy=1\n"
-    "3000\n3000\n"
-    "Cell #2:\nminx=2\nminy=2\nmaxx=5\nmaxy=2\n"
-    "0123\n"
-    "Cell #3:\nminx=0\nminy=0\nmaxx=5\nmaxy=4\n"
-    "33333300\n3XXXX300\n3X00X300\n3XXXX300\n33333300\n";
-
-const std::vector<std::uint8_t> kWorkedExampleFile = {
-    0x02, 0x04, 0x06, 0x05,                                      // header
-    0x01, 0x01, 0x05, 0x03, 0xE4, 0xC0, 0x81, 0x80, 0x40, 0x40,  // cell 0
-    0x03, 0x00, 0x01, 0x02, 0xC0, 0xC0,                          // cell 1
-    0x02, 0x02, 0x04, 0x01, 0x1B,                                // cell 2
-    0x00, 0x00, 0x06, 0x05, 0xFF, 0xF0, 0xC0, 0x30, 0xC0, 0x30,  // cell 3
-    0xC0, 0x30, 0xFF, 0xF0,
-};
-
 class EndToEnd : public ::testing::Test {
 protected:
     // Runs cellpack in the scratch folder with relative paths, so the
@@ -62,9 +33,9 @@ TEST_F(EndToEnd, WorkedExampleGivesExactReportAndFile) {
     writeSheet("sheet.bmp", sheetFromText(workedExampleText()));
     CommandResult result = pack({"sheet.bmp", "cells.bin"});
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.out, kWorkedExampleReport);
+    EXPECT_EQ(result.out, workedExampleReport());
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), kWorkedExampleFile);
+    EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), workedExampleFile());
 }
 
 TEST_F(EndToEnd, EmptyCellBeforeFullCellGivesThirteenBytes) {
@@ -134,7 +105,7 @@ TEST_F(EndToEnd, ExtraArgumentsAreIgnored) {
     writeSheet("sheet.bmp", sheetFromText(workedExampleText()));
     CommandResult result = pack({"sheet.bmp", "cells.bin", "extra", "more"});
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.out, kWorkedExampleReport);
+    EXPECT_EQ(result.out, workedExampleReport());
 }
 
 TEST_F(EndToEnd, PathWithSpacesIsEchoedAsOneLine) {
@@ -142,7 +113,7 @@ TEST_F(EndToEnd, PathWithSpacesIsEchoedAsOneLine) {
     CommandResult result = pack({"my sheet.bmp", "my cells.bin"});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.out.substr(0, 26), "my sheet.bmp\nmy cells.bin\n");
-    EXPECT_EQ(readBinaryFile(dir.file("my cells.bin")), kWorkedExampleFile);
+    EXPECT_EQ(readBinaryFile(dir.file("my cells.bin")), workedExampleFile());
 }
 
 TEST_F(EndToEnd, SheetWithoutRowMarksHasNoRowsAndWarns) {

@@ -13,20 +13,12 @@
 #include "layout/layout.h"
 #include "run/run.h"
 #include "run_binary.h"
+#include "sheet_text.h"
 
 namespace cellpack::testing {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-const Bytes kWorkedExampleFile = {
-    0x02, 0x04, 0x06, 0x05,                                      // header
-    0x01, 0x01, 0x05, 0x03, 0xE4, 0xC0, 0x81, 0x80, 0x40, 0x40,  // cell 0
-    0x03, 0x00, 0x01, 0x02, 0xC0, 0xC0,                          // cell 1
-    0x02, 0x02, 0x04, 0x01, 0x1B,                                // cell 2
-    0x00, 0x00, 0x06, 0x05, 0xFF, 0xF0, 0xC0, 0x30, 0xC0, 0x30,  // cell 3
-    0xC0, 0x30, 0xFF, 0xF0,
-};
 
 // cellpack's blocks for the worked example once its sheet has been rebuilt:
 // the holes and the pixel outside the key (X) come back as code 0.
@@ -187,7 +179,7 @@ TEST_F(Unpack, RandomPackedFilesSurviveTheRoundTripByteForByte) {
 }
 
 TEST_F(Unpack, RebuildsTheWorkedExampleAndPrintsCellpacksBlocks) {
-    const Outcome unpacked = unpack(kWorkedExampleFile);
+    const Outcome unpacked = unpack(workedExampleFile());
     ASSERT_EQ(unpacked.status, 0);
     EXPECT_EQ(unpacked.report, kWorkedExampleBlocks);
     EXPECT_EQ(unpacked.errors, "");
@@ -215,7 +207,7 @@ TEST_F(Unpack, RebuildsTheWorkedExampleAndPrintsCellpacksBlocks) {
                 << x << ", " << y;
         }
     }
-    EXPECT_TRUE(roundTrip(kWorkedExampleFile));
+    EXPECT_TRUE(roundTrip(workedExampleFile()));
 }
 
 TEST_F(Unpack, PrintsAnEmptyRecordAsAnEmptyCellOfTheFullInterior) {
@@ -268,7 +260,7 @@ TEST_F(Unpack, RefusesColumnsThatAreNoNumberOrDoNotDivideTheCount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.columns);
         std::filesystem::remove(sheetPath());
-        const Outcome outcome = unpack(kWorkedExampleFile, c.columns);
+        const Outcome outcome = unpack(workedExampleFile(), c.columns);
         EXPECT_EQ(outcome.status, kExitUsage);
         EXPECT_EQ(outcome.report, "");
         const std::string expected =
@@ -281,7 +273,7 @@ TEST_F(Unpack, RefusesColumnsThatAreNoNumberOrDoNotDivideTheCount) {
 }
 
 TEST_F(Unpack, RefusesAMalformedFileInOneLineAndWritesNoSheet) {
-    const Bytes cut(kWorkedExampleFile.begin(), kWorkedExampleFile.begin() + 30);
+    const Bytes cut(workedExampleFile().begin(), workedExampleFile().begin() + 30);
     const Outcome outcome = unpack(cut);
     EXPECT_EQ(outcome.status, kExitFailure);
     EXPECT_EQ(outcome.report, "");
@@ -307,7 +299,7 @@ TEST_F(Unpack, ReportsAFileItCannotReadOrASheetItCannotWrite) {
     EXPECT_EQ(missing.errors, "cellunpack: cannot read '" + dir.file("absent.bin") +
                                   "': No such file or directory\n");
 
-    writeBinaryFile(packedPath(), kWorkedExampleFile);
+    writeBinaryFile(packedPath(), workedExampleFile());
     std::string report;
     std::string errors;
     Console reportConsole = Console::toString(&report);
@@ -414,7 +406,7 @@ TEST_F(UnpackBinary, RefusesAMalformedFileWithOneLineAndStatus1) {
 TEST_F(UnpackBinary, RoundTripsThroughBothBinaries) {
     std::mt19937 random(7);
     for (int f = 0; f < 5; ++f) {
-        const Bytes packed = f == 0 ? kWorkedExampleFile : randomPackedFile(random);
+        const Bytes packed = f == 0 ? workedExampleFile() : randomPackedFile(random);
         const std::string p = dir.file("p.bin");
         const std::string s = dir.file("s.bmp");
         const std::string q = dir.file("q.bin");

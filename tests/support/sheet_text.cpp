@@ -53,4 +53,37 @@ std::vector<std::string> workedExampleText() {
     };
 }
 
+const std::vector<std::uint8_t>& workedExampleFile() {
+    static const std::vector<std::uint8_t> bytes = {
+        0x02, 0x04, 0x06, 0x05,                                      // header
+        0x01, 0x01, 0x05, 0x03, 0xE4, 0xC0, 0x81, 0x80, 0x40, 0x40,  // cell 0
+        0x03, 0x00, 0x01, 0x02, 0xC0, 0xC0,                          // cell 1
+        0x02, 0x02, 0x04, 0x01, 0x1B,                                // cell 2
+        0x00, 0x00, 0x06, 0x05, 0xFF, 0xF0, 0xC0, 0x30, 0xC0, 0x30,  // cell 3
+        0xC0, 0x30, 0xFF, 0xF0,
+    };
+    return bytes;
+}
+
+std::string workedExampleReport() {
+    return "sheet.bmp\n"
+           "cells.bin\n"
+           "Creating Main Bitmap\n"
+           "counting columns\n"
+           "2 columns\n"
+           "counting rows\n"
+           "2 rows\n"
+           "4 cells\n"
+           "5 is the max height\n"
+           "6 is the max width\n"
+           "Cell #0:\nminx=1\nminy=1\nmaxx=5\nmaxy=3\n"
+           "32103000\n2XX12000\n10001000\n"
+           "Cell #1:\nminx=3\nminy=0\nmaxx=3\nmaxy=1\n"
+           "3000\n3000\n"
+           "Cell #2:\nminx=2\nminy=2\nmaxx=5\nmaxy=2\n"
+           "0123\n"
+           "Cell #3:\nminx=0\nminy=0\nmaxx=5\nmaxy=4\n"
+           "33333300\n3XXXX300\n3X00X300\n3XXXX300\n33333300\n";
+}
+
 }  // namespace cellpack::testing

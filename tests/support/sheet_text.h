@@ -7,18 +7,22 @@
 //   '?'  another colour outside the key (red)
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bmp_writer.h"
+#include "layout/layout.h"
 
 namespace cellpack::testing {
 
-inline constexpr std::uint32_t kMagenta = 0x00FF00FF;
-inline constexpr std::uint32_t kBlack = 0x00000000;
-inline constexpr std::uint32_t kGrey = 0x00808080;
-inline constexpr std::uint32_t kLightGrey = 0x00C0C0C0;
-inline constexpr std::uint32_t kWhite = 0x00FFFFFF;
+// The default key, the colours cellunpack draws with.
+inline constexpr KeyColours kDefaultKey{};
+inline constexpr std::uint32_t kMagenta = kDefaultKey.separator;
+inline constexpr std::uint32_t kBlack = kDefaultKey.code3;
+inline constexpr std::uint32_t kGrey = kDefaultKey.code2;
+inline constexpr std::uint32_t kLightGrey = kDefaultKey.code1;
+inline constexpr std::uint32_t kWhite = kDefaultKey.code0;
 inline constexpr std::uint32_t kBlue = 0x00FF0000;
 inline constexpr std::uint32_t kRed = 0x000000FF;
 
@@ -27,5 +31,11 @@ PixelTable sheetFromText(const std::vector<std::string>& rows);
 
 // The 15 x 13 sheet of the worked example: 2 x 2 cells of 6 x 5 pixels.
 std::vector<std::string> workedExampleText();
+
+// The 39 bytes that the worked example packs into.
+const std::vector<std::uint8_t>& workedExampleFile();
+
+// The worked example's 41-line report for the paths sheet.bmp and cells.bin.
+std::string workedExampleReport();
 
 }  // namespace cellpack::testing
