@@ -84,19 +84,6 @@ BitmapResult decode(const Bytes& file) {
     return decodeBmp(file.data(), file.size());
 }
 
-// Colours whose channels are all 0x00 or 0xFF survive every form exactly.
-constexpr std::uint32_t kPure[8] = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00,
-                                    0xFF0000, 0xFFFF00, 0xFF00FF, 0x00FFFF};
-
-PixelTable patternTable(std::int32_t width, std::int32_t height, std::uint32_t colours) {
-    PixelTable table{width, height, {}};
-    for (std::int32_t y = 0; y < height; ++y)
-        for (std::int32_t x = 0; x < width; ++x)
-            table.pixels.push_back(
-                kPure[static_cast<std::uint32_t>(x * 7 + y * 3 + x / 4) % colours]);
-    return table;
-}
-
 // The worked example with its two greys replaced by pure colours: the same
 // grid, key and drawings, so the same report and packed file.
 PixelTable pureWorkedExample() {
@@ -116,10 +103,10 @@ struct Picture {
 
 std::vector<Picture> pictures() {
     return {
-        {"2 colours 13 x 5", patternTable(13, 5, 2), 1},
-        {"4 colours 7 x 6", patternTable(7, 6, 4), 2},
-        {"8 colours 37 x 9", patternTable(37, 9, 8), 4},
-        {"1 x 1", patternTable(1, 1, 1), 1},
+        {"2 colours 13 x 5", purePatternTable(13, 5, 2), 1},
+        {"4 colours 7 x 6", purePatternTable(7, 6, 4), 2},
+        {"8 colours 37 x 9", purePatternTable(37, 9, 8), 4},
+        {"1 x 1", purePatternTable(1, 1, 1), 1},
         {"worked example", pureWorkedExample(), 4},
     };
 }
@@ -133,7 +120,7 @@ TEST(BmpForms, EveryFormDecodesToTheSamePixels) {
 
 TEST(BmpForms, FileAndMemoryReadTheSame) {
     ScratchDir dir;
-    const PixelTable table = patternTable(37, 9, 8);
+    const PixelTable table = purePatternTable(37, 9, 8);
     for (const BmpForm& form : readableBmpForms(4)) {
         writeBinaryFile(dir.file("a.bmp"), encodeBmp(table, form.options));
         expectSamePixels(loadBmpFile(dir.file("a.bmp").c_str()), table, form.name);
@@ -243,12 +230,12 @@ Bytes withPatch(Bytes file, const std::function<void(Bytes&)>& patch) {
 }
 
 Bytes small24() {
-    return encodeBmp(patternTable(4, 3, 8));
+    return encodeBmp(purePatternTable(4, 3, 8));
 }
 Bytes smallPalette(int bits) {
     BmpOptions options;
     options.bitsPerPixel = bits;
-    return encodeBmp(patternTable(4, 3, 2), options);
+    return encodeBmp(purePatternTable(4, 3, 2), options);
 }
 
 // An RLE8 file of 4 x 2 pixels (palette of 2) whose stream is `stream`.
@@ -256,7 +243,7 @@ Bytes rle8With(const Bytes& stream) {
     BmpOptions options;
     options.bitsPerPixel = 8;
     options.compression = BmpCompression::rle8;
-    Bytes file = encodeBmp(patternTable(4, 2, 2), options);
+    Bytes file = encodeBmp(purePatternTable(4, 2, 2), options);
     file.resize(pixelDataOffset(file));
     file.insert(file.end(), stream.begin(), stream.end());
     return file;
@@ -267,7 +254,7 @@ Bytes bitFields16(std::array<std::uint32_t, 4> masks) {
     options.bitsPerPixel = 16;
     options.compression = BmpCompression::bitFields;
     options.masks = masks;
-    return encodeBmp(patternTable(4, 3, 2), options);
+    return encodeBmp(purePatternTable(4, 3, 2), options);
 }
 
 std::vector<Refusal> refusals() {
@@ -315,14 +302,14 @@ std::vector<Refusal> refusals() {
              BmpOptions o;
              o.bitsPerPixel = 1;
              o.headerSize = 64;
-             return withPatch(encodeBmp(patternTable(4, 3, 2), o), set32(kCompressionField, 3));
+             return withPatch(encodeBmp(purePatternTable(4, 3, 2), o), set32(kCompressionField, 3));
          },
          "unsupported compression 3 (Huffman 1D)"},
         {"OS/2 RLE24",
          [=] {
              BmpOptions o;
              o.headerSize = 64;
-             return withPatch(encodeBmp(patternTable(4, 3, 2), o), set32(kCompressionField, 4));
+             return withPatch(encodeBmp(purePatternTable(4, 3, 2), o), set32(kCompressionField, 4));
          },
          "unsupported compression 4 (RLE24)"},
         {"CMYK", [=] { return withPatch(small24(), set32(kCompressionField, 11)); },
@@ -356,7 +343,7 @@ std::vector<Refusal> refusals() {
              o.bitsPerPixel = 8;
              o.compression = BmpCompression::rle8;
              o.topDown = true;
-             return encodeBmp(patternTable(4, 3, 2), o);
+             return encodeBmp(purePatternTable(4, 3, 2), o);
          },
          "RLE compressed images cannot be stored top-down"},
         {"palette index beyond the palette",
@@ -408,7 +395,7 @@ std::vector<Refusal> refusals() {
          "truncated pixel data: 20 of 36 bytes missing"},
         {"pixel data missing entirely",
          [] {
-             Bytes f = encodeBmp(patternTable(2000, 1000, 2));
+             Bytes f = encodeBmp(purePatternTable(2000, 1000, 2));
              f.resize(54);
              return f;
          },
@@ -489,7 +476,7 @@ TEST(BmpRefusals, LoadReportsAMissingFileAndAFolder) {
 TEST(BmpRefusals, EndlessStreamsAreReadOnlyAsFarAsTheImageNeeds) {
     std::signal(SIGPIPE, SIG_IGN);  // the writer below outlives the reading end
     ScratchDir dir;
-    const PixelTable table = patternTable(7, 5, 8);
+    const PixelTable table = purePatternTable(7, 5, 8);
     const Bytes image = encodeBmp(table);
     const std::string fifo = dir.file("sheet.bmp");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -519,7 +506,7 @@ TEST(BmpRefusals, EndlessStreamsAreReadOnlyAsFarAsTheImageNeeds) {
 
 // Header fields that only describe the file are not trusted.
 TEST(BmpRefusals, DescriptiveFieldsCauseNoRefusal) {
-    const PixelTable table = patternTable(5, 3, 8);  // rows of 15 bytes and 1 of padding
+    const PixelTable table = purePatternTable(5, 3, 8);  // rows of 15 bytes and 1 of padding
     Bytes file = encodeBmp(table);
     put32At(file, 2, 0xFFFFFFF0);   // file size
     put32At(file, 34, 12345678);    // image size
@@ -534,7 +521,7 @@ TEST(BmpRefusals, DescriptiveFieldsCauseNoRefusal) {
 // Palettes: longer than the depth can index is read up to what it can; a
 // short one is fine while every index stays inside it.
 TEST(BmpPalette, LongAndShortPalettes) {
-    const PixelTable table = patternTable(6, 2, 2);
+    const PixelTable table = purePatternTable(6, 2, 2);
     BmpOptions options;
     options.bitsPerPixel = 1;
     Bytes file = encodeBmp(table, options);

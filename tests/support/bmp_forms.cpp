@@ -1,5 +1,8 @@
 #include "bmp_forms.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace cellpack::testing {
 namespace {
 
@@ -89,6 +92,19 @@ std::vector<BmpForm> readableBmpForms(int minPaletteBits) {
     forms.push_back({"rgb32 V5 bit fields 2-10-10-10 alpha first",
                      form(32, 124, C::bitFields, {0x00000FFC, 0x003FF000, 0xFFC00000, 0x3})});
     return forms;
+}
+
+PixelTable purePatternTable(std::int32_t width, std::int32_t height, std::uint32_t colours) {
+    if (colours < 1 || colours > 8) {
+        std::fprintf(stderr, "purePatternTable: %u colours, not 1 to 8\n", colours);
+        std::abort();
+    }
+    PixelTable table{width, height, {}};
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x)
+            table.pixels.push_back(
+                kPureColours[static_cast<std::uint32_t>(x * 7 + y * 3 + x / 4) % colours]);
+    return table;
 }
 
 }  // namespace cellpack::testing
