@@ -80,6 +80,36 @@ void expectSamePixels(const BitmapResult& result, const PixelTable& table,
         << form;
 }
 
+// Loads `file` as a sheet given as a pipe is read: through a FIFO whose
+// writer sends `junk` more bytes after it and stops once the reader has gone.
+BitmapResult loadThroughFifo(const ScratchDir& dir, const Bytes& file, std::size_t junk = 0) {
+    std::signal(SIGPIPE, SIG_IGN);  // the writer may outlive the reading end
+    const std::string fifo = dir.file("pipe.bmp");
+    std::remove(fifo.c_str());
+    if (::mkfifo(fifo.c_str(), 0644) != 0) return BitmapResult{{}, "cannot make a FIFO"};
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        auto send = [fd](const std::uint8_t* data, std::size_t size) {
+            while (size > 0) {
+                const ssize_t sent = ::write(fd, data, size);
+                if (sent <= 0) return false;
+                data += sent;
+                size -= static_cast<std::size_t>(sent);
+            }
+            return true;
+        };
+        const Bytes filler(65536, 0x5A);
+        bool open = send(file.data(), file.size());
+        for (std::size_t sent = 0; open && sent < junk; sent += filler.size())
+            open = send(filler.data(), filler.size());
+        ::close(fd);
+    });
+    BitmapResult result = loadBmpFile(fifo.c_str());
+    writer.join();
+    return result;
+}
+
 BitmapResult decode(const Bytes& file) {
     return decodeBmp(file.data(), file.size());
 }
@@ -118,12 +148,16 @@ TEST(BmpForms, EveryFormDecodesToTheSamePixels) {
                              std::string(picture.name) + ", " + form.name);
 }
 
-TEST(BmpForms, FileAndMemoryReadTheSame) {
+// A pipe is read in two steps, the headers and then what the image can use,
+// so the table is large enough for its pixels to lie past the first step.
+TEST(BmpForms, FileMemoryAndPipeReadTheSame) {
     ScratchDir dir;
-    const PixelTable table = purePatternTable(37, 9, 8);
+    const PixelTable table = purePatternTable(301, 60, 8);
     for (const BmpForm& form : readableBmpForms(4)) {
-        writeBinaryFile(dir.file("a.bmp"), encodeBmp(table, form.options));
+        const Bytes file = encodeBmp(table, form.options);
+        writeBinaryFile(dir.file("a.bmp"), file);
         expectSamePixels(loadBmpFile(dir.file("a.bmp").c_str()), table, form.name);
+        expectSamePixels(loadThroughFifo(dir, file), table, form.name + " through a pipe");
     }
 }
 
@@ -474,30 +508,13 @@ TEST(BmpRefusals, LoadReportsAMissingFileAndAFolder) {
 // endless stream of junk after a valid image, or an endless device, costs
 // no more memory than the image itself and never keeps the run waiting.
 TEST(BmpRefusals, EndlessStreamsAreReadOnlyAsFarAsTheImageNeeds) {
-    std::signal(SIGPIPE, SIG_IGN);  // the writer below outlives the reading end
     ScratchDir dir;
     const PixelTable table = purePatternTable(7, 5, 8);
-    const Bytes image = encodeBmp(table);
-    const std::string fifo = dir.file("sheet.bmp");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     constexpr std::size_t kJunk = std::size_t{64} << 20;
-    std::thread writer([&] {
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
-        if (fd < 0) return;
-        std::size_t sent = 0;
-        const Bytes junk(65536, 0x5A);
-        bool ok = ::write(fd, image.data(), image.size()) == static_cast<ssize_t>(image.size());
-        while (ok && sent < kJunk) {
-            ok = ::write(fd, junk.data(), junk.size()) > 0;
-            sent += junk.size();
-        }
-        ::close(fd);
-    });
     gLargestAllocation = 0;
     gTrackAllocations = true;
-    const BitmapResult fromPipe = loadBmpFile(fifo.c_str());
+    const BitmapResult fromPipe = loadThroughFifo(dir, encodeBmp(table), kJunk);
     gTrackAllocations = false;
-    writer.join();
     expectSamePixels(fromPipe, table, "a sheet from a pipe, junk after it");
     EXPECT_LT(gLargestAllocation.load(), kJunk / 4);
 
