@@ -521,6 +521,26 @@ TEST(BmpRefusals, EndlessStreamsAreReadOnlyAsFarAsTheImageNeeds) {
     EXPECT_EQ(loadBmpFile("/dev/zero").error, "not a BMP file (no 'BM' signature)");
 }
 
+// An RLE stream runs to the end of the file, but no image needs more of it
+// than a few bytes per pixel: a small RLE image at the start of a huge
+// (here sparse) file is read without holding the rest of the file.
+TEST(BmpRefusals, RleImageInAHugeFileReadsOnlyWhatTheImageCanUse) {
+    ScratchDir dir;
+    const PixelTable table = purePatternTable(37, 9, 8);
+    BmpOptions options;
+    options.bitsPerPixel = 8;
+    options.compression = BmpCompression::rle8;
+    writeBinaryFile(dir.file("huge.bmp"), encodeBmp(table, options));
+    constexpr std::size_t kFileSize = std::size_t{256} << 20;
+    ASSERT_EQ(::truncate(dir.file("huge.bmp").c_str(), static_cast<off_t>(kFileSize)), 0);
+    gLargestAllocation = 0;
+    gTrackAllocations = true;
+    const BitmapResult result = loadBmpFile(dir.file("huge.bmp").c_str());
+    gTrackAllocations = false;
+    expectSamePixels(result, table, "RLE8 followed by 256 MiB of zeros");
+    EXPECT_LT(gLargestAllocation.load(), std::size_t{1} << 20);
+}
+
 // Header fields that only describe the file are not trusted.
 TEST(BmpRefusals, DescriptiveFieldsCauseNoRefusal) {
     const PixelTable table = purePatternTable(5, 3, 8);  // rows of 15 bytes and 1 of padding

@@ -214,11 +214,19 @@ void placePalette(const BmpHeader& header, ImageLayout& layout) {
     layout.paletteCount = static_cast<std::int32_t>(count);
 }
 
+// The most bytes of RLE data an image of this size can use: every pixel a
+// run of its own, an end of line on every row and an end of bitmap, with
+// room to spare. A stream is read no further, however long the file.
+std::uint64_t rleBytesAtMost(std::int64_t width, std::int64_t height) {
+    return 4 * static_cast<std::uint64_t>(width * height) + 4 * static_cast<std::uint64_t>(height) +
+           4096;
+}
+
 std::string checkPixelData(ImageLayout& layout, std::uint64_t fileSize) {
     const std::uint64_t available = fileSize - layout.pixelOffset;
     const bool rle = layout.format == PixelFormat::rle8 || layout.format == PixelFormat::rle4;
     if (rle) {
-        layout.pixelBytes = available;
+        layout.pixelBytes = std::min(available, rleBytesAtMost(layout.width, layout.height));
         const std::int64_t pixels = std::int64_t{layout.width} * layout.height;
         const std::int64_t allowed =
             std::max(kRlePixelAllowance, kRlePixelsPerByte * static_cast<std::int64_t>(available));
@@ -281,10 +289,7 @@ std::uint64_t fileBytesUsedAtMost(const BmpHeader& header) {
     const std::uint64_t bits = std::min<std::uint64_t>(header.bitCount, 32);
     const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
     const std::uint64_t uncompressed = stride * static_cast<std::uint64_t>(height);
-    // An RLE stream that codes every pixel as a run of its own, an end of
-    // line on every row and an end of bitmap, with room to spare.
-    const std::uint64_t rle = 4 * static_cast<std::uint64_t>(width * height) +
-                              4 * static_cast<std::uint64_t>(height) + 4096;
+    const std::uint64_t rle = rleBytesAtMost(width, height);
     return std::uint64_t{std::max(header.pixelOffset, header.headersEnd)} +
            std::max(uncompressed, rle);
 }

@@ -60,7 +60,8 @@ struct ImageLayout {
     std::uint64_t stride = 0;    // bytes per stored row, padding included
     std::uint64_t rowBytes = 0;  // bytes that hold a row's pixels
     std::uint64_t pixelOffset = 0;
-    std::uint64_t pixelBytes = 0;  // bytes the pixel data takes (to the file's end for RLE)
+    std::uint64_t pixelBytes = 0;  // bytes the pixel data takes (for RLE: to the file's end,
+                                   // or as far as an image of this size can use)
     std::uint64_t paletteOffset = 0;
     std::int32_t paletteEntrySize = 4;
     std::int32_t paletteCount = 0;         // entries to read; 0 for images without a palette
