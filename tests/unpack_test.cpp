@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <random>
 
@@ -401,6 +402,28 @@ TEST_F(UnpackBinary, RefusesAMalformedFileWithOneLineAndStatus1) {
     EXPECT_EQ(result.err, "cellunpack: '" + packed +
                               "' is not a packed cell file: record 0 has height 0 but width 3 "
                               "(an empty record is 00 00 00 00)\n");
+}
+
+TEST_F(UnpackBinary, SheetPastTheFileSizeLimitFailsAndLeavesNothingBehind) {
+    // One 255 x 255 cell: a sheet of about 200 KB against a 4 KB limit, so
+    // the write fails after the temporary file has been created and partly
+    // filled. The limit's signal must not end the run.
+    Bytes packed = {0x02, 0x01, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF};
+    packed.resize(packed.size() + 64 * 255, 0xE4);
+    const std::string p = dir.file("p.bin");
+    writeBinaryFile(p, packed);
+    RunOptions options;
+    options.fileSizeLimit = 4096;
+    options.stdoutSetup = StdoutSetup::Closed;  // the report would hit the limit too
+    const std::string sheet = dir.file("s.bmp");
+    const CommandResult result = runProgramWith(CELLUNPACK_BINARY, {p, sheet}, options);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "cellunpack: cannot write '" + sheet + "': File too large\n");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"p.bin"});
 }
 
 TEST_F(UnpackBinary, RoundTripsThroughBothBinaries) {

@@ -9,6 +9,10 @@
 int main(int argc, char** argv) {
     // A report reader that goes away must not stop the sheet being written.
     std::signal(SIGPIPE, SIG_IGN);
+    // Past a file size limit (ulimit -f) the sheet's write then fails with
+    // EFBIG, which the output code reports and cleans up after, instead of
+    // the signal ending the process with a temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     cellpack::Console report = cellpack::Console::toDescriptor(1);
     cellpack::Console errors = cellpack::Console::toDescriptor(2);
     if (argc < 3 || argc > 4) {
