@@ -14,19 +14,6 @@ namespace {
 
 using cellpack::testing::PixelTable;
 
-// Colours whose channels are 0x00 or 0xFF, which every form stores exactly.
-constexpr std::uint32_t kPure[8] = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00,
-                                    0xFF0000, 0xFFFF00, 0xFF00FF, 0x00FFFF};
-
-PixelTable pattern(std::int32_t width, std::int32_t height, std::uint32_t colours) {
-    PixelTable table{width, height, {}};
-    for (std::int32_t y = 0; y < height; ++y)
-        for (std::int32_t x = 0; x < width; ++x)
-            table.pixels.push_back(
-                kPure[static_cast<std::uint32_t>(x / 3 + y * 5 + x * y) % colours]);
-    return table;
-}
-
 // A sheet of `columns` x `rows` cells of `cellWidth` x `cellHeight` pixels,
 // as text: marks in row 0 and column 0 with '-' between them, the default
 // key in the rightmost column, and each cell drawn in a pattern of its own
@@ -81,7 +68,7 @@ int main(int argc, char** argv) {
     int written = 0;
     for (const Picture& picture : {Picture{1, 1, 2}, Picture{5, 3, 2}, Picture{13, 4, 4},
                                    Picture{9, 6, 8}, Picture{33, 2, 8}}) {
-        const PixelTable table = pattern(picture.width, picture.height, picture.colours);
+        const PixelTable table = cellpack::testing::purePatternTable(picture.width, picture.height, picture.colours);
         for (const auto& form :
              cellpack::testing::readableBmpForms(paletteBitsFor(picture.colours))) {
             const std::string path = folder + "/seed-" + std::to_string(written++) + ".bmp";
