@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "layout/layout.h"
+#include "unpack/bmp_canvas.h"
 
 namespace cellpack::bench {
 namespace {
@@ -141,43 +142,13 @@ BenchPixels drawBenchSheet(const BenchGrid& grid, std::uint64_t seed) {
 }
 
 std::vector<std::uint8_t> encodeBmp24(const BenchPixels& sheet) {
-    const std::size_t stride = (static_cast<std::size_t>(sheet.width) * 3 + 3) & ~std::size_t{3};
-    const std::size_t pixelBytes = stride * static_cast<std::size_t>(sheet.height);
-    const std::size_t fileSize = 54 + pixelBytes;
-    std::vector<std::uint8_t> bytes(fileSize, 0);
-    auto put16 = [&](std::size_t at, std::uint32_t v) {
-        bytes[at] = static_cast<std::uint8_t>(v);
-        bytes[at + 1] = static_cast<std::uint8_t>(v >> 8);
-    };
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        put16(at, v & 0xFFFF);
-        put16(at + 2, v >> 16);
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(fileSize));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(sheet.width));
-    put32(22, static_cast<std::uint32_t>(sheet.height));  // positive: bottom row first
-    put16(26, 1);
-    put16(28, 24);
-    put32(34, static_cast<std::uint32_t>(pixelBytes));
-    put32(38, 2835);  // 72 dpi
-    put32(42, 2835);
+    BmpCanvas canvas(sheet.width, sheet.height);
     for (std::int32_t y = 0; y < sheet.height; ++y) {
-        std::uint8_t* out =
-            bytes.data() + 54 + stride * static_cast<std::size_t>(sheet.height - 1 - y);
         const std::uint32_t* row = sheet.pixels.data() + static_cast<std::size_t>(y) *
                                                              static_cast<std::size_t>(sheet.width);
-        for (std::int32_t x = 0; x < sheet.width; ++x) {
-            const std::uint32_t c = row[x];
-            *out++ = static_cast<std::uint8_t>(c >> 16);  // blue
-            *out++ = static_cast<std::uint8_t>(c >> 8);   // green
-            *out++ = static_cast<std::uint8_t>(c);        // red
-        }
+        for (std::int32_t x = 0; x < sheet.width; ++x) canvas.set(x, y, row[x]);
     }
-    return bytes;
+    return canvas.take();
 }
 
 }  // namespace cellpack::bench
