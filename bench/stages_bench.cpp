@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench_sheet.h"
-#include "bitmap/bmp_decoder.h"
+#include "bmp/bmp_decoder.h"
 #include "encode/encode.h"
 #include "layout/layout.h"
 #include "packfile/packfile.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "bitmap/bmp_decoder.h"
+#include "bmp/bmp_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const cellpack::BitmapResult result = cellpack::decodeBmp(data, size);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bmp_decoder.h"
+#include "bmp/bmp_decoder.h"
 #include "cellpack/cellfile.h"
 #include "console/console.h"
 #include "layout/layout.h"

@@ -1,7 +1,7 @@
 // The BMP reader: the same picture in every form decodes to the same pixels
 // and gives the same cellpack run; every refusal names its reason; channel
 // masks scale with rounding.
-#include "bitmap/bmp_decoder.h"
+#include "bmp/bmp_decoder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

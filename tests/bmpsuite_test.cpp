@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "bitmap/bmp_decoder.h"
+#include "bmp/bmp_decoder.h"
 
 namespace cellpack {
 namespace {

@@ -9,7 +9,7 @@
 #include <iostream>
 #include <random>
 
-#include "bitmap/bmp_decoder.h"
+#include "bmp/bmp_decoder.h"
 #include "bmp_writer.h"
 #include "layout/layout.h"
 #include "run/run.h"

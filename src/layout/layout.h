@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bitmap/bitmap.h"
+#include "image/bitmap.h"
 #include "console/console.h"
 
 namespace cellpack {

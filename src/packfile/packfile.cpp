@@ -1,6 +1,6 @@
 #include "packfile/packfile.h"
 
-#include "packfile/file_output.h"
+#include "output/file_output.h"
 
 namespace cellpack {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <span>
 
-#include "bitmap/bmp_decoder.h"
+#include "bmp/bmp_decoder.h"
 #include "encode/encode.h"
 #include "layout/layout.h"
 #include "packfile/packfile.h"

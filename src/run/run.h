@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "bitmap/bitmap.h"
+#include "image/bitmap.h"
 #include "console/console.h"
 #include "layout/layout.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "bitmap/bitmap.h"
+#include "image/bitmap.h"
 
 namespace cellpack {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <span>
 
-#include "bitmap/bitmap.h"
+#include "image/bitmap.h"
 #include "layout/layout.h"
-#include "packfile/file_output.h"
+#include "output/file_output.h"
 #include "unpack/bmp_canvas.h"
 #include "run/run.h"
 

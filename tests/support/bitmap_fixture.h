@@ -2,7 +2,7 @@
 // after decoding.
 #pragma once
 
-#include "bitmap/bitmap.h"
+#include "image/bitmap.h"
 #include "bmp_writer.h"
 #include "sheet_text.h"
 

@@ -7,7 +7,7 @@
 // must be all there (uncompressed) or check out whole (RLE, palette indexes)
 // first, so a refused file costs at most a buffer the size of its own pixel
 // data (an RLE stream, or a band of rows), never a pixel grid.
-#include "bitmap/bmp_decoder.h"
+#include "bmp/bmp_decoder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,12 +15,12 @@
 #include <cstring>
 #include <memory>
 
-#include "bitmap/bmp_colours.h"
-#include "bitmap/bmp_header.h"
-#include "bitmap/bmp_rle.h"
-#include "bitmap/bmp_rows.h"
-#include "bitmap/bmp_text.h"
-#include "bitmap/byte_source.h"
+#include "bmp/bmp_colours.h"
+#include "bmp/bmp_header.h"
+#include "bmp/bmp_rle.h"
+#include "bmp/bmp_rows.h"
+#include "bmp/bmp_text.h"
+#include "image/byte_source.h"
 
 namespace cellpack {
 namespace {

@@ -1,8 +1,8 @@
-#include "bitmap/bmp_colours.h"
+#include "bmp/bmp_colours.h"
 
 #include <bit>
 
-#include "bitmap/bmp_text.h"
+#include "bmp/bmp_text.h"
 
 namespace cellpack::bmp {
 namespace {

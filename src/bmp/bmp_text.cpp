@@ -1,4 +1,4 @@
-#include "bitmap/bmp_text.h"
+#include "bmp/bmp_text.h"
 
 namespace cellpack::bmp {
 

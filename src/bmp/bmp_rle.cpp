@@ -1,8 +1,8 @@
-#include "bitmap/bmp_rle.h"
+#include "bmp/bmp_rle.h"
 
 #include <algorithm>
 
-#include "bitmap/bmp_text.h"
+#include "bmp/bmp_text.h"
 
 namespace cellpack::bmp {
 namespace {

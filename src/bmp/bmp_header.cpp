@@ -1,10 +1,10 @@
-#include "bitmap/bmp_header.h"
+#include "bmp/bmp_header.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "bitmap/bmp_colours.h"
-#include "bitmap/bmp_text.h"
+#include "bmp/bmp_colours.h"
+#include "bmp/bmp_text.h"
 
 namespace cellpack::bmp {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bitmap/bitmap.h"
+#include "image/bitmap.h"
 
 namespace cellpack {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bitmap/pixel_store.h"
+#include "image/pixel_store.h"
 
 namespace cellpack {
 

@@ -13,7 +13,7 @@
 // function turns one into text: every allocation that can fail happens
 // either before the temporary file exists or while TemporaryFile still owns
 // it, so an out-of-memory exception removes it on the way out as well.
-#include "packfile/file_output.h"
+#include "output/file_output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "bitmap/bitmap.h"
-#include "bitmap/bmp_colours.h"
-#include "bitmap/bmp_header.h"
+#include "image/bitmap.h"
+#include "bmp/bmp_colours.h"
+#include "bmp/bmp_header.h"
 
 namespace cellpack::bmp {
 

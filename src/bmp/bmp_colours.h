@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bitmap.h"
+#include "image/bitmap.h"
 
 namespace cellpack::bmp {
 

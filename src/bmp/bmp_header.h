@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bitmap/byte_cursor.h"
+#include "bmp/byte_cursor.h"
 
 namespace cellpack::bmp {
 

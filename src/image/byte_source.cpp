@@ -1,4 +1,4 @@
-#include "bitmap/byte_source.h"
+#include "image/byte_source.h"
 
 #include <sys/stat.h>
 
