@@ -33,7 +33,9 @@ void encodeCells(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& 
     }
 }
 
-int runCellpack(const char* sheetPath, const char* outputPath, Console& report, Console& errors) {
+int runCellpack(const PackOptions& options, Console& report, Console& errors) {
+    const char* sheetPath = options.sheetPath.c_str();
+    const char* outputPath = options.outputPath.c_str();
     report.line(sheetPath);
     report.line(outputPath);
     report.line("Creating Main Bitmap");

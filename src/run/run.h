@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <span>
 
-#include "image/bitmap.h"
 #include "console/console.h"
+#include "image/bitmap.h"
 #include "layout/layout.h"
+#include "run/pack_options.h"
 
 namespace cellpack {
 
@@ -21,8 +22,8 @@ inline constexpr int kExitUsage = 2;    // a wrong command line
 void encodeCells(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
                  std::span<std::uint8_t> buffer, std::int32_t& writePosition, Console& report);
 
-// Runs the whole job; `report` receives the console report and `errors` the
+// Runs the whole job for `options`; `report` receives the console report and `errors` the
 // one-line messages of warnings and failures. Returns the exit status.
-int runCellpack(const char* sheetPath, const char* outputPath, Console& report, Console& errors);
+int runCellpack(const PackOptions& options, Console& report, Console& errors);
 
 }  // namespace cellpack
