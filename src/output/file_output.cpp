@@ -308,4 +308,8 @@ std::string replaceFileContent(const char* path, std::span<const std::uint8_t> b
     return commitFileContent(prepared);
 }
 
+std::string writeStandardOutput(std::span<const std::uint8_t> bytes) {
+    return errorText(writeAll(STDOUT_FILENO, bytes));
+}
+
 }  // namespace cellpack

@@ -44,4 +44,7 @@ std::string prepareFileContent(const char* path, std::span<const std::uint8_t> b
 std::string commitFileContent(PreparedFile& prepared);
 void abandonFileContent(PreparedFile& prepared);
 
+// Writes every byte to standard output, or returns the reason why not.
+std::string writeStandardOutput(std::span<const std::uint8_t> bytes);
+
 }  // namespace cellpack

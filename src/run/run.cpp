@@ -7,6 +7,7 @@
 #include "encode/encode.h"
 #include "layout/layout.h"
 #include "packfile/packfile.h"
+#include "run/write_output.h"
 
 namespace cellpack {
 namespace {
@@ -36,6 +37,10 @@ void encodeCells(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& 
 int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     const char* sheetPath = options.sheetPath.c_str();
     const char* outputPath = options.outputPath.c_str();
+    if (std::string refused = checkOutputPaths(options); !refused.empty()) {
+        errors.put("cellpack: ").put(refused).endLine();
+        return kExitFailure;
+    }
     report.line(sheetPath);
     report.line(outputPath);
     report.line("Creating Main Bitmap");
@@ -70,8 +75,9 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     writeFileHeader(buffer, writePosition, grid);
     encodeCells(bitmap, grid, key, buffer, writePosition, report);
 
-    if (std::string error = writeCellFile(outputPath, buffer); !error.empty()) {
-        errors.put("cellpack: cannot write '").put(outputPath).put("': ").put(error).endLine();
+    if (const FileWriteResult written = writeOutput(options, buffer); !written.ok()) {
+        errors.put("cellpack: cannot write '").put(written.path).put("': ").put(written.error);
+        errors.endLine();
         return kExitFailure;
     }
     return kExitSuccess;
