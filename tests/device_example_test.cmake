@@ -9,6 +9,8 @@
 #     packs it again;
 #   - a sheet that cannot be packed fails the build with cellpack's message
 #     and the path of the log, and leaves the generated files alone;
+#   - (installed) the same drawing from a plain compiler call with the
+#     include path from cellpack.pc;
 #   - (installed) a cross build without a host cellpack stops at configure
 #     time and says why, and configures with CELLPACK_EXECUTABLE.
 #
@@ -85,6 +87,7 @@ endfunction()
 function(check_drawings device cellpack)
   run(${cellpack} ${work}/examples/icons.bmp ${work}/icons.bin)
   read_report("${run_output}")
+  set(expected_7 "${expected_7}" PARENT_SCOPE)
   if(cell_count LESS 1)
     message(FATAL_ERROR "no cells in the report:\n${run_output}")
   endif()
@@ -144,6 +147,30 @@ function(check_failed_pack)
   file(READ ${device_build}/cellpack_sheets/icons.c after)
   if(NOT before STREQUAL after)
     message(FATAL_ERROR "a failed pack changed icons.c")
+  endif()
+endfunction()
+
+# The plain-Make way: cellpack writes the source and header, pkg-config
+# gives the reader header's include path, one compiler call builds it all.
+function(check_plain_build prefix)
+  find_program(pkg_config pkg-config NO_CACHE)
+  if(NOT pkg_config)
+    message(STATUS "pkg-config not found: plain build check skipped")
+    return()
+  endif()
+  set(plain ${work}/plain)
+  file(MAKE_DIRECTORY ${plain})
+  run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/share/pkgconfig
+      ${pkg_config} --cflags cellpack)
+  string(STRIP "${run_output}" cflags)
+  separate_arguments(cflags UNIX_COMMAND "${cflags}")
+  run(${prefix}/bin/cellpack -q --format=c --name=icons --header=${plain}/icons.h
+      ${work}/examples/icons.bmp ${plain}/icons.c)
+  run(${C_COMPILER} -std=c99 -Wall -Wextra -Wpedantic -Werror ${cflags} -I${plain}
+      ${work}/examples/device/main.c ${plain}/icons.c -o ${plain}/device)
+  run(${plain}/device 7)
+  if(NOT run_output STREQUAL expected_7)
+    message(FATAL_ERROR "the plain build drew cell 7 as\n${run_output}")
   endif()
 endfunction()
 
@@ -215,5 +242,6 @@ check_no_absolute_paths()
 check_rebuilds()
 check_failed_pack()
 if(MODE STREQUAL "installed")
+  check_plain_build(${work}/prefix)
   check_cross_build(${work}/prefix)
 endif()
