@@ -85,6 +85,20 @@ TEST_F(CSourceOutput, NameAndDefaultNameReachTheSource) {
     EXPECT_EQ(textOf(readBinaryFile(dir.file("int.c"))), expectedSource("font", ""));
 }
 
+// The source goes to standard output after everything else the run prints
+// there; the header is still a file, and the array is named after the sheet.
+TEST_F(CSourceOutput, StandardOutputTakesTheSource) {
+    const CommandResult result = pack({"-fc", "--header=cells.h", "sheet.bmp", "-"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const std::string source = cSourceText(
+        CSourceFacts{CELLPACK_VERSION, "sheet.bmp", "sheet", "cells.h"}, workedExampleFile());
+    ASSERT_GE(result.out.size(), source.size());
+    EXPECT_EQ(result.out.substr(result.out.size() - source.size()), source);
+    EXPECT_EQ(textOf(readBinaryFile(dir.file("cells.h"))),
+              cHeaderText(CSourceFacts{CELLPACK_VERSION, "sheet.bmp", "sheet", "cells.h"},
+                          workedExampleFile()));
+}
+
 struct RefusedCase {
     const char* label;
     std::vector<std::string> args;

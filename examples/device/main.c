@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "device: the embedded icons are not a packed cell file: %s\n", reason);
         return 1;
     }
-    if (number < 0 || number >= file.cellCount || !cellFileRecordAt(&file, (int32_t)number, &cell)) {
+    if (number < 0 || number >= file.cellCount ||
+        !cellFileRecordAt(&file, (int32_t)number, &cell)) {
         fprintf(stderr, "device: no cell %ld; the icons hold %d\n", number, (int)file.cellCount);
         return 1;
     }
