@@ -19,8 +19,8 @@
 #include "bmp/bmp_header.h"
 #include "bmp/bmp_rle.h"
 #include "bmp/bmp_rows.h"
-#include "bmp/bmp_text.h"
 #include "image/byte_source.h"
+#include "image/message_text.h"
 
 namespace cellpack {
 namespace {

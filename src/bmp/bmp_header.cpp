@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "bmp/bmp_colours.h"
-#include "bmp/bmp_text.h"
+#include "image/message_text.h"
 
 namespace cellpack::bmp {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bmp/bmp_text.h"
+#include "image/message_text.h"
 
 namespace cellpack::bmp {
 namespace {

@@ -1,4 +1,4 @@
-#include "bmp/bmp_text.h"
+#include "image/message_text.h"
 
 namespace cellpack::bmp {
 
