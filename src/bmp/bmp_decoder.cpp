@@ -101,7 +101,7 @@ std::string checkIndexes(ByteSource& source, const ImageLayout& layout, std::int
         const std::int32_t x =
             bmp::findIndexBeyond(row, layout.width, layout.bitCount, count, index);
         if (x < 0) return std::string();
-        return bmp::indexBeyondPalette(index, x, imageRow(layout, fileRow), count);
+        return indexBeyondPalette(index, x, imageRow(layout, fileRow), count);
     });
 }
 
