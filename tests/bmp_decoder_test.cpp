@@ -86,7 +86,7 @@ BitmapResult loadThroughFifo(const ScratchDir& dir, const Bytes& file, std::size
     std::signal(SIGPIPE, SIG_IGN);  // the writer may outlive the reading end
     const std::string fifo = dir.file("pipe.bmp");
     std::remove(fifo.c_str());
-    if (::mkfifo(fifo.c_str(), 0644) != 0) return BitmapResult{{}, "cannot make a FIFO"};
+    if (::mkfifo(fifo.c_str(), 0644) != 0) return BitmapResult{{}, "cannot make a FIFO", {}};
     std::thread writer([&] {
         const int fd = ::open(fifo.c_str(), O_WRONLY);
         if (fd < 0) return;
