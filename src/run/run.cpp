@@ -3,8 +3,8 @@
 #include <memory>
 #include <span>
 
-#include "bmp/bmp_decoder.h"
 #include "encode/encode.h"
+#include "image/load_sheet.h"
 #include "layout/layout.h"
 #include "packfile/packfile.h"
 
@@ -40,12 +40,14 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     report.line(outputPath);
     report.line("Creating Main Bitmap");
 
-    BitmapResult loaded = loadBmpFile(sheetPath);
+    BitmapResult loaded = loadSheet(sheetPath);
     if (!loaded.ok()) {
         errors.put("cellpack: cannot load sheet '").put(sheetPath).put("': ").put(loaded.error);
         errors.endLine();
         return kExitFailure;
     }
+    for (const std::string& warning : loaded.warnings)
+        errors.put("cellpack: warning: '").put(sheetPath).put("': ").put(warning).endLine();
     const Bitmap& bitmap = loaded.bitmap;
 
     const KeyColours key = readKeyColours(bitmap);
