@@ -13,7 +13,7 @@
 // function turns one into text: every allocation that can fail happens
 // either before the temporary file exists or while TemporaryFile still owns
 // it, so an out-of-memory exception removes it on the way out as well.
-#include "output/file_output.h"
+#include "platform/safe_replace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,7 +24,7 @@
 #include <cstring>
 #include <utility>
 
-namespace cellpack {
+namespace cellpack::platform {
 namespace {
 
 // Linux gives up on a path after 40 links; so do we.
@@ -135,7 +135,7 @@ int writeInPlace(const std::string& path, std::span<const std::uint8_t> bytes) {
 // The temporary file beside the target. Until commit() it is removed when
 // this object goes, on every path out: an early return or an exception.
 class TemporaryFile {
-  public:
+public:
     explicit TemporaryFile(std::string pattern) : path_(std::move(pattern)) {}
     ~TemporaryFile() {
         if (fd_ >= 0) ::close(fd_);
@@ -159,7 +159,7 @@ class TemporaryFile {
     int fd() const { return fd_; }
     const char* path() const { return path_.c_str(); }
 
-  private:
+private:
     std::string path_;
     int fd_ = -1;
     bool created_ = false;
@@ -244,4 +244,4 @@ std::string replaceFileContent(const char* path, std::span<const std::uint8_t> b
     return std::strerror(error);
 }
 
-}  // namespace cellpack
+}  // namespace cellpack::platform
