@@ -14,6 +14,7 @@
 #include "bmp/bmp_decoder.h"
 #include "encode/encode.h"
 #include "layout/layout.h"
+#include "packfile/pack_sheet.h"
 #include "packfile/packfile.h"
 #include "run/run.h"
 

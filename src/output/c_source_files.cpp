@@ -1,6 +1,7 @@
 #include "output/c_source_files.h"
 
 #include "output/file_output.h"
+#include "platform/console_output.h"
 
 namespace cellpack {
 namespace {
@@ -37,8 +38,9 @@ FileWriteResult writeCSourceFiles(const CSourceFacts& facts, const std::string& 
             return failure(headerPath, std::move(error));
         }
     }
-    std::string error =
-        toStandardOutput ? writeStandardOutput(bytesOf(source)) : commitFileContent(preparedSource);
+    std::string error = toStandardOutput
+                            ? platform::writeBinary(platform::kStandardOutput, bytesOf(source))
+                            : commitFileContent(preparedSource);
     if (!error.empty()) return failure(sourcePath, std::move(error));
     return {};
 }

@@ -1,44 +1,17 @@
 // The cellpack command: the command line, exit status and the top-level
 // messages. Everything else happens in runCellpack.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
 #include <new>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/console_output.h"
+#include "platform/process_start.h"
 #include "run/pack_options.h"
 #include "run/run.h"
 
 namespace {
 
-// A descriptor among 0, 1 and 2 that the caller left closed would be handed
-// out by the next open, and report lines could then land in a file the run
-// opened. Parking it on /dev/null keeps every write where it belongs.
-void fillClosedStandardDescriptors() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (opened >= 0 && opened != fd) {
-            ::dup2(opened, fd);
-            ::close(opened);
-        }
-    }
-}
-
-// For the one message that must get out when memory has run out: no
-// allocation on the way.
-void writeWithoutAllocating(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 // Help and version text is all that such a run produces, so unlike the
 // report a failure to deliver it is a failure of the run.
@@ -76,20 +49,14 @@ int runCommandLine(int argc, char** argv, cellpack::Console& report, cellpack::C
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A report reader that goes away (`cellpack a.bmp a.bin | head -1`) must
-    // not end the run: the packed file is still written.
-    std::signal(SIGPIPE, SIG_IGN);
-    // Past a file size limit (ulimit -f) a write then fails with EFBIG, which
-    // the output code handles, instead of the signal ending the process with
-    // a temporary file left behind.
-    std::signal(SIGXFSZ, SIG_IGN);
-    fillClosedStandardDescriptors();
+    cellpack::platform::prepareProcess();
     try {
+        cellpack::platform::Utf8Arguments arguments(argc, argv);
         cellpack::Console report = cellpack::Console::toDescriptor(1);
         cellpack::Console errors = cellpack::Console::toDescriptor(2);
-        return runCommandLine(argc, argv, report, errors);
+        return runCommandLine(arguments.argc(), arguments.argv(), report, errors);
     } catch (const std::bad_alloc&) {
-        writeWithoutAllocating(2, "cellpack: out of memory\n");
+        cellpack::platform::writeWithoutAllocating(2, "cellpack: out of memory\n");
         return cellpack::kExitFailure;
     }
 }

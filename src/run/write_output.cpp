@@ -1,14 +1,39 @@
 #include "run/write_output.h"
 
 #include "output/c_source.h"
-#include "output/file_identity.h"
 #include "packfile/packfile.h"
+#include "platform/file_probe.h"
 
 namespace cellpack {
 namespace {
 
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
+
+// The file a path leads to, or for "-" the file standard stream `stream`
+// is connected to. A path where nothing stands yet is known by its folder
+// and name, so two spellings of one new file are one file too.
+struct PathIdentity {
+    platform::FileIdentity file;
+    std::string newName;
+
+    friend bool operator==(const PathIdentity&, const PathIdentity&) = default;
+};
+
+PathIdentity identify(const std::string& path, int stream) {
+    if (path == "-") return {platform::identifyStandardStream(stream), {}};
+    const platform::FileIdentity file = platform::identifyPath(path.c_str());
+    if (file.known) return {file, {}};
+    std::string name = baseNameOf(path);
+    const std::string folder =
+        name.size() == path.size() ? std::string(".") : path.substr(0, path.size() - name.size());
+    return {platform::identifyPath(folder.c_str()), std::move(name)};
+}
+
+bool isSameFile(const std::string& a, int aStream, const std::string& b, int bStream) {
+    const PathIdentity first = identify(a, aStream);
+    return first.file.known && first == identify(b, bStream);
+}
 
 CSourceFacts factsOf(const PackOptions& options) {
     CSourceFacts facts;
