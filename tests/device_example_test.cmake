@@ -6,7 +6,7 @@
 #     with X, a pixel packed as code 0, read as 0);
 #   - the generated files hold no absolute path of the build machine;
 #   - a build with nothing changed packs nothing, and touching the sheet
-#     packs it again;
+#     (or, installed, the cellpack executable) packs it again;
 #   - a sheet that cannot be packed fails the build with cellpack's message
 #     and the path of the log, and leaves the generated files alone;
 #   - (installed) the same drawing from a plain compiler call with the
@@ -124,6 +124,14 @@ function(check_rebuilds)
   build_device()
   if(NOT packed)
     message(FATAL_ERROR "touching the sheet did not make the build pack it again")
+  endif()
+  if(MODE STREQUAL "installed")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1)
+    file(TOUCH ${work}/prefix/bin/cellpack)
+    build_device()
+    if(NOT packed)
+      message(FATAL_ERROR "a new cellpack did not make the build pack the sheet again")
+    endif()
   endif()
 endfunction()
 
