@@ -115,7 +115,7 @@ std::size_t pixelCount(const ImageLayout& layout) {
 }
 
 std::string decodeUncompressed(ByteSource& source, const ImageLayout& layout,
-                               const bmp::Palette& palette, Bitmap& bitmap) {
+                               const bmp::Palette& palette, Bitmap& bitmap, bmp::AlphaSeen& alpha) {
     if (layout.format == PixelFormat::indexed)
         if (std::string error = checkIndexes(source, layout, palette.count); !error.empty())
             return error;
@@ -129,6 +129,8 @@ std::string decodeUncompressed(ByteSource& source, const ImageLayout& layout,
         COLORREF* out = bitmap.pixels.data() + static_cast<std::size_t>(imageRow(layout, fileRow)) *
                                                    static_cast<std::size_t>(layout.width);
         decode(row, layout.width, context, out);
+        if (layout.alphaMask != 0)
+            bmp::noteAlphaValues(row, layout.width, layout.bitCount, layout.alphaMask, alpha);
         return std::string();
     });
 }
@@ -155,10 +157,12 @@ BitmapResult decodeFromSource(ByteSource& source) {
         return failure(error);
 
     BitmapResult result;
+    bmp::AlphaSeen alpha;
     const bool rle = layout.format == PixelFormat::rle8 || layout.format == PixelFormat::rle4;
     std::string error = rle ? decodeRle(source, layout, palette, result.bitmap)
-                            : decodeUncompressed(source, layout, palette, result.bitmap);
+                            : decodeUncompressed(source, layout, palette, result.bitmap, alpha);
     if (!error.empty()) return failure(error);
+    result.ignoredAlpha = alpha.both();
     return result;
 }
 
@@ -172,8 +176,12 @@ BitmapResult decodeBmp(const std::uint8_t* data, std::size_t size) {
 BitmapResult loadBmpFile(const char* path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
     if (!file) return failure(std::strerror(errno));
+    return readBmpFile(file.get());
+}
+
+BitmapResult readBmpFile(std::FILE* file) {
     std::string error;
-    ByteSource source = ByteSource::fromFile(file.get(), error);
+    ByteSource source = ByteSource::fromFile(file, error);
     if (!error.empty()) return failure(error);
     return decodeFromSource(source);
 }

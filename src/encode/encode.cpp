@@ -1,6 +1,7 @@
 #include "encode/encode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 // CELLPACK_PORTABLE_CODER builds the portable block coder on x86-64 too,
@@ -137,7 +138,9 @@ namespace {
 constexpr std::int32_t kBlock = 16;
 
 // codePixel for a block of 16 pixels, without branches: the 16 preview
-// characters and the 4 packed bytes. The tests are made in the order code3,
+// characters and the 4 packed bytes, and as the answer a mask with bit k set
+// when pixel k is of no key colour at all (neither a code colour nor the
+// separator), which is almost always 0. The tests are made in the order code3,
 // code2, code1, which is also the order of decreasing code, so the first
 // match is the largest code among the matches; a match with code0 alone,
 // or with nothing, gives code 0, told apart only by the preview.
@@ -151,9 +154,10 @@ class BlockCoder {
         : code3_(broadcast(key.code3)),
           code2_(broadcast(key.code2)),
           code1_(broadcast(key.code1)),
-          code0_(broadcast(key.code0)) {}
+          code0_(broadcast(key.code0)),
+          separator_(broadcast(key.separator)) {}
 
-    void code(const COLORREF* pixels, char* preview, std::uint8_t* packed) const {
+    int code(const COLORREF* pixels, char* preview, std::uint8_t* packed) const {
         auto load = [pixels](int quarter) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * quarter));
         };
@@ -190,11 +194,14 @@ class BlockCoder {
         const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(quads, quads), _mm_setzero_si128());
         const int four = _mm_cvtsi128_si32(bytes);
         std::memcpy(packed, &four, 4);
+
+        const __m128i known = _mm_or_si128(matched, matches(separator_));
+        return ~_mm_movemask_epi8(known) & 0xFFFF;
     }
 
   private:
     static __m128i broadcast(COLORREF colour) { return _mm_set1_epi32(static_cast<int>(colour)); }
-    __m128i code3_, code2_, code1_, code0_;
+    __m128i code3_, code2_, code1_, code0_, separator_;
 };
 #else
 // Elsewhere the same arithmetic on one pixel at a time, which compilers
@@ -203,8 +210,9 @@ class BlockCoder {
   public:
     explicit BlockCoder(const KeyColours& key) : key_(key) {}
 
-    void code(const COLORREF* pixels, char* preview, std::uint8_t* packed) const {
+    int code(const COLORREF* pixels, char* preview, std::uint8_t* packed) const {
         std::uint8_t codes[kBlock];
+        int foreign = 0;
         for (std::int32_t x = 0; x < kBlock; ++x) {
             const COLORREF colour = pixels[x];
             const auto is3 = static_cast<std::uint8_t>(colour == key_.code3);
@@ -218,18 +226,34 @@ class BlockCoder {
             codes[x] = code;
             // 'X' when nothing matched, else the digit of the code.
             preview[x] = static_cast<char>('X' - matched * ('X' - '0' - code));
+            const int known = matched | static_cast<int>(colour == key_.separator);
+            foreign |= (known ^ 1) << x;
         }
         for (std::int32_t b = 0; b < kBlock / 4; ++b) {
             const std::uint8_t* four = codes + 4 * b;
             packed[b] =
                 static_cast<std::uint8_t>(four[0] << 6 | four[1] << 4 | four[2] << 2 | four[3]);
         }
+        return foreign;
     }
 
   private:
     KeyColours key_;
 };
 #endif
+
+// Counts the block's foreign pixels and keeps the first one seen; `x` and
+// `y` are the block's first pixel in the cell's own coordinates.
+void noteForeign(int mask, const COLORREF* block, std::int32_t x, std::int32_t y,
+                 ForeignPixels& foreign) {
+    if (foreign.count == 0) {
+        const int first = std::countr_zero(static_cast<unsigned>(mask));
+        foreign.x = x + first;
+        foreign.y = y;
+        foreign.colour = block[first];
+    }
+    foreign.count += std::popcount(static_cast<unsigned>(mask));
+}
 
 }  // namespace
 
@@ -240,7 +264,9 @@ class BlockCoder {
 // own positions of it are kept.
 void packCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
                   std::int32_t i, std::int32_t j, const CellBox& box,
-                  std::span<std::uint8_t> buffer, std::int32_t& writePosition, Console& console) {
+                  std::span<std::uint8_t> buffer, std::int32_t& writePosition, Console& console,
+                  ForeignPixels& foreign) {
+    foreign = ForeignPixels{};
     if (box.height <= 0) return;
     const std::int32_t originX = grid.columnSeparators[static_cast<std::size_t>(j)] + 1 + box.minx;
     const std::int32_t originY = grid.rowSeparators[static_cast<std::size_t>(i)] + 1 + box.miny;
@@ -255,14 +281,18 @@ void packCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours&
         const COLORREF* row = rowPixels(bitmap, originY + r) + originX;
         char* preview = console.extend(static_cast<std::size_t>(positions));
         std::uint8_t* out = buffer.data() + writePosition;
-        for (std::int32_t b = 0; b < fullBlocks; ++b)
-            coder.code(row + b * kBlock, preview + b * kBlock, out + b * (kBlock / 4));
+        for (std::int32_t b = 0; b < fullBlocks; ++b) {
+            const COLORREF* block = row + b * kBlock;
+            if (const int mask = coder.code(block, preview + b * kBlock, out + b * (kBlock / 4)))
+                noteForeign(mask, block, box.minx + b * kBlock, box.miny + r, foreign);
+        }
         if (tailPositions > 0) {
             const std::int32_t done = fullBlocks * kBlock;
             std::copy_n(row + done, tailPixels, tail);
             char tailPreview[kBlock];
             std::uint8_t tailBytes[kBlock / 4];
-            coder.code(tail, tailPreview, tailBytes);
+            if (const int mask = coder.code(tail, tailPreview, tailBytes))
+                noteForeign(mask, tail, box.minx + done, box.miny + r, foreign);
             std::copy_n(tailPreview, tailPositions, preview + done);
             std::copy_n(tailBytes, tailPositions / 4, out + done / 4);
         }

@@ -244,4 +244,10 @@ std::string replaceFileContent(const char* path, std::span<const std::uint8_t> b
     return std::strerror(error);
 }
 
+std::string writeToStandardOutput(std::span<const std::uint8_t> bytes) {
+    const int error = writeAll(1, bytes);
+    if (error == 0) return {};
+    return std::strerror(error);
+}
+
 }  // namespace cellpack
