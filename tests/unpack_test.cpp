@@ -396,12 +396,18 @@ protected:
 };
 
 TEST_F(UnpackBinary, GivesUsageAndStatus2ForAWrongArgumentCount) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"cells.bin"}, {"a", "b", "3", "d"}}) {
-        const CommandResult result = runProgram(CELLUNPACK_BINARY, args);
+    struct Case {
+        std::vector<std::string> args;
+        std::string problem;
+    };
+    for (const Case& c :
+         {Case{{}, "missing PACKED and SHEET"}, Case{{"cells.bin"}, "missing SHEET after PACKED"},
+          Case{{"a", "b", "3", "d"}, "unexpected argument 'd' after PACKED, SHEET and COLUMNS"}}) {
+        const CommandResult result = runProgram(CELLUNPACK_BINARY, c.args);
         EXPECT_EQ(result.exitStatus, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, std::string(kUnpackUsage) + "\n");
+        EXPECT_EQ(result.err, "cellunpack: " + c.problem + "\n" + kUnpackUsage +
+                                  "\nTry 'cellunpack --help' for more information.\n");
     }
 }
 
