@@ -102,9 +102,9 @@ std::string walkRle(const std::uint8_t* data, std::size_t size, const ImageLayou
     };
     const auto pastRowEnd = [&](const char* what, std::int32_t x, std::int32_t row,
                                 std::int32_t count) {
-        return std::string("RLE ") + what + " of " + std::to_string(count) + " pixels at pixel " +
+        return std::string("RLE ") + what + " of " + pixelCount(count) + " at pixel " +
                pixelPosition(x, height - 1 - row) + " goes past the end of its row (the image is " +
-               std::to_string(width) + " pixels wide)";
+               pixelCount(width) + " wide)";
     };
 
     std::size_t pos = 0;
