@@ -74,19 +74,17 @@ std::uint32_t trailingMaskBytes(const BmpHeader& header) {
 }
 
 // The alpha bits of a 16- or 32-bit pixel: the file's own alpha mask when it
-// gives one apart from the colour masks, else the top byte of a 32-bit pixel
-// that no colour mask uses.
+// gives one apart from the colour masks, else the fourth byte of a plain
+// 32-bit pixel, where many programs store alpha. Bits that masks leave
+// unused are not alpha.
 std::uint32_t alphaBits(const BmpHeader& header, const ImageLayout& layout) {
     const bool wide =
         layout.format == PixelFormat::rgb32 || layout.format == PixelFormat::bitFields32;
     if (!wide && layout.format != PixelFormat::bitFields16) return 0;
     const std::uint32_t colourBits = layout.masks[0] | layout.masks[1] | layout.masks[2];
-    const std::uint32_t pixelBits = wide ? 0xFFFFFFFFu : 0xFFFFu;
-    if (header.alphaMask != 0) {
-        const std::uint32_t alpha = header.alphaMask & pixelBits;
-        return (alpha & colourBits) == 0 ? alpha : 0;
-    }
-    return wide && (colourBits & 0xFF000000u) == 0 ? 0xFF000000u : 0;
+    const std::uint32_t alpha = header.alphaMask & (wide ? 0xFFFFFFFFu : 0xFFFFu);
+    if (alpha != 0) return (alpha & colourBits) == 0 ? alpha : 0;
+    return wide && header.compression == kCompressionNone ? 0xFF000000u : 0;
 }
 
 std::string compressionName(const BmpHeader& header) {
