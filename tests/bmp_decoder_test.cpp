@@ -672,6 +672,7 @@ constexpr std::array<std::uint32_t, 4> kRgbOnly{0xFF0000, 0xFF00, 0xFF, 0};
 constexpr std::array<std::uint32_t, 4> kArgb4444{0x0F00, 0x00F0, 0x000F, 0xF000};
 constexpr std::array<std::uint32_t, 4> kNoMasks{};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Forms, BmpAlpha,
     ::testing::Values(
@@ -697,6 +698,7 @@ INSTANTIATE_TEST_SUITE_P(
         AlphaCase{"Rgb555TopBitIsNotAlpha", 16, 40, BmpCompression::none, kNoMasks,
                   {0x8000, 0x0000}, false}),
     [](const ::testing::TestParamInfo<AlphaCase>& p) { return std::string(p.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace cellpack::testing

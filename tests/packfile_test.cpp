@@ -140,6 +140,7 @@ TEST_P(SheetWarnings, AreFoundWithoutChangingTheFile) {
 
 const std::string kRedValue = std::to_string(kRed);
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sheets, SheetWarnings,
     ::testing::Values(
@@ -171,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "ForeignColours pixels 3 cells 2 first cell 0 at 0,0 colour " + kRedValue +
                         "\n"}),
     [](const ::testing::TestParamInfo<WarningCase>& p) { return std::string(p.param.name); });
+// clang-format on
 
 TEST(FormatLimits, NamesEveryValueAboveTheByteRange) {
     struct Case {
