@@ -640,7 +640,9 @@ struct AlphaCase {
     bool ignoredAlpha;
 };
 
-void PrintTo(const AlphaCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AlphaCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BmpAlpha : public ::testing::TestWithParam<AlphaCase> {};
 
@@ -652,8 +654,8 @@ TEST_P(BmpAlpha, MixedAlphaIsFlagged) {
     options.compression = c.compression;
     options.masks = c.masks;
     const auto width = static_cast<std::int32_t>(c.raw.size());
-    Bytes file = encodeBmp(PixelTable{width, 1, std::vector<std::uint32_t>(c.raw.size(), 0)},
-                           options);
+    Bytes file =
+        encodeBmp(PixelTable{width, 1, std::vector<std::uint32_t>(c.raw.size(), 0)}, options);
     std::size_t at = pixelDataOffset(file);
     for (std::uint32_t value : c.raw) {
         if (c.bits == 16)

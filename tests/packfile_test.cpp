@@ -118,7 +118,9 @@ struct WarningCase {
     std::string expected;
 };
 
-void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WarningCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SheetWarnings : public ::testing::TestWithParam<WarningCase> {};
 
