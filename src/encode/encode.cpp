@@ -141,10 +141,10 @@ constexpr std::int32_t kBlock = 16;
 // blocks of one row, of whether any pixel was of no key colour at all
 // (neither a code colour nor the separator); that is rare, so the caller
 // looks for such pixels only in a row where the coder saw one. The tests
-// are made in the order code3,
-// code2, code1, which is also the order of decreasing code, so the first
-// match is the largest code among the matches; a match with code0 alone,
-// or with nothing, gives code 0, told apart only by the preview.
+// are made in the order code3, code2, code1, which is also the order of
+// decreasing code, so the first match is the largest code among the
+// matches; a match with code0 alone, or with nothing, gives code 0, told
+// apart only by the preview.
 #if defined(CELLPACK_SSE2_CODER)
 // SSE2 is present on every x86-64 processor: four 32-bit compares per key
 // colour, narrowed to one byte mask per pixel, the code and preview bytes
