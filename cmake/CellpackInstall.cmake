@@ -21,6 +21,7 @@ function(cellpack_install_man_page page)
   install(FILES ${PROJECT_BINARY_DIR}/docs/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 cellpack_install_man_page(cellpack.1)
+cellpack_install_man_page(cellunpack.1)
 
 install(EXPORT cellpackTargets NAMESPACE cellpack:: DESTINATION ${CELLPACK_PACKAGE_DIR})
 # The package's tools run on the build machine and its header is plain C,

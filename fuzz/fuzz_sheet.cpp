@@ -14,6 +14,7 @@
 #include "cellpack/cellfile.h"
 #include "console/console.h"
 #include "packfile/pack_sheet.h"
+#include "run/sheet_warnings.h"
 #include "unpack/unpack.h"
 
 namespace {
@@ -53,6 +54,11 @@ Packed pack(const Bitmap& bitmap) {
     std::string report;
     Console console = Console::toString(&report);
     const PackedSheet sheet = packSheet(bitmap, console);
+    // The warnings' words, for whatever the sheet held.
+    std::string warnings;
+    Console warningConsole = Console::toString(&warnings);
+    for (const SheetWarning& warning : sheet.warnings)
+        printSheetWarning(warningConsole, "sheet", warning);
     packed.grid = sheet.grid;
     const SheetGrid& grid = packed.grid;
     check(grid.rows >= 0 && grid.columns >= 0 && grid.cells == grid.rows * grid.columns);

@@ -661,5 +661,79 @@ TEST(BmpMasks, WideChannelsAndUnusedBits) {
     EXPECT_EQ(wide.bitmap.pixels[1], 0xFFFF00u);
 }
 
+// Alpha is never decoded, but a file whose alpha holds both transparent and
+// opaque pixels is flagged, so the user learns that transparency was lost.
+struct AlphaCase {
+    const char* name;
+    int bits;
+    std::uint32_t headerSize;
+    BmpCompression compression;
+    std::array<std::uint32_t, 4> masks;
+    std::vector<std::uint32_t> raw;  // the stored pixel values
+    bool ignoredAlpha;
+};
+
+void PrintTo(const AlphaCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BmpAlpha : public ::testing::TestWithParam<AlphaCase> {};
+
+TEST_P(BmpAlpha, MixedAlphaIsFlagged) {
+    const AlphaCase& c = GetParam();
+    BmpOptions options;
+    options.bitsPerPixel = c.bits;
+    options.headerSize = c.headerSize;
+    options.compression = c.compression;
+    options.masks = c.masks;
+    const auto width = static_cast<std::int32_t>(c.raw.size());
+    Bytes file =
+        encodeBmp(PixelTable{width, 1, std::vector<std::uint32_t>(c.raw.size(), 0)}, options);
+    std::size_t at = pixelDataOffset(file);
+    for (std::uint32_t value : c.raw) {
+        if (c.bits == 16)
+            put16At(file, at, value);
+        else
+            put32At(file, at, value);
+        at += static_cast<std::size_t>(c.bits / 8);
+    }
+    const BitmapResult result = decode(file);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.ignoredAlpha, c.ignoredAlpha);
+}
+
+constexpr std::array<std::uint32_t, 4> kArgb{0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+constexpr std::array<std::uint32_t, 4> kRgbOnly{0xFF0000, 0xFF00, 0xFF, 0};
+constexpr std::array<std::uint32_t, 4> kArgb4444{0x0F00, 0x00F0, 0x000F, 0xF000};
+constexpr std::array<std::uint32_t, 4> kNoMasks{};
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Forms, BmpAlpha,
+    ::testing::Values(
+        AlphaCase{"Plain32FourthByteMixed", 32, 40, BmpCompression::none, kNoMasks,
+                  {0xFF123456, 0x00123456}, true},
+        AlphaCase{"Plain32FourthByteAllSet", 32, 40, BmpCompression::none, kNoMasks,
+                  {0xA5123456, 0xA5000000}, false},
+        AlphaCase{"Plain32FourthByteAllZero", 32, 40, BmpCompression::none, kNoMasks,
+                  {0x00123456, 0x00FFFFFF}, false},
+        AlphaCase{"V4AlphaMaskMixed", 32, 108, BmpCompression::bitFields, kArgb,
+                  {0x80FFFFFF, 0x00FFFFFF}, true},
+        AlphaCase{"V4AlphaMaskOpaque", 32, 108, BmpCompression::bitFields, kArgb,
+                  {0x80FFFFFF, 0xFFFFFFFF}, false},
+        // Bits that no mask names are unused, not alpha.
+        AlphaCase{"BitFieldsUnusedTopByte", 32, 40, BmpCompression::bitFields, kRgbOnly,
+                  {0xFF123456, 0x00123456}, false},
+        AlphaCase{"AlphaBitFieldsAfter40ByteHeader", 32, 40, BmpCompression::alphaBitFields,
+                  kArgb, {0x00000000, 0x01000000}, true},
+        AlphaCase{"AlphaBitFieldsAfter52ByteHeader", 32, 52, BmpCompression::alphaBitFields,
+                  kArgb, {0x00000000, 0x01000000}, true},
+        AlphaCase{"Argb4444In56ByteHeader", 16, 56, BmpCompression::bitFields, kArgb4444,
+                  {0x0FFF, 0xFFFF}, true},
+        AlphaCase{"Rgb555TopBitIsNotAlpha", 16, 40, BmpCompression::none, kNoMasks,
+                  {0x8000, 0x0000}, false}),
+    [](const ::testing::TestParamInfo<AlphaCase>& p) { return std::string(p.param.name); });
+// clang-format on
+
 }  // namespace
 }  // namespace cellpack::testing

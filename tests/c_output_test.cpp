@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 
 #include "bmp_writer.h"
 #include "output/c_source.h"
@@ -65,9 +66,10 @@ TEST_F(CSourceOutput, WorkedExampleWritesSourceAndHeaderWithTheSameReport) {
     const CommandResult again =
         pack({"--format=c", "--header=gen/cells.h", "sheet.bmp", "cells.c"});
     EXPECT_EQ(result.exitStatus, 1);  // gen/ did not exist yet
-    EXPECT_EQ(result.err, "cellpack: cannot write 'gen/cells.h': No such file or directory\n");
+    EXPECT_EQ(result.err, workedExampleWarning() +
+                              "cellpack: cannot write 'gen/cells.h': No such file or directory\n");
     ASSERT_EQ(again.exitStatus, 0) << again.err;
-    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(again.err, workedExampleWarning());
     std::string report = workedExampleReport();
     report.replace(report.find("cells.bin"), 9, "cells.c");
     EXPECT_EQ(again.out, report);
@@ -172,6 +174,11 @@ struct FailureCase {
     const char* error;
 };
 
+// Names the case in test output instead of a dump of its bytes.
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class FailedWrite : public CSourceOutput, public ::testing::WithParamInterface<FailureCase> {};
 
 // Whichever of the two cannot be written, neither is replaced: the header
@@ -185,8 +192,12 @@ TEST_P(FailedWrite, LeavesBothOldFiles) {
     const CommandResult result =
         pack({"--format=c", "--header=" + GetParam().header, GetParam().sheet, GetParam().source});
     EXPECT_EQ(result.exitStatus, 1);
-    const std::string expected = GetParam().error;  // the start of the one line on stderr
-    EXPECT_EQ(result.err.substr(0, expected.size()), expected);
+    // The start of the failure's line, after the worked example's warning
+    // when the sheet was read.
+    std::string err = result.err;
+    if (err.rfind(workedExampleWarning(), 0) == 0) err.erase(0, workedExampleWarning().size());
+    const std::string expected = GetParam().error;
+    EXPECT_EQ(err.substr(0, expected.size()), expected);
     EXPECT_EQ(snapshot(dir.path()), before);
 }
 

@@ -34,7 +34,7 @@ TEST_F(EndToEnd, WorkedExampleGivesExactReportAndFile) {
     CommandResult result = pack({"sheet.bmp", "cells.bin"});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.out, workedExampleReport());
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, workedExampleWarning());
     EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), workedExampleFile());
 }
 
@@ -162,7 +162,11 @@ TEST_F(EndToEnd, SheetTooLargeForTheFormatIsRefusedAndOutputKept) {
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_NE(result.out.find("1 is the max width\n"), std::string::npos);
     EXPECT_EQ(result.out.find("Cell #"), std::string::npos);
+    // Its key is blue from top to bottom below the separator, which is
+    // worth a warning of its own before the refusal.
     EXPECT_EQ(result.err,
+              "cellpack: warning: in the key of 'big.bmp', code 3, code 2, code 1 and code 0 are "
+              "all #0000FF, so code 2, code 1 and code 0 are never used\n"
               "cellpack: cannot pack 'big.bmp': 257 cells, 256 is the max height (a packed cell "
               "file holds at most 255 of each)\n");
     EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), (std::vector<std::uint8_t>{1, 2, 3}));

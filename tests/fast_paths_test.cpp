@@ -44,7 +44,8 @@ CellBox plainTrimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColo
 // Packed rows and preview rows position by position through codePixel.
 void plainPackCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
                        std::int32_t i, std::int32_t j, const CellBox& box,
-                       std::vector<std::uint8_t>& bytes, std::string& preview) {
+                       std::vector<std::uint8_t>& bytes, std::string& preview,
+                       ForeignPixels& foreign) {
     const std::int32_t originX = grid.columnSeparators[static_cast<std::size_t>(j)] + 1 + box.minx;
     const std::int32_t originY = grid.rowSeparators[static_cast<std::size_t>(i)] + 1 + box.miny;
     for (std::int32_t r = 0; r < box.height; ++r) {
@@ -56,6 +57,13 @@ void plainPackCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyCol
                     x < box.width ? getPixel(bitmap, originX + x, originY + r) : key.code0;
                 const PixelCode pixel = codePixel(key, colour);
                 preview.push_back(pixel.preview);
+                if (pixel.preview == 'X' && colour != key.separator) {
+                    if (foreign.count++ == 0) {
+                        foreign.x = box.minx + x;
+                        foreign.y = box.miny + r;
+                        foreign.colour = colour;
+                    }
+                }
                 byte = static_cast<std::uint8_t>(byte | pixel.code << (6 - 2 * k));
             }
             bytes.push_back(byte);
@@ -167,21 +175,31 @@ TEST(FastPaths, BoxesBytesAndPreviewMatchThePlainVersion) {
 
                     std::vector<std::uint8_t> expectedBytes;
                     std::string expectedPreview;
+                    ForeignPixels expectedForeign;
                     plainPackCellRows(sheet.bitmap, grid, keyCase.key, i, j, box, expectedBytes,
-                                      expectedPreview);
+                                      expectedPreview, expectedForeign);
                     // Guard bytes on both sides catch a write outside the record.
                     std::vector<std::uint8_t> buffer(expectedBytes.size() + 2, 0xA5);
                     std::int32_t writePosition = 1;
                     std::string preview;
                     Console console = Console::toString(&preview);
+                    ForeignPixels foreign;
+                    foreign.count = -7;  // packCellRows starts the cell's count afresh
                     packCellRows(sheet.bitmap, grid, keyCase.key, i, j, box, buffer, writePosition,
-                                 console);
+                                 console, foreign);
                     ASSERT_EQ(writePosition, static_cast<std::int32_t>(expectedBytes.size()) + 1);
                     ASSERT_EQ(std::vector<std::uint8_t>(buffer.begin() + 1, buffer.end() - 1),
                               expectedBytes);
                     ASSERT_EQ(buffer.front(), 0xA5);
                     ASSERT_EQ(buffer.back(), 0xA5);
                     ASSERT_EQ(preview, expectedPreview);
+                    // Pixels of no key colour: how many, and the first row by row.
+                    ASSERT_EQ(foreign.count, expectedForeign.count);
+                    if (expectedForeign.count > 0) {
+                        ASSERT_EQ(foreign.x, expectedForeign.x);
+                        ASSERT_EQ(foreign.y, expectedForeign.y);
+                        ASSERT_EQ(foreign.colour, expectedForeign.colour);
+                    }
                 }
             }
         }

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "bmp_writer.h"
+#include "folder_snapshot.h"
 #include "run_binary.h"
 #include "sheet_text.h"
 
@@ -32,32 +33,6 @@ const std::vector<std::uint8_t> kOldContent = {'o', 'l', 'd', ' ', 'f', 'i', 'l'
 
 bool runningAsRoot() {
     return ::geteuid() == 0;
-}
-
-// Everything under `root`: each entry's kind, mode and (for regular files
-// and links) content. Two equal snapshots mean nothing was created,
-// removed, replaced or changed, temporary files included.
-void describeFolder(const fs::path& root, const fs::path& folder,
-                    std::map<std::string, std::string>& entries) {
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        std::string description = std::to_string(info.st_mode) + ":";
-        if (S_ISREG(info.st_mode)) {
-            const std::vector<std::uint8_t> bytes = readBinaryFile(entry.path().string());
-            description.append(bytes.begin(), bytes.end());
-        } else if (S_ISLNK(info.st_mode)) {
-            description += fs::read_symlink(entry.path()).string();
-        }
-        entries[entry.path().lexically_relative(root).string()] = description;
-        if (S_ISDIR(info.st_mode)) describeFolder(root, entry.path(), entries);
-    }
-}
-
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-    std::map<std::string, std::string> entries;
-    describeFolder(root, root, entries);
-    return entries;
 }
 
 ino_t inodeOf(const std::string& path) {
@@ -268,7 +243,8 @@ TEST_P(UnwritableTarget, FailsWithTheReasonAndChangesNothing) {
     CommandResult result = pack({"sheet.bmp", c.target}, withTimeout(20));
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.err, "cellpack: cannot write '" + c.target + "': " + c.reason + "\n");
+    EXPECT_EQ(result.err, workedExampleWarning() + "cellpack: cannot write '" + c.target +
+                              "': " + c.reason + "\n");
     // The report is complete: the failure comes only at the very end.
     EXPECT_NE(result.out.find("Cell #3:"), std::string::npos);
     EXPECT_EQ(snapshot(dir.path()), before);
@@ -370,7 +346,7 @@ TEST_F(OutputTest, ModeOfTheReplacedFileCarriesOverAndNewFilesFollowTheUmask) {
         CommandResult result = pack({"sheet.bmp", "cells.bin"});
         ::umask(previous);
         EXPECT_EQ(result.exitStatus, 0);
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, workedExampleWarning());
         EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), expected);
         EXPECT_EQ(modeOf(dir.file("cells.bin")) & 07777, c.expectedMode);
         EXPECT_EQ(snapshot(dir.path()).size(), 2u);  // sheet.bmp and cells.bin, no leftovers
@@ -393,7 +369,7 @@ TEST_F(OutputTest, ChainOfRelativeLinksIsWrittenThrough) {
         const ino_t oldInode = inodeOf(dir.file("real/target.bin"));
         CommandResult result = pack({"sheet.bmp", target});
         EXPECT_EQ(result.exitStatus, 0);
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, workedExampleWarning());
         EXPECT_EQ(readBinaryFile(dir.file("real/target.bin")), workedExampleFile());
         EXPECT_EQ(modeOf(dir.file("real/target.bin")) & 07777, 0640u);
         // A new file took the old one's place, rather than the old one being
@@ -422,7 +398,7 @@ TEST_F(OutputTest, DevicesAndFifosAreWrittenInPlaceNeverReplaced) {
     const mode_t nullMode = modeOf("/dev/null");
     CommandResult toNull = pack({"sheet.bmp", "/dev/null"});
     EXPECT_EQ(toNull.exitStatus, 0);
-    EXPECT_EQ(toNull.err, "");
+    EXPECT_EQ(toNull.err, workedExampleWarning());
     EXPECT_EQ(modeOf("/dev/null"), nullMode);
 
     // The test holds the FIFO's reading end, so the run finds a reader.
@@ -431,7 +407,7 @@ TEST_F(OutputTest, DevicesAndFifosAreWrittenInPlaceNeverReplaced) {
     ASSERT_GE(reader, 0);
     CommandResult toFifo = pack({"sheet.bmp", "pipe"}, withTimeout(20));
     EXPECT_EQ(toFifo.exitStatus, 0);
-    EXPECT_EQ(toFifo.err, "");
+    EXPECT_EQ(toFifo.err, workedExampleWarning());
     std::vector<std::uint8_t> received(100);
     const ssize_t got = ::read(reader, received.data(), received.size());
     ::close(reader);
@@ -577,7 +553,7 @@ TEST_F(OutputTest, SheetNamedLikeAnOptionIsPacked) {
     writeWorkedExample("--help");
     CommandResult result = pack({"--", "--help", "-h"});
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, workedExampleWarning("--help"));
     EXPECT_EQ(readBinaryFile(dir.file("-h")), workedExampleFile());
 }
 

@@ -6,6 +6,7 @@
 
 #include "bitmap_fixture.h"
 #include "packfile/pack_sheet.h"
+#include "sheet_text.h"
 
 namespace cellpack::testing {
 namespace {
@@ -76,6 +77,104 @@ TEST(PackedFile, SizingPassMatchesTheBytesWrittenOnRandomSheets) {
         packSheet(bitmapOf(rows));  // checks the write position against the size
     }
 }
+
+// What packSheet found odd about a sheet, one line per warning, so a table
+// of sheets can state its expectations plainly.
+std::string describeWarnings(const std::vector<SheetWarning>& warnings) {
+    static const char* const kKinds[] = {"ShortKey", "EqualKeyColours", "NoCellColumns",
+                                         "NoCellRows", "ForeignColours"};
+    static const char* const kKeys[] = {"separator", "code3", "code2", "code1", "code0"};
+    std::string text;
+    for (const SheetWarning& w : warnings) {
+        text += kKinds[static_cast<int>(w.kind)];
+        switch (w.kind) {
+            case SheetWarningKind::ShortKey:
+                text += " height " + std::to_string(w.count);
+                break;
+            case SheetWarningKind::EqualKeyColours:
+                for (KeyEntry key : w.keys) text += std::string(" ") + kKeys[static_cast<int>(key)];
+                text += " colour " + std::to_string(w.colour);
+                break;
+            case SheetWarningKind::NoCellColumns:
+                break;
+            case SheetWarningKind::NoCellRows:
+                text += " marks " + std::to_string(w.count);
+                if (w.count == 1) text += " at y " + std::to_string(w.y);
+                break;
+            case SheetWarningKind::ForeignColours:
+                text += " pixels " + std::to_string(w.count) + " cells " + std::to_string(w.cells) +
+                        " first cell " + std::to_string(w.cell) + " at " + std::to_string(w.x) +
+                        "," + std::to_string(w.y) + " colour " + std::to_string(w.colour);
+                break;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+struct WarningCase {
+    const char* name;
+    std::vector<std::string> sheet;
+    std::string expected;
+};
+
+void PrintTo(const WarningCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SheetWarnings : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(SheetWarnings, AreFoundWithoutChangingTheFile) {
+    const WarningCase& c = GetParam();
+    std::string report;
+    Console console = Console::toString(&report);
+    const Bitmap bitmap = bitmapOf(c.sheet);
+    const PackedSheet sheet = cellpack::packSheet(bitmap, console);
+    ASSERT_TRUE(sheet.packed());
+    EXPECT_EQ(describeWarnings(sheet.warnings), c.expected);
+    // Finding them leaves the two passes in agreement.
+    std::string ignored;
+    Console quiet = Console::toString(&ignored);
+    const SheetGrid grid = buildSheetGrid(bitmap, sheet.key.separator, quiet);
+    EXPECT_EQ(sheet.size, computeFileSize(bitmap, grid, sheet.key));
+    EXPECT_EQ(sheet.filled, sheet.size);
+}
+
+const std::string kRedValue = std::to_string(kRed);
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, SheetWarnings,
+    ::testing::Values(
+        WarningCase{"Clean", singleCellSheet({"3210", "0..3"}), ""},
+        // The red pixel of cell 0, kept on purpose.
+        WarningCase{"WorkedExample", workedExampleText(),
+                    "ForeignColours pixels 1 cells 1 first cell 0 at 3,2 colour " + kRedValue +
+                        "\n"},
+        WarningCase{"NoColumnMarks",
+                    {"-----.", ".----3", "-----2", "-----1", ".----0"},
+                    "NoCellColumns\n"},
+        WarningCase{"NoRowMarks",
+                    {"-.--.-.", "----.-3", "----.-2", "----.-1", "----.-0"},
+                    "NoCellRows marks 0\n"},
+        WarningCase{"OneRowMark",
+                    {".--.-.", "---.-3", "---.-2", "---.-1", "---.-0"},
+                    "NoCellRows marks 1 at y 0\n"},
+        // Code 1 and code 0 lie below the image: only the short key is
+        // named, not the two missing colours being equal.
+        WarningCase{"ShortKey", {".--.", "-..3", ".--2"}, "ShortKey height 3\n"},
+        WarningCase{"EqualCodes",
+                    {".---.", "-...3", "-...2", "-...2", ".---0"},
+                    "EqualKeyColours code2 code1 colour " + std::to_string(kGrey) + "\n"},
+        WarningCase{"SeparatorIsCode3",
+                    {".---.", "-2.2.", "-2222", "-...1", ".---0"},
+                    "EqualKeyColours separator code3 colour " + std::to_string(kMagenta) + "\n"},
+        WarningCase{"ForeignInTwoCells",
+                    {".---.---.", "-?.-.2..3", "-......?2", "-.......1", ".-------0"},
+                    "ForeignColours pixels 3 cells 2 first cell 0 at 0,0 colour " + kRedValue +
+                        "\n"}),
+    [](const ::testing::TestParamInfo<WarningCase>& p) { return std::string(p.param.name); });
+// clang-format on
 
 TEST(FormatLimits, NamesEveryValueAboveTheByteRange) {
     struct Case {

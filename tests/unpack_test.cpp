@@ -87,12 +87,19 @@ protected:
         Bytes repacked;
         const Outcome packedAgain = pack(repacked);
         EXPECT_EQ(packedAgain.status, 0) << packedAgain.errors;
-        EXPECT_EQ(packedAgain.errors, "");
+        // A sheet without cells lacks either its column or its row marks,
+        // which cellpack rightly warns about; any other sheet packs silently.
+        const bool warned =
+            packed[1] == 0
+                ? packedAgain.errors.rfind("cellpack: warning: ", 0) == 0 &&
+                      packedAgain.errors.find("so the sheet has no cell") != std::string::npos &&
+                      packedAgain.errors.find('\n') + 1 == packedAgain.errors.size()
+                : packedAgain.errors.empty();
+        EXPECT_TRUE(warned) << packedAgain.errors;
         EXPECT_EQ(repacked, packed);
         EXPECT_EQ(fromFirstCell(packedAgain.report), unpacked.report);
         return unpacked.status == 0 && unpacked.errors.empty() && packedAgain.status == 0 &&
-               packedAgain.errors.empty() && repacked == packed &&
-               fromFirstCell(packedAgain.report) == unpacked.report;
+               warned && repacked == packed && fromFirstCell(packedAgain.report) == unpacked.report;
     }
 
     std::string packedPath() const { return dir.file("cells.bin"); }
@@ -319,9 +326,14 @@ TEST_F(Unpack, RebuildsFilesWithoutCellsFromTheirOneNonZeroMaximum) {
     for (const Bytes& packed : cases) {
         SCOPED_TRACE(std::to_string(packed[2]) + " x " + std::to_string(packed[3]));
         EXPECT_TRUE(roundTrip(packed));
-        // Rebuilt without cellpack's warning for a column 0 with no mark.
+        // A sheet without cells has no column marks (a cell row and no cell
+        // column) or a single row mark (a cell column and no cell row), and
+        // cellpack says which.
         Bytes repacked;
-        EXPECT_EQ(pack(repacked).errors, "");
+        const bool noColumns = packed[2] == 0 && packed[3] > 0;
+        EXPECT_NE(pack(repacked).errors.find(noColumns ? "so the sheet has no cell columns"
+                                                       : "so the sheet has no cell rows"),
+                  std::string::npos);
     }
 }
 
@@ -384,12 +396,18 @@ protected:
 };
 
 TEST_F(UnpackBinary, GivesUsageAndStatus2ForAWrongArgumentCount) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"cells.bin"}, {"a", "b", "3", "d"}}) {
-        const CommandResult result = runProgram(CELLUNPACK_BINARY, args);
+    struct Case {
+        std::vector<std::string> args;
+        std::string problem;
+    };
+    for (const Case& c :
+         {Case{{}, "missing PACKED and SHEET"}, Case{{"cells.bin"}, "missing SHEET after PACKED"},
+          Case{{"a", "b", "3", "d"}, "unexpected argument 'd' after PACKED, SHEET and COLUMNS"}}) {
+        const CommandResult result = runProgram(CELLUNPACK_BINARY, c.args);
         EXPECT_EQ(result.exitStatus, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, std::string(kUnpackUsage) + "\n");
+        EXPECT_EQ(result.err, "cellunpack: " + c.problem + "\n" + kUnpackUsage +
+                                  "\nTry 'cellunpack --help' for more information.\n");
     }
 }
 

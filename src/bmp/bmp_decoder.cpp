@@ -116,7 +116,7 @@ std::size_t pixelCount(const ImageLayout& layout) {
 }
 
 std::string decodeUncompressed(ByteSource& source, const ImageLayout& layout,
-                               const bmp::Palette& palette, Bitmap& bitmap) {
+                               const bmp::Palette& palette, Bitmap& bitmap, bmp::AlphaSeen& alpha) {
     if (layout.format == PixelFormat::indexed)
         if (std::string error = checkIndexes(source, layout, palette.count); !error.empty())
             return error;
@@ -130,6 +130,8 @@ std::string decodeUncompressed(ByteSource& source, const ImageLayout& layout,
         COLORREF* out = bitmap.pixels.data() + static_cast<std::size_t>(imageRow(layout, fileRow)) *
                                                    static_cast<std::size_t>(layout.width);
         decode(row, layout.width, context, out);
+        if (layout.alphaMask != 0)
+            bmp::noteAlphaValues(row, layout.width, layout.bitCount, layout.alphaMask, alpha);
         return std::string();
     });
 }
@@ -158,10 +160,12 @@ BitmapResult decodeBmpSource(ByteSource& source) {
         return failure(error);
 
     BitmapResult result;
+    bmp::AlphaSeen alpha;
     const bool rle = layout.format == PixelFormat::rle8 || layout.format == PixelFormat::rle4;
     std::string error = rle ? decodeRle(source, layout, palette, result.bitmap)
-                            : decodeUncompressed(source, layout, palette, result.bitmap);
+                            : decodeUncompressed(source, layout, palette, result.bitmap, alpha);
     if (!error.empty()) return failure(error);
+    result.ignoredAlpha = alpha.both();
     return result;
 }
 
@@ -175,8 +179,12 @@ BitmapResult loadBmpFile(const char* path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::openForReading(path, openError),
                                                          std::fclose);
     if (!file) return failure(openError);
+    return readBmpFile(file.get());
+}
+
+BitmapResult readBmpFile(std::FILE* file) {
     std::string error;
-    ByteSource source = ByteSource::fromFile(file.get(), error);
+    ByteSource source = ByteSource::fromFile(file, error);
     if (!error.empty()) return failure(error);
     return decodeBmpSource(source);
 }

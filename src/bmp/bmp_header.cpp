@@ -57,6 +57,8 @@ void readInfoFields(ByteCursor& fields, BmpHeader& header) {
     fields.u32();  // colours important
     if (header.form == HeaderForm::windows && header.headerSize >= 52)
         for (std::uint32_t& mask : header.masks) mask = fields.u32();
+    if (header.form == HeaderForm::windows && header.headerSize >= 56)
+        header.alphaMask = fields.u32();
 }
 
 bool isBitFields(std::uint32_t compression) {
@@ -70,6 +72,20 @@ std::uint32_t trailingMaskBytes(const BmpHeader& header) {
     if (header.headerSize == 40) return alpha ? 16 : 12;
     if (header.headerSize == 52 && alpha) return 4;
     return 0;
+}
+
+// The alpha bits of a 16- or 32-bit pixel: the file's own alpha mask when it
+// gives one apart from the colour masks, else the fourth byte of a plain
+// 32-bit pixel, where many programs store alpha. Bits that masks leave
+// unused are not alpha.
+std::uint32_t alphaBits(const BmpHeader& header, const ImageLayout& layout) {
+    const bool wide =
+        layout.format == PixelFormat::rgb32 || layout.format == PixelFormat::bitFields32;
+    if (!wide && layout.format != PixelFormat::bitFields16) return 0;
+    const std::uint32_t colourBits = layout.masks[0] | layout.masks[1] | layout.masks[2];
+    const std::uint32_t alpha = header.alphaMask & (wide ? 0xFFFFFFFFu : 0xFFFFu);
+    if (alpha != 0) return (alpha & colourBits) == 0 ? alpha : 0;
+    return wide && header.compression == kCompressionNone ? 0xFF000000u : 0;
 }
 
 std::string compressionName(const BmpHeader& header) {
@@ -263,11 +279,15 @@ std::string readBmpHeader(ByteCursor& in, BmpHeader& header) {
     else
         readInfoFields(fields, header);
 
+    // After a 40-byte header come the three colour masks (and the alpha
+    // mask); after a 52-byte header, which holds the colour masks, only the
+    // alpha mask.
     const std::uint32_t maskBytes = trailingMaskBytes(header);
     if (maskBytes > 0) {
         if (!in.has(maskBytes)) return "file ends inside the colour masks";
-        for (std::uint32_t& mask : header.masks) mask = in.u32();
-        in.skip(maskBytes - 12);
+        if (maskBytes >= 12)
+            for (std::uint32_t& mask : header.masks) mask = in.u32();
+        if (maskBytes % 12 == 4) header.alphaMask = in.u32();
     }
     header.headersEnd = static_cast<std::uint32_t>(in.offset());
     return {};
@@ -310,6 +330,7 @@ std::string describeImage(const BmpHeader& header, std::uint64_t fileSize, Image
         if (layout.format == PixelFormat::bitFields32 && isPlainRgb32(layout.masks))
             layout.format = PixelFormat::rgb32;
     }
+    layout.alphaMask = alphaBits(header, layout);
 
     if (std::string error = checkPixelOffset(header, fileSize); !error.empty()) return error;
     layout.pixelOffset = header.pixelOffset;

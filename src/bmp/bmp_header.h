@@ -43,6 +43,7 @@ struct BmpHeader {
     std::uint32_t compression = 0;
     std::uint32_t colorsUsed = 0;
     std::array<std::uint32_t, 3> masks{};  // red, green, blue, where the file has them
+    std::uint32_t alphaMask = 0;           // where the file has one
     std::uint32_t headersEnd = 0;          // first byte after the headers and masks
 };
 
@@ -64,6 +65,10 @@ struct ImageLayout {
     std::int32_t paletteEntrySize = 4;
     std::int32_t paletteCount = 0;         // entries to read; 0 for images without a palette
     std::array<std::uint32_t, 3> masks{};  // red, green, blue, for the bit-field formats
+    // The bits of a 16- or 32-bit pixel that hold alpha: the file's alpha
+    // mask, or the top byte that a 32-bit pixel leaves over. Alpha is never
+    // decoded; it is only looked at to tell the user that it was ignored.
+    std::uint32_t alphaMask = 0;
 };
 
 // Reads the file header and the image header (and the masks that follow a

@@ -218,4 +218,21 @@ RowDecoder chooseRowDecoder(const ImageLayout& layout, const ChannelSet& channel
     return nullptr;
 }
 
+void noteAlphaValues(const std::uint8_t* row, std::int32_t width, std::int32_t bitCount,
+                     std::uint32_t alphaMask, AlphaSeen& seen) {
+    const std::size_t bytes = bitCount == 32 ? 4 : 2;
+    for (std::int32_t x = 0; x < width && !seen.both(); ++x) {
+        const std::uint8_t* p = row + static_cast<std::size_t>(x) * bytes;
+        std::uint32_t pixel = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1])
+                                                                     << 8;
+        if (bytes == 4)
+            pixel |= static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3])
+                                                                  << 24;
+        if ((pixel & alphaMask) == 0)
+            seen.zero = true;
+        else
+            seen.nonZero = true;
+    }
+}
+
 }  // namespace cellpack::bmp

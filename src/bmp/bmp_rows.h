@@ -27,4 +27,15 @@ RowDecoder chooseRowDecoder(const ImageLayout& layout, const ChannelSet& channel
 std::int32_t findIndexBeyond(const std::uint8_t* row, std::int32_t width, std::int32_t bitCount,
                              std::int32_t count, unsigned& index);
 
+// Which alpha values a stored row of 16- or 32-bit pixels holds: the decoder
+// ignores alpha, and says so when it held both transparent and opaque ones.
+struct AlphaSeen {
+    bool zero = false;
+    bool nonZero = false;
+    bool both() const { return zero && nonZero; }
+};
+
+void noteAlphaValues(const std::uint8_t* row, std::int32_t width, std::int32_t bitCount,
+                     std::uint32_t alphaMask, AlphaSeen& seen);
+
 }  // namespace cellpack::bmp

@@ -14,6 +14,12 @@ Console Console::toString(std::string* sink) {
     return Console(-1, sink);
 }
 
+Console Console::discard() {
+    Console console(-1, nullptr);
+    console.broken_ = true;
+    return console;
+}
+
 Console& Console::put(std::int32_t number) {
     char digits[16];
     auto result = std::to_chars(digits, digits + sizeof digits, number);

@@ -22,6 +22,8 @@ class Console {
     // Appends each finished line to `*sink` (for tests and tools that
     // want the text in memory).
     static Console toString(std::string* sink);
+    // Takes every line and delivers none (a report that was asked away).
+    static Console discard();
 
     Console& put(std::string_view text) {
         pending_.append(text);

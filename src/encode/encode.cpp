@@ -137,10 +137,14 @@ namespace {
 constexpr std::int32_t kBlock = 16;
 
 // codePixel for a block of 16 pixels, without branches: the 16 preview
-// characters and the 4 packed bytes. The tests are made in the order code3,
-// code2, code1, which is also the order of decreasing code, so the first
-// match is the largest code among the matches; a match with code0 alone,
-// or with nothing, gives code 0, told apart only by the preview.
+// characters and the 4 packed bytes. The coder also keeps track, over the
+// blocks of one row, of whether any pixel was of no key colour at all
+// (neither a code colour nor the separator); that is rare, so the caller
+// looks for such pixels only in a row where the coder saw one. The tests
+// are made in the order code3, code2, code1, which is also the order of
+// decreasing code, so the first match is the largest code among the
+// matches; a match with code0 alone, or with nothing, gives code 0, told
+// apart only by the preview.
 #if defined(CELLPACK_SSE2_CODER)
 // SSE2 is present on every x86-64 processor: four 32-bit compares per key
 // colour, narrowed to one byte mask per pixel, the code and preview bytes
@@ -151,9 +155,16 @@ class BlockCoder {
         : code3_(broadcast(key.code3)),
           code2_(broadcast(key.code2)),
           code1_(broadcast(key.code1)),
-          code0_(broadcast(key.code0)) {}
+          code0_(broadcast(key.code0)),
+          separator_(broadcast(key.separator)) {}
 
-    void code(const COLORREF* pixels, char* preview, std::uint8_t* packed) const {
+    // Per pixel position of a block, whether every pixel seen there was of
+    // a key colour: kept over a row's blocks in a register.
+    using Tally = __m128i;
+    static Tally allKnown() { return _mm_set1_epi8(-1); }
+    static bool anyForeign(Tally tally) { return _mm_movemask_epi8(tally) != 0xFFFF; }
+
+    void code(const COLORREF* pixels, char* preview, std::uint8_t* packed, Tally& tally) const {
         auto load = [pixels](int quarter) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * quarter));
         };
@@ -174,9 +185,10 @@ class BlockCoder {
         const __m128i matched = _mm_or_si128(high, _mm_or_si128(is1, is0));
         const __m128i code = _mm_or_si128(_mm_and_si128(high, _mm_set1_epi8(2)),
                                           _mm_and_si128(low, _mm_set1_epi8(1)));
-        const __m128i digit = _mm_or_si128(code, _mm_set1_epi8('0'));
-        const __m128i chars = _mm_or_si128(_mm_and_si128(matched, digit),
-                                           _mm_andnot_si128(matched, _mm_set1_epi8('X')));
+        // 'X' where nothing matched, else 'X' ^ ('X' ^ '0' ^ code), the
+        // digit: 'X' ^ '0' shares no bit with a code of 0 to 3.
+        const __m128i toDigit = _mm_xor_si128(code, _mm_set1_epi8('X' ^ '0'));
+        const __m128i chars = _mm_xor_si128(_mm_set1_epi8('X'), _mm_and_si128(matched, toDigit));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(preview), chars);
 
         // Neighbouring codes into pairs (first << 2 | second) in each 16-bit
@@ -190,11 +202,13 @@ class BlockCoder {
         const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(quads, quads), _mm_setzero_si128());
         const int four = _mm_cvtsi128_si32(bytes);
         std::memcpy(packed, &four, 4);
+
+        tally = _mm_and_si128(tally, _mm_or_si128(matched, matches(separator_)));
     }
 
   private:
     static __m128i broadcast(COLORREF colour) { return _mm_set1_epi32(static_cast<int>(colour)); }
-    __m128i code3_, code2_, code1_, code0_;
+    __m128i code3_, code2_, code1_, code0_, separator_;
 };
 #else
 // Elsewhere the same arithmetic on one pixel at a time, which compilers
@@ -203,7 +217,12 @@ class BlockCoder {
   public:
     explicit BlockCoder(const KeyColours& key) : key_(key) {}
 
-    void code(const COLORREF* pixels, char* preview, std::uint8_t* packed) const {
+    // 1 once a pixel was of no key colour.
+    using Tally = int;
+    static Tally allKnown() { return 0; }
+    static bool anyForeign(Tally tally) { return tally != 0; }
+
+    void code(const COLORREF* pixels, char* preview, std::uint8_t* packed, Tally& tally) const {
         std::uint8_t codes[kBlock];
         for (std::int32_t x = 0; x < kBlock; ++x) {
             const COLORREF colour = pixels[x];
@@ -218,6 +237,8 @@ class BlockCoder {
             codes[x] = code;
             // 'X' when nothing matched, else the digit of the code.
             preview[x] = static_cast<char>('X' - matched * ('X' - '0' - code));
+            const int known = matched | static_cast<int>(colour == key_.separator);
+            tally |= known ^ 1;
         }
         for (std::int32_t b = 0; b < kBlock / 4; ++b) {
             const std::uint8_t* four = codes + 4 * b;
@@ -231,6 +252,25 @@ class BlockCoder {
 };
 #endif
 
+bool isKeyColour(const KeyColours& key, COLORREF colour) {
+    return colour == key.separator || colour == key.code3 || colour == key.code2 ||
+           colour == key.code1 || colour == key.code0;
+}
+
+// Counts the foreign pixels of one row of a box, keeping the first one seen;
+// `x` and `y` are the row's first pixel in the cell's own coordinates.
+void noteForeignInRow(const COLORREF* row, std::int32_t width, const KeyColours& key,
+                      std::int32_t x, std::int32_t y, ForeignPixels& foreign) {
+    for (std::int32_t k = 0; k < width; ++k) {
+        if (isKeyColour(key, row[k])) continue;
+        if (foreign.count++ == 0) {
+            foreign.x = x + k;
+            foreign.y = y;
+            foreign.colour = row[k];
+        }
+    }
+}
+
 }  // namespace
 
 // Each packed row is coded a block of 16 pixels at a time, its preview
@@ -240,7 +280,9 @@ class BlockCoder {
 // own positions of it are kept.
 void packCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
                   std::int32_t i, std::int32_t j, const CellBox& box,
-                  std::span<std::uint8_t> buffer, std::int32_t& writePosition, Console& console) {
+                  std::span<std::uint8_t> buffer, std::int32_t& writePosition, Console& console,
+                  ForeignPixels& foreign) {
+    foreign = ForeignPixels{};
     if (box.height <= 0) return;
     const std::int32_t originX = grid.columnSeparators[static_cast<std::size_t>(j)] + 1 + box.minx;
     const std::int32_t originY = grid.rowSeparators[static_cast<std::size_t>(i)] + 1 + box.miny;
@@ -255,17 +297,20 @@ void packCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours&
         const COLORREF* row = rowPixels(bitmap, originY + r) + originX;
         char* preview = console.extend(static_cast<std::size_t>(positions));
         std::uint8_t* out = buffer.data() + writePosition;
+        BlockCoder::Tally tally = BlockCoder::allKnown();
         for (std::int32_t b = 0; b < fullBlocks; ++b)
-            coder.code(row + b * kBlock, preview + b * kBlock, out + b * (kBlock / 4));
+            coder.code(row + b * kBlock, preview + b * kBlock, out + b * (kBlock / 4), tally);
         if (tailPositions > 0) {
             const std::int32_t done = fullBlocks * kBlock;
             std::copy_n(row + done, tailPixels, tail);
             char tailPreview[kBlock];
             std::uint8_t tailBytes[kBlock / 4];
-            coder.code(tail, tailPreview, tailBytes);
+            coder.code(tail, tailPreview, tailBytes, tally);
             std::copy_n(tailPreview, tailPositions, preview + done);
             std::copy_n(tailBytes, tailPositions / 4, out + done / 4);
         }
+        if (BlockCoder::anyForeign(tally))
+            noteForeignInRow(row, box.width, key, box.minx, box.miny + r, foreign);
         writePosition += box.rowBytes;
         console.endLine();
     }

@@ -41,12 +41,33 @@ CellBox trimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& 
 // order, the first match deciding; any other colour is code 0 shown as 'X'.
 PixelCode codePixel(const KeyColours& key, COLORREF colour);
 
+// The pixels of one cell's box whose colour is none of the five key colours.
+// They pack as code 0 and show as 'X', as holes do, but unlike a hole such a
+// pixel was drawn, most often with a shade a little off a key colour.
+struct ForeignPixels {
+    std::int32_t count = 0;
+    std::int32_t x = -1;  // the first of them, row by row, in the cell's own coordinates
+    std::int32_t y = -1;
+    COLORREF colour = 0;
+};
+
 // Codes the box of cell (i, j) into `box.height` packed rows of
 // `box.rowBytes` bytes at `writePosition`, advancing it, and prints one
 // preview row per packed row. Positions right of the box in a row's last
 // byte are coded as code0. An empty cell writes and prints nothing.
+// `foreign` receives the cell's pixels of no key colour.
 void packCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
                   std::int32_t i, std::int32_t j, const CellBox& box,
-                  std::span<std::uint8_t> buffer, std::int32_t& writePosition, Console& console);
+                  std::span<std::uint8_t> buffer, std::int32_t& writePosition, Console& console,
+                  ForeignPixels& foreign);
+
+// The same, for a caller that has no use for the foreign pixels.
+inline void packCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
+                         std::int32_t i, std::int32_t j, const CellBox& box,
+                         std::span<std::uint8_t> buffer, std::int32_t& writePosition,
+                         Console& console) {
+    ForeignPixels ignored;
+    packCellRows(bitmap, grid, key, i, j, box, buffer, writePosition, console, ignored);
+}
 
 }  // namespace cellpack

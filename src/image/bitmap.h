@@ -49,6 +49,10 @@ struct BitmapResult {
     Bitmap bitmap;
     std::string error;
     std::vector<std::string> warnings;
+    // A 16- or 32-bit BMP whose alpha channel holds both transparent and
+    // opaque pixels: its alpha was ignored, as for every BMP, so its
+    // transparent pixels count as the colour stored under them.
+    bool ignoredAlpha = false;
     bool ok() const { return error.empty(); }
 };
 

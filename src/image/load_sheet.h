@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 #include "image/bitmap.h"
@@ -19,6 +20,10 @@ SheetFormat sniffSheetFormat(const std::uint8_t* start, std::size_t size);
 // Reads and decodes the sheet at `path` (a file, a pipe or a device).
 // Failures to open or read it are reported like malformed content.
 BitmapResult loadSheet(const char* path);
+
+// The same for a file that is already open, such as standard input: a
+// regular file is read from its start, a pipe from where it stands.
+BitmapResult readSheet(std::FILE* file);
 
 // The same for a whole file held in memory.
 BitmapResult decodeSheet(const std::uint8_t* data, std::size_t size);

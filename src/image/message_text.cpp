@@ -8,6 +8,10 @@ std::string groupDigits(std::uint64_t value) {
     return digits;
 }
 
+std::string pixelCount(std::int64_t count) {
+    return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
+}
+
 std::string pixelPosition(std::int32_t x, std::int32_t y) {
     std::string text = "(";
     text += std::to_string(x);

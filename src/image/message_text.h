@@ -9,6 +9,9 @@ namespace cellpack {
 // Decimal with a comma between groups of three digits: 1,204.
 std::string groupDigits(std::uint64_t value);
 
+// "1 pixel", "2 pixels".
+std::string pixelCount(std::int64_t count);
+
 // "(x, y)", a pixel's place in the image as displayed.
 std::string pixelPosition(std::int32_t x, std::int32_t y);
 

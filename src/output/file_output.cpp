@@ -2,6 +2,8 @@
 // this is the interface the tools write their files through.
 #include "output/file_output.h"
 
+#include "platform/console_output.h"
+
 namespace cellpack {
 
 std::string replaceFileContent(const char* path, std::span<const std::uint8_t> bytes) {
@@ -19,6 +21,10 @@ std::string commitFileContent(PreparedFile& prepared) {
 
 void abandonFileContent(PreparedFile& prepared) {
     platform::abandonReplacement(prepared);
+}
+
+std::string writeToStandardOutput(std::span<const std::uint8_t> bytes) {
+    return platform::writeBinary(1, bytes);
 }
 
 }  // namespace cellpack

@@ -27,4 +27,9 @@ std::string prepareFileContent(const char* path, std::span<const std::uint8_t> b
 std::string commitFileContent(PreparedFile& prepared);
 void abandonFileContent(PreparedFile& prepared);
 
+// Writes `bytes` to standard output, every one of them, for an output path
+// of "-". Returns an empty string on success, else the reason: unlike the
+// report, this data is the product, so a short or failed write is a failure.
+std::string writeToStandardOutput(std::span<const std::uint8_t> bytes);
+
 }  // namespace cellpack

@@ -17,13 +17,32 @@
 namespace cellpack {
 
 enum class SheetWarningKind {
-    NoCellRows,  // column 0 holds no separator pixel
+    ShortKey,         // the sheet is less than 5 pixels high
+    EqualKeyColours,  // two or more key colours are the same colour
+    NoCellColumns,    // row 0 holds no separator pixel besides the key's own
+    NoCellRows,       // column 0 holds fewer than two separator pixels
+    ForeignColours,   // cells hold pixels of none of the five key colours
 };
 
+// The five entries of the key column, from the top.
+enum class KeyEntry { separator, code3, code2, code1, code0 };
+
 // Something about the sheet that is legal but most likely a mistake. The
-// packed file is the same with or without it; the run decides how to say it.
+// packed file is the same with or without it; the run decides how to say
+// it. Only the fields of its kind are set.
 struct SheetWarning {
     SheetWarningKind kind = SheetWarningKind::NoCellRows;
+    // ShortKey: the sheet's height. NoCellRows: the separator pixels in
+    // column 0 (0 or 1). ForeignColours: the pixels of no key colour.
+    std::int32_t count = 0;
+    std::int32_t cells = 0;  // ForeignColours: the cells that hold them
+    std::int32_t cell = -1;  // ForeignColours: the first such cell's number
+    // ForeignColours: the first pixel's place in that cell's own
+    // coordinates. NoCellRows with one mark: its y.
+    std::int32_t x = -1;
+    std::int32_t y = -1;
+    COLORREF colour = 0;  // ForeignColours: the first pixel's; EqualKeyColours: the shared one
+    std::vector<KeyEntry> keys;  // EqualKeyColours: the entries that share it, from the top
 };
 
 struct PackedSheet {
@@ -53,8 +72,10 @@ PackedSheet packSheet(const Bitmap& bitmap, Console& report);
 
 // The encoding pass: for every cell in visiting order, its "Cell #" and box
 // lines, its box bytes and its packed rows with their preview rows, into a
-// buffer that the sizing pass made exactly large enough.
-void encodeCells(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
-                 std::span<std::uint8_t> buffer, std::int32_t& writePosition, Console& report);
+// buffer that the sizing pass made exactly large enough. Answers the tally
+// of pixels of no key colour (a ForeignColours warning, count 0 when none).
+SheetWarning encodeCells(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
+                         std::span<std::uint8_t> buffer, std::int32_t& writePosition,
+                         Console& report);
 
 }  // namespace cellpack

@@ -34,6 +34,9 @@ struct FileIdentity {
     bool known = false;  // false: nothing there, or it cannot be examined
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
+    // A terminal, a console or the null device: reading and writing it in
+    // one run destroys nothing, so it is never the same file as another.
+    bool device = false;
 
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
@@ -44,9 +47,10 @@ FileIdentity identifyPath(const char* path);
 // The file connected to standard stream `fd` (0 input, 1 output, 2 errors).
 FileIdentity identifyStandardStream(int fd);
 
-// True when both identities are known and lead to the same file.
+// True when both identities are known and lead to the same file, one that
+// writing to would destroy.
 inline bool sameFile(const FileIdentity& a, const FileIdentity& b) {
-    return a.known && a == b;
+    return a.known && !a.device && a == b;
 }
 
 inline bool sameFile(const char* pathA, const char* pathB) {

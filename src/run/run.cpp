@@ -1,63 +1,100 @@
 #include "run/run.h"
 
+#include <cstdio>
+#include <string>
+
 #include "image/load_sheet.h"
 #include "packfile/pack_sheet.h"
 #include "packfile/packfile.h"
+#include "run/sheet_warnings.h"
 #include "run/write_output.h"
 
 namespace cellpack {
 namespace {
 
-void printSheetWarning(Console& errors, const char* sheetPath, const SheetWarning& warning) {
-    switch (warning.kind) {
-        case SheetWarningKind::NoCellRows:
-            errors.put("cellpack: warning: column 0 of '").put(sheetPath);
-            errors.put("' holds no pixel of the separator colour, so the sheet has no cell rows");
-            break;
+// "-" stands for standard input as SHEET and standard output as OUT.
+bool isStandardStream(const std::string& path) {
+    return path == "-";
+}
+
+void putPathOrStream(Console& errors, const std::string& path, const char* stream) {
+    if (isStandardStream(path)) {
+        errors.put('(').put(stream).put(')');
+    } else {
+        errors.put('\'').put(path).put('\'');
     }
-    errors.endLine();
+}
+
+BitmapResult loadSheetFor(const PackOptions& options) {
+    if (isStandardStream(options.sheetPath)) return readSheet(stdin);
+    return loadSheet(options.sheetPath.c_str());
+}
+
+// The one place where the finished bytes leave the run.
+int deliverOutput(const PackOptions& options, std::span<const std::uint8_t> bytes,
+                  Console& errors) {
+    const FileWriteResult written = writeOutput(options, bytes);
+    if (written.ok()) return kExitSuccess;
+    if (isStandardStream(written.path)) {
+        errors.put("cellpack: cannot write the packed file to standard output: ");
+    } else {
+        errors.put("cellpack: cannot write '").put(written.path).put("': ");
+    }
+    errors.put(written.error).endLine();
+    return kExitFailure;
 }
 
 }  // namespace
 
 int runCellpack(const PackOptions& options, Console& report, Console& errors) {
-    const char* sheetPath = options.sheetPath.c_str();
-    const char* outputPath = options.outputPath.c_str();
     if (std::string refused = checkOutputPaths(options); !refused.empty()) {
         errors.put("cellpack: ").put(refused).endLine();
         return kExitFailure;
     }
-    report.line(sheetPath);
-    report.line(outputPath);
-    report.line("Creating Main Bitmap");
+    // With the packed data on standard output the report must not mix into
+    // it, so it goes to standard error instead.
+    Console discarded = Console::discard();
+    Console& out = options.quiet                          ? discarded
+                   : isStandardStream(options.outputPath) ? errors
+                                                          : report;
+    const std::string& sheetPath = options.sheetPath;
+    out.line(sheetPath);
+    out.line(options.outputPath);
+    out.line("Creating Main Bitmap");
 
-    BitmapResult loaded = loadSheet(sheetPath);
+    BitmapResult loaded = loadSheetFor(options);
     if (!loaded.ok()) {
         errors.put("cellpack: cannot load sheet '").put(sheetPath).put("': ").put(loaded.error);
         errors.endLine();
         return kExitFailure;
     }
-    for (const std::string& warning : loaded.warnings)
+    std::int32_t warnings = 0;
+    for (const std::string& warning : loaded.warnings) {
         errors.put("cellpack: warning: '").put(sheetPath).put("': ").put(warning).endLine();
-
-    const PackedSheet sheet = packSheet(loaded.bitmap, report);
-    for (const SheetWarning& warning : sheet.warnings)
-        printSheetWarning(errors, sheetPath, warning);
-    if (!sheet.packed()) {
-        errors.put("cellpack: cannot pack '")
-            .put(sheetPath)
-            .put("': ")
-            .put(sheet.refusal)
-            .endLine();
-        return kExitFailure;
+        ++warnings;
+    }
+    if (loaded.ignoredAlpha) {
+        printIgnoredAlphaWarning(errors, sheetPath);
+        ++warnings;
     }
 
-    if (const FileWriteResult written = writeOutput(options, sheet.bytes()); !written.ok()) {
-        errors.put("cellpack: cannot write '").put(written.path).put("': ").put(written.error);
+    const PackedSheet sheet = packSheet(loaded.bitmap, out);
+    for (const SheetWarning& warning : sheet.warnings) {
+        printSheetWarning(errors, sheetPath, warning);
+        ++warnings;
+    }
+    if (!sheet.packed()) {
+        errors.put("cellpack: cannot pack '").put(sheetPath).put("': ").put(sheet.refusal);
         errors.endLine();
         return kExitFailure;
     }
-    return kExitSuccess;
+    if (options.strict && warnings > 0) {
+        errors.put("cellpack: not writing ");
+        putPathOrStream(errors, options.outputPath, "standard output");
+        errors.put(": --strict makes every warning a failure").endLine();
+        return kExitFailure;
+    }
+    return deliverOutput(options, sheet.bytes(), errors);
 }
 
 }  // namespace cellpack

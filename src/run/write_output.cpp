@@ -1,6 +1,7 @@
 #include "run/write_output.h"
 
 #include "output/c_source.h"
+#include "output/file_output.h"
 #include "packfile/packfile.h"
 #include "platform/file_probe.h"
 
@@ -32,7 +33,13 @@ PathIdentity identify(const std::string& path, int stream) {
 
 bool isSameFile(const std::string& a, int aStream, const std::string& b, int bStream) {
     const PathIdentity first = identify(a, aStream);
-    return first.file.known && first == identify(b, bStream);
+    return first.file.known && !first.file.device && first == identify(b, bStream);
+}
+
+// "'name'", or the stream's name for "-".
+std::string describePath(const std::string& path, const char* stream) {
+    if (path == "-") return std::string("(") + stream + ")";
+    return "'" + path + "'";
 }
 
 CSourceFacts factsOf(const PackOptions& options) {
@@ -48,6 +55,13 @@ CSourceFacts factsOf(const PackOptions& options) {
 }  // namespace
 
 std::string checkOutputPaths(const PackOptions& options) {
+    // Packing a sheet into itself would replace the artwork with packed
+    // data, however the two paths are spelled.
+    if (isSameFile(options.sheetPath, kStandardInput, options.outputPath, kStandardOutput)) {
+        return "SHEET " + describePath(options.sheetPath, "standard input") + " and OUT " +
+               describePath(options.outputPath, "standard output") +
+               " are the same file; packing would overwrite the sheet";
+    }
     const std::string& header = options.headerPath;
     if (header.empty()) return {};
     if (isSameFile(header, kStandardOutput, options.sheetPath, kStandardInput)) {
@@ -63,6 +77,7 @@ FileWriteResult writeOutput(const PackOptions& options, std::span<const std::uin
     if (options.format == OutputFormat::CSource) {
         return writeCSourceFiles(factsOf(options), options.outputPath, options.headerPath, buffer);
     }
+    if (options.outputPath == "-") return FileWriteResult{"-", writeToStandardOutput(buffer)};
     return FileWriteResult{options.outputPath, writeCellFile(options.outputPath.c_str(), buffer)};
 }
 

@@ -49,19 +49,26 @@ void printPreviewRows(const CellRecord& record, Console& report) {
     }
 }
 
-// Reads the whole file, refusing at once anything longer than the largest
+// Reads the whole stream, refusing at once anything longer than the largest
 // packed cell file so a huge input is never held in memory.
-std::string readPackedFile(const char* path, std::vector<std::uint8_t>& bytes, bool& tooLarge) {
-    std::string openError;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::openForReading(path, openError),
-                                                         std::fclose);
-    if (!file) return openError;
+std::string readPackedStream(std::FILE* file, std::vector<std::uint8_t>& bytes, bool& tooLarge) {
     bytes.resize(CELLFILE_MAX_SIZE + 1);
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
-    if (std::ferror(file.get())) return std::strerror(errno);
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    if (std::ferror(file)) return std::strerror(errno);
     tooLarge = got > CELLFILE_MAX_SIZE;
     bytes.resize(got);
     return {};
+}
+
+// PACKED, or standard input for "-".
+std::string readPackedFile(const std::string& path, std::vector<std::uint8_t>& bytes,
+                           bool& tooLarge) {
+    if (path == "-") return readPackedStream(stdin, bytes, tooLarge);
+    std::string openError;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        platform::openForReading(path.c_str(), openError), std::fclose);
+    if (!file) return openError;
+    return readPackedStream(file.get(), bytes, tooLarge);
 }
 
 // COLUMNS: a plain decimal number of at most nine digits, at least 1.
@@ -187,52 +194,69 @@ bool hasPaddingCodes(const CellRecord& record) {
     return false;
 }
 
-int runCellunpack(const char* packedPath, const char* sheetPath, const char* columnsText,
-                  Console& report, Console& errors) {
-    std::int32_t columns = 0;
-    if (columnsText != nullptr && !parseColumns(columnsText, columns)) {
-        errors.put("cellunpack: COLUMNS must be a whole number of 1 or more, not '")
-            .put(columnsText)
-            .put("'")
-            .endLine();
-        return usageError(errors);
-    }
+namespace {
 
-    std::vector<std::uint8_t> bytes;
+// Unpacking a file onto itself would replace the packed data with a sheet.
+bool refuseSameFile(const UnpackOptions& options, Console& errors) {
+    const platform::FileIdentity packed = options.packedPath == "-"
+                                              ? platform::identifyStandardStream(0)
+                                              : platform::identifyPath(options.packedPath.c_str());
+    const platform::FileIdentity sheet = options.sheetPath == "-"
+                                             ? platform::identifyStandardStream(1)
+                                             : platform::identifyPath(options.sheetPath.c_str());
+    if (!platform::sameFile(packed, sheet)) return false;
+    errors.put("cellunpack: PACKED ");
+    if (options.packedPath == "-") {
+        errors.put("(standard input)");
+    } else {
+        errors.put('\'').put(options.packedPath).put('\'');
+    }
+    errors.put(" and SHEET ");
+    if (options.sheetPath == "-") {
+        errors.put("(standard output)");
+    } else {
+        errors.put('\'').put(options.sheetPath).put('\'');
+    }
+    errors.put(" are the same file; unpacking would overwrite the packed file").endLine();
+    return true;
+}
+
+// Reads and validates PACKED into `bytes` and `file`; answers the exit
+// status of a failure, or -1 when the file is good.
+int openPackedFile(const std::string& packedPath, std::vector<std::uint8_t>& bytes, CellFile& file,
+                   Console& errors) {
     bool tooLarge = false;
     if (std::string error = readPackedFile(packedPath, bytes, tooLarge); !error.empty()) {
         errors.put("cellunpack: cannot read '").put(packedPath).put("': ").put(error).endLine();
         return kExitFailure;
     }
-    CellFile file;
-    if (tooLarge || cellFileOpen(&file, bytes.data(), bytes.size()) != CELLFILE_OK) {
-        errors.put("cellunpack: '").put(packedPath).put("' is not a packed cell file: ");
-        if (tooLarge) {
-            errors.put("it is longer than ").put(std::int32_t{CELLFILE_MAX_SIZE});
-            errors.put(" bytes, the most a packed cell file can hold");
-        } else {
-            char reason[256];
-            cellFileDescribeError(&file, reason, sizeof reason);
-            errors.put(reason);
-        }
-        errors.endLine();
-        return kExitFailure;
+    if (!tooLarge && cellFileOpen(&file, bytes.data(), bytes.size()) == CELLFILE_OK) return -1;
+    errors.put("cellunpack: '").put(packedPath).put("' is not a packed cell file: ");
+    if (tooLarge) {
+        errors.put("it is longer than ").put(std::int32_t{CELLFILE_MAX_SIZE});
+        errors.put(" bytes, the most a packed cell file can hold");
+    } else {
+        char reason[256];
+        cellFileDescribeError(&file, reason, sizeof reason);
+        errors.put(reason);
     }
+    errors.endLine();
+    return kExitFailure;
+}
 
-    if (file.cellCount == 0) {
-        columns = 0;  // the header alone decides the grid
-    } else if (columnsText == nullptr) {
-        columns = defaultColumns(file.cellCount);
-    } else if (file.cellCount % columns != 0) {
-        errors.put("cellunpack: COLUMNS ").put(columns).put(" does not divide the ");
-        errors.put(file.cellCount).put(file.cellCount == 1 ? " cell" : " cells");
-        errors.put(" of '").put(packedPath).put("'").endLine();
-        return usageError(errors);
-    }
+// The packed cell file of an empty sheet: the header and one empty record
+// per cell. The blank sheet is drawn from it like any unpacked file.
+std::vector<std::uint8_t> blankPackedFile(const UnpackOptions& options) {
+    std::vector<std::uint8_t> bytes(4 + 4 * static_cast<std::size_t>(options.count), 0);
+    bytes[0] = 2;
+    bytes[1] = static_cast<std::uint8_t>(options.count);
+    bytes[2] = static_cast<std::uint8_t>(options.width);
+    bytes[3] = static_cast<std::uint8_t>(options.height);
+    return bytes;
+}
 
-    printCellBlocks(file, report);
-
-    const SheetPlan plan = planSheet(file, columns);
+void warnAboutLosses(const CellFile& file, const SheetPlan& plan, const std::string& packedPath,
+                     Console& errors) {
     if (plan.dropsMaxHeight) {
         errors.put("cellunpack: warning: '").put(packedPath).put("' has no cells but maxWidth ");
         errors.put(file.maxWidth).put(" and maxHeight ").put(file.maxHeight);
@@ -255,13 +279,83 @@ int runCellunpack(const char* packedPath, const char* sheetPath, const char* col
         errors.put(" codes other than 0 in padding positions; the rebuilt sheet will ");
         errors.put("pack with code 0 in the padding").endLine();
     }
+}
 
+// The one place where the sheet is drawn and leaves the run, for unpacked
+// and blank sheets alike.
+int writeSheet(const std::string& sheetPath, const CellFile& file, const SheetPlan& plan,
+               Console& errors) {
     const std::vector<std::uint8_t> sheet = drawSheet(file, plan);
-    if (std::string error = replaceFileContent(sheetPath, sheet); !error.empty()) {
+    if (sheetPath == "-") {
+        if (std::string error = writeToStandardOutput(sheet); !error.empty()) {
+            errors.put("cellunpack: cannot write the sheet to standard output: ").put(error);
+            errors.endLine();
+            return kExitFailure;
+        }
+        return kExitSuccess;
+    }
+    if (std::string error = replaceFileContent(sheetPath.c_str(), sheet); !error.empty()) {
         errors.put("cellunpack: cannot write '").put(sheetPath).put("': ").put(error).endLine();
         return kExitFailure;
     }
     return kExitSuccess;
+}
+
+}  // namespace
+
+int runCellunpack(const UnpackOptions& options, Console& report, Console& errors) {
+    std::int32_t columns = 0;
+    if (options.hasColumns && !parseColumns(options.columnsText.c_str(), columns)) {
+        errors.put("cellunpack: COLUMNS must be a whole number of 1 or more, not '")
+            .put(options.columnsText)
+            .put("'")
+            .endLine();
+        return usageError(errors);
+    }
+    if (!options.blank && refuseSameFile(options, errors)) return kExitFailure;
+
+    std::vector<std::uint8_t> bytes;
+    CellFile file;
+    if (options.blank) {
+        bytes = blankPackedFile(options);
+        cellFileOpen(&file, bytes.data(), bytes.size());
+    } else if (const int status = openPackedFile(options.packedPath, bytes, file, errors);
+               status >= 0) {
+        return status;
+    }
+
+    if (file.cellCount == 0) {
+        columns = 0;  // the header alone decides the grid
+    } else if (!options.hasColumns) {
+        columns = defaultColumns(file.cellCount);
+    } else if (file.cellCount % columns != 0) {
+        errors.put("cellunpack: COLUMNS ").put(columns).put(" does not divide the ");
+        errors.put(file.cellCount).put(file.cellCount == 1 ? " cell" : " cells");
+        if (options.blank) {
+            errors.put(" of the blank sheet").endLine();
+        } else {
+            errors.put(" of '").put(options.packedPath).put("'").endLine();
+        }
+        return usageError(errors);
+    }
+
+    // With the sheet on standard output the listing must not mix into it.
+    if (!options.quiet && !options.blank)
+        printCellBlocks(file, options.sheetPath == "-" ? errors : report);
+
+    const SheetPlan plan = planSheet(file, columns);
+    if (!options.blank) warnAboutLosses(file, plan, options.packedPath, errors);
+    return writeSheet(options.sheetPath, file, plan, errors);
+}
+
+int runCellunpack(const char* packedPath, const char* sheetPath, const char* columnsText,
+                  Console& report, Console& errors) {
+    UnpackOptions options;
+    options.packedPath = packedPath;
+    options.sheetPath = sheetPath;
+    options.hasColumns = columnsText != nullptr;
+    if (options.hasColumns) options.columnsText = columnsText;
+    return runCellunpack(options, report, errors);
 }
 
 }  // namespace cellpack

@@ -9,10 +9,9 @@
 
 #include "cellpack/cellfile.h"
 #include "console/console.h"
+#include "unpack/unpack_options.h"
 
 namespace cellpack {
-
-inline constexpr const char* kUnpackUsage = "usage: cellunpack PACKED SHEET.bmp [COLUMNS]";
 
 // Where the rebuilt sheet puts its grid. Column marks in row 0 stand at
 // originX + k * (cellWidth + 1) for k = 0 .. columns, the last of them being
@@ -63,5 +62,10 @@ bool hasPaddingCodes(const CellRecord& record);
 // to `errors` as one line each. Returns the exit status.
 int runCellunpack(const char* packedPath, const char* sheetPath, const char* columnsText,
                   Console& report, Console& errors);
+
+// The whole command for parsed options: unpacking, or with `blank` the
+// empty sheet, drawn and written the same way. The cell listing goes to
+// `report`, or to `errors` when the sheet goes to standard output.
+int runCellunpack(const UnpackOptions& options, Console& report, Console& errors);
 
 }  // namespace cellpack

@@ -281,6 +281,9 @@ Bytes infoHeader(const PixelTable& table, const BmpOptions& options, std::size_t
         for (int i = 0; i < 3; ++i) put32(out, masks[static_cast<std::size_t>(i)]);
         if (options.compression == BmpCompression::alphaBitFields) put32(out, masks[3]);
     }
+    // A 52-byte header holds the colour masks; the alpha mask follows it.
+    if (options.headerSize == 52 && options.compression == BmpCompression::alphaBitFields)
+        put32(out, masks[3]);
     return out;
 }
 

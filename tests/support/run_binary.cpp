@@ -54,6 +54,11 @@ namespace {
 
 // In the child, between fork and exec: only calls that are safe there.
 void setUpChild(const RunOptions& options, int stdoutFd, int stderrFd) {
+    if (!options.stdinPath.empty()) {
+        const int in = ::open(options.stdinPath.c_str(), O_RDONLY);
+        if (in < 0 || ::dup2(in, 0) < 0) ::_exit(127);
+        ::close(in);
+    }
     if (options.stdoutSetup == StdoutSetup::Closed) {
         ::close(1);
     } else {
@@ -107,6 +112,8 @@ CommandResult runProgramWith(const std::string& program, const std::vector<std::
         stdoutFd = pipeFds[1];
     } else if (options.stdoutSetup == StdoutSetup::Captured) {
         stdoutFd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    } else if (options.stdoutSetup == StdoutSetup::Appended) {
+        stdoutFd = ::open(options.stdoutPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     }
     const int stderrFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 

@@ -25,6 +25,7 @@ enum class StdoutSetup {
     Captured,         // into CommandResult::out
     Closed,           // descriptor 1 closed before the program starts
     PipeClosedEarly,  // a pipe whose reader takes one line, then closes
+    Appended,         // appended to RunOptions::stdoutPath
 };
 
 struct RunOptions {
@@ -33,6 +34,10 @@ struct RunOptions {
     std::uint64_t addressSpaceLimit = 0;  // RLIMIT_AS in bytes, when not 0
     std::uint64_t fileSizeLimit = 0;      // RLIMIT_FSIZE in bytes, when not 0
     unsigned timeoutSeconds = 0;          // SIGALRM ends a child that runs longer
+    std::string stdinPath;                // the child's standard input, when given
+    // With StdoutSetup::Appended: the file standard output is appended to,
+    // as `>> FILE` does (opening it does not truncate it).
+    std::string stdoutPath;
 };
 
 CommandResult runProgramWith(const std::string& program, const std::vector<std::string>& args,

@@ -65,6 +65,12 @@ const std::vector<std::uint8_t>& workedExampleFile() {
     return bytes;
 }
 
+std::string workedExampleWarning(const std::string& sheetPath) {
+    return "cellpack: warning: 1 pixel in 1 cell of '" + sheetPath +
+           "' is of none of the five key colours (cell #0 at (3, 2), #FF0000); they pack as "
+           "code 0 and show as X\n";
+}
+
 std::string workedExampleReport() {
     return "sheet.bmp\n"
            "cells.bin\n"

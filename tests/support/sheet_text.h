@@ -38,4 +38,8 @@ const std::vector<std::uint8_t>& workedExampleFile();
 // The worked example's 41-line report for the paths sheet.bmp and cells.bin.
 std::string workedExampleReport();
 
+// The warning a run on the worked example gives: it holds one pixel of no
+// key colour on purpose, the red one in cell 0.
+std::string workedExampleWarning(const std::string& sheetPath = "sheet.bmp");
+
 }  // namespace cellpack::testing

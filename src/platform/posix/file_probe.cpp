@@ -10,7 +10,7 @@ namespace {
 
 FileIdentity identityOf(const struct stat& info) {
     return FileIdentity{true, static_cast<std::uint64_t>(info.st_dev),
-                        static_cast<std::uint64_t>(info.st_ino)};
+                        static_cast<std::uint64_t>(info.st_ino), S_ISCHR(info.st_mode)};
 }
 
 }  // namespace

@@ -21,8 +21,10 @@ bool isFolder(const std::wstring& path) {
 
 FileIdentity identityOf(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info))
-        return {};
+    const DWORD type = GetFileType(handle);
+    // NUL and the console: known, and never the same file as another.
+    if (type == FILE_TYPE_CHAR) return FileIdentity{true, 0, 0, true};
+    if (type != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info)) return {};
     return FileIdentity{true, info.dwVolumeSerialNumber,
                         std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
 }

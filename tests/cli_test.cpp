@@ -1,0 +1,418 @@
+// The command lines of both tools, run through the built binaries: for every
+// case its exit status, what reaches standard output and standard error, and
+// the folder before and after, so a refusal is seen to leave every file as
+// it was and a success to write exactly the files it should.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bitmap_fixture.h"
+#include "bmp_writer.h"
+#include "folder_snapshot.h"
+#include "packfile/pack_sheet.h"
+#include "run/pack_options.h"
+#include "run_binary.h"
+#include "sheet_text.h"
+#include "unpack/unpack.h"
+#include "unpack/unpack_options.h"
+
+namespace cellpack::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+const Bytes kOldContent = {'o', 'l', 'd', '\n'};
+
+// Sheets with something odd about them, each giving one warning.
+const std::vector<std::string> kCleanSheet = singleCellSheet({"3210", "0..3"});
+const std::vector<std::string> kNoColumnMarks = {"-----.", ".----3", "-----2", "-----1", ".----0"};
+const std::vector<std::string> kNoRowMarks = {"-.--.-.", "----.-3", "----.-2", "----.-1",
+                                              "----.-0"};
+const std::vector<std::string> kShortKey = {".--.", "-..3", ".--2"};
+const std::vector<std::string> kEqualCodes = {".---.", "-...3", "-...2", "-...2", ".---0"};
+const std::vector<std::string> kSeparatorIsCode3 = {".---.", "-2.2.", "-2222", "-...1", ".---0"};
+const std::vector<std::string> kForeignInTwoCells = {".---.---.", "-?.-.2..3", "-......?2",
+                                                     "-.......1", ".-------0"};
+
+// The clean sheet as a plain 32-bit BMP whose fourth bytes are all 0xA5
+// but one, which is 0: an alpha channel with transparent and opaque pixels.
+Bytes mixedAlphaBmp() {
+    BmpOptions options;
+    options.bitsPerPixel = 32;
+    Bytes file = encodeBmp(sheetFromText(kCleanSheet), options);
+    file[pixelDataOffset(file) + 3] = 0;
+    return file;
+}
+
+// A sheet packed in this process, for the expected report and bytes.
+struct Packed {
+    std::string report;  // from "counting columns" on
+    Bytes bytes;
+};
+
+Packed packText(const std::vector<std::string>& text) {
+    Packed packed;
+    Console console = Console::toString(&packed.report);
+    const PackedSheet sheet = packSheet(bitmapOf(text), console);
+    packed.bytes.assign(sheet.bytes().begin(), sheet.bytes().end());
+    return packed;
+}
+
+std::string reportFor(const std::string& sheet, const std::string& out, const Packed& packed) {
+    return sheet + "\n" + out + "\nCreating Main Bitmap\n" + packed.report;
+}
+
+// The worked example's report for other paths than sheet.bmp and cells.bin.
+std::string workedReportFor(const std::string& sheet, const std::string& out) {
+    const std::string report = workedExampleReport();
+    const std::size_t afterPaths = report.find("Creating Main Bitmap");
+    return sheet + "\n" + out + "\n" + report.substr(afterPaths);
+}
+
+std::string packUsage(const std::string& problem) {
+    return "cellpack: " + problem + "\n" + kPackUsage +
+           "\nTry 'cellpack --help' for more information.\n";
+}
+
+std::string unpackUsage(const std::string& problem) {
+    return "cellunpack: " + problem + "\n" + kUnpackUsage +
+           "\nTry 'cellunpack --help' for more information.\n";
+}
+
+std::string sameFile(const std::string& sheet, const std::string& out) {
+    return "cellpack: SHEET " + sheet + " and OUT " + out +
+           " are the same file; packing would overwrite the sheet\n";
+}
+
+std::string strictRefusal(const std::string& out) {
+    return "cellpack: not writing '" + out + "': --strict makes every warning a failure\n";
+}
+
+// cellunpack's listing and sheet for a packed file, made in this process.
+std::string blocksOf(const Bytes& packed) {
+    CellFile file;
+    cellFileOpen(&file, packed.data(), packed.size());
+    std::string blocks;
+    Console console = Console::toString(&blocks);
+    printCellBlocks(file, console);
+    return blocks;
+}
+
+Bytes sheetOf(const Bytes& packed, std::int32_t columns) {
+    CellFile file;
+    cellFileOpen(&file, packed.data(), packed.size());
+    return drawSheet(file, planSheet(file, columns));
+}
+
+Bytes blankFile(std::uint8_t count, std::uint8_t width, std::uint8_t height) {
+    Bytes bytes(4 + 4 * std::size_t{count}, 0);
+    bytes[0] = 2;
+    bytes[1] = count;
+    bytes[2] = width;
+    bytes[3] = height;
+    return bytes;
+}
+
+// Every case runs in a fresh copy of this folder.
+void prepareFolder(const ScratchDir& dir) {
+    writeBinaryFile(dir.file("sheet.bmp"), encodeBmp(sheetFromText(workedExampleText())));
+    writeBinaryFile(dir.file("clean.bmp"), encodeBmp(sheetFromText(kCleanSheet)));
+    writeBinaryFile(dir.file("-odd.bmp"), encodeBmp(sheetFromText(kCleanSheet)));
+    writeBinaryFile(dir.file("--help"), encodeBmp(sheetFromText(kCleanSheet)));
+    writeBinaryFile(dir.file("cells.bin"), kOldContent);
+    writeBinaryFile(dir.file("packed.bin"), workedExampleFile());
+    fs::create_symlink("sheet.bmp", dir.file("link.bmp"));
+    fs::create_hard_link(dir.file("sheet.bmp"), dir.file("hard.bmp"));
+    fs::create_symlink("packed.bin", dir.file("packed-link.bin"));
+    writeBinaryFile(dir.file("nocols.bmp"), encodeBmp(sheetFromText(kNoColumnMarks)));
+    writeBinaryFile(dir.file("norows.bmp"), encodeBmp(sheetFromText(kNoRowMarks)));
+    writeBinaryFile(dir.file("short.bmp"), encodeBmp(sheetFromText(kShortKey)));
+    writeBinaryFile(dir.file("equal.bmp"), encodeBmp(sheetFromText(kEqualCodes)));
+    writeBinaryFile(dir.file("sepcode.bmp"), encodeBmp(sheetFromText(kSeparatorIsCode3)));
+    writeBinaryFile(dir.file("foreign.bmp"), encodeBmp(sheetFromText(kForeignInTwoCells)));
+    writeBinaryFile(dir.file("alpha.bmp"), mixedAlphaBmp());
+}
+
+struct CliCase {
+    std::string name;
+    std::string program;
+    std::vector<std::string> args;
+    std::string stdinFile;       // a file of the folder as standard input
+    std::string appendStdoutTo;  // standard output appended to this file, not captured
+    int exitStatus = 0;
+    std::string out;
+    std::string err;
+    std::map<std::string, Bytes> written;  // files the run creates or replaces
+};
+
+void PrintTo(const CliCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+CliCase packCase(std::string name, std::vector<std::string> args, int exitStatus, std::string out,
+                 std::string err, std::map<std::string, Bytes> written = {}) {
+    return {std::move(name), CELLPACK_BINARY, std::move(args),   "", "", exitStatus,
+            std::move(out),  std::move(err),  std::move(written)};
+}
+
+CliCase unpackCase(std::string name, std::vector<std::string> args, int exitStatus, std::string out,
+                   std::string err, std::map<std::string, Bytes> written = {}) {
+    return {std::move(name), CELLUNPACK_BINARY, std::move(args),   "", "", exitStatus,
+            std::move(out),  std::move(err),    std::move(written)};
+}
+
+CliCase withStdin(CliCase c, std::string file) {
+    c.stdinFile = std::move(file);
+    return c;
+}
+
+CliCase appendingStdoutTo(CliCase c, std::string file) {
+    c.appendStdoutTo = std::move(file);
+    return c;
+}
+
+std::vector<CliCase> packCases() {
+    const std::string warning = workedExampleWarning();
+    const Bytes worked = workedExampleFile();
+    const Packed clean = packText(kCleanSheet);
+    const std::string quietStrict =
+        "cellpack: not writing 'cells.bin': --strict makes every "
+        "warning a failure\n";
+    return {
+        packCase("Plain", {"sheet.bmp", "cells.bin"}, 0, workedExampleReport(), warning,
+                 {{"cells.bin", worked}}),
+        // SHEET and OUT one file: refused before the report starts.
+        packCase("SameName", {"sheet.bmp", "sheet.bmp"}, 1, "",
+                 sameFile("'sheet.bmp'", "'sheet.bmp'")),
+        packCase("SameThroughDotSlash", {"sheet.bmp", "./sheet.bmp"}, 1, "",
+                 sameFile("'sheet.bmp'", "'./sheet.bmp'")),
+        packCase("SameThroughSymbolicLink", {"sheet.bmp", "link.bmp"}, 1, "",
+                 sameFile("'sheet.bmp'", "'link.bmp'")),
+        packCase("SameThroughHardLink", {"hard.bmp", "sheet.bmp"}, 1, "",
+                 sameFile("'hard.bmp'", "'sheet.bmp'")),
+        withStdin(packCase("StandardInputIsOut", {"-", "sheet.bmp"}, 1, "",
+                           sameFile("(standard input)", "'sheet.bmp'")),
+                  "sheet.bmp"),
+        appendingStdoutTo(packCase("StandardOutputIsSheet", {"sheet.bmp", "-"}, 1, "",
+                                   sameFile("'sheet.bmp'", "(standard output)")),
+                          "sheet.bmp"),
+        // The command line itself.
+        packCase("ThirdPath", {"sheet.bmp", "clean.bmp", "cells.bin"}, 2, "",
+                 packUsage("expected 2 paths, SHEET and OUT, but got 3")),
+        packCase("UnknownOption", {"--frobnicate", "sheet.bmp", "cells.bin"}, 2, "",
+                 packUsage("unknown option '--frobnicate'")),
+        packCase("Quiet", {"-q", "sheet.bmp", "cells.bin"}, 0, "", warning,
+                 {{"cells.bin", worked}}),
+        packCase("QuietAfterThePaths", {"sheet.bmp", "cells.bin", "--quiet"}, 0, "", warning,
+                 {{"cells.bin", worked}}),
+        packCase("StrictWithAWarning", {"--strict", "sheet.bmp", "cells.bin"}, 1,
+                 workedExampleReport(), warning + strictRefusal("cells.bin")),
+        packCase("StrictOnACleanSheet", {"--strict", "clean.bmp", "cells.bin"}, 0,
+                 reportFor("clean.bmp", "cells.bin", clean), "", {{"cells.bin", clean.bytes}}),
+        withStdin(packCase("SheetFromStandardInput", {"-", "cells.bin"}, 0,
+                           workedReportFor("-", "cells.bin"), workedExampleWarning("-"),
+                           {{"cells.bin", worked}}),
+                  "sheet.bmp"),
+        // The data alone on standard output, the report on standard error.
+        packCase("PackedFileToStandardOutput", {"sheet.bmp", "-"}, 0,
+                 std::string(worked.begin(), worked.end()),
+                 workedReportFor("sheet.bmp", "-") + warning),
+        withStdin(packCase("StandardInputToStandardOutput", {"-q", "-", "-"}, 0,
+                           std::string(clean.bytes.begin(), clean.bytes.end()), ""),
+                  "clean.bmp"),
+        appendingStdoutTo(packCase("StandardOutputFull", {"-q", "sheet.bmp", "-"}, 1, "",
+                                   warning + "cellpack: cannot write the packed file to standard "
+                                             "output: No space left on device\n"),
+                          "/dev/full"),
+        // Paths that look like options.
+        packCase("PathAfterDoubleDash", {"-q", "--", "-odd.bmp", "out.bin"}, 0, "", "",
+                 {{"out.bin", clean.bytes}}),
+        packCase("SheetNamedHelpAsDotSlash", {"-q", "./--help", "cells.bin"}, 0, "", "",
+                 {{"cells.bin", clean.bytes}}),
+        packCase("FileNamedDashAsDotSlash", {"-q", "clean.bmp", "./-"}, 0, "", "",
+                 {{"-", clean.bytes}}),
+        // One warning each; the file is the same as without it.
+        packCase("NoColumnMarks", {"-q", "nocols.bmp", "cells.bin"}, 0, "",
+                 "cellpack: warning: row 0 of 'nocols.bmp' holds no pixel of the separator "
+                 "colour besides the key's own, so the sheet has no cell columns\n",
+                 {{"cells.bin", packText(kNoColumnMarks).bytes}}),
+        packCase("NoRowMarks", {"-q", "norows.bmp", "cells.bin"}, 0, "",
+                 "cellpack: warning: column 0 of 'norows.bmp' holds no pixel of the separator "
+                 "colour, so the sheet has no cell rows\n",
+                 {{"cells.bin", packText(kNoRowMarks).bytes}}),
+        packCase("ShortKey", {"-q", "short.bmp", "cells.bin"}, 0, "",
+                 "cellpack: warning: 'short.bmp' is 3 pixels high, less than the 5 pixels of "
+                 "its key, so the key colours of code 1 and code 0 are read from outside the "
+                 "image and match no pixel\n",
+                 {{"cells.bin", packText(kShortKey).bytes}}),
+        packCase("EqualCodeColours", {"-q", "equal.bmp", "cells.bin"}, 0, "",
+                 "cellpack: warning: in the key of 'equal.bmp', code 2 and code 1 are both "
+                 "#808080, so code 1 is never used\n",
+                 {{"cells.bin", packText(kEqualCodes).bytes}}),
+        packCase("SeparatorEqualsACode", {"-q", "sepcode.bmp", "cells.bin"}, 0, "",
+                 "cellpack: warning: in the key of 'sepcode.bmp', the separator and code 3 are "
+                 "both #FF00FF, so holes in a box pack as code 3 instead of code 0\n",
+                 {{"cells.bin", packText(kSeparatorIsCode3).bytes}}),
+        packCase("PixelsOfNoKeyColour", {"-q", "foreign.bmp", "cells.bin"}, 0, "",
+                 "cellpack: warning: 3 pixels in 2 cells of 'foreign.bmp' are of none of the "
+                 "five key colours (the first: cell #0 at (0, 0), #FF0000); they pack as code 0 "
+                 "and show as X\n",
+                 {{"cells.bin", packText(kForeignInTwoCells).bytes}}),
+        packCase("BmpAlphaIgnored", {"-q", "alpha.bmp", "cells.bin"}, 0, "",
+                 "cellpack: warning: 'alpha.bmp' is a BMP whose alpha channel holds both "
+                 "transparent and opaque pixels; BMP alpha is ignored, so transparent pixels "
+                 "count as the colour stored under them (save the sheet as PNG to use "
+                 "transparency)\n",
+                 {{"cells.bin", clean.bytes}}),
+        packCase("StrictNoColumnMarks", {"--strict", "-q", "nocols.bmp", "cells.bin"}, 1, "",
+                 "cellpack: warning: row 0 of 'nocols.bmp' holds no pixel of the separator "
+                 "colour besides the key's own, so the sheet has no cell columns\n" +
+                     quietStrict),
+        packCase("StrictBmpAlpha", {"-q", "--strict", "alpha.bmp", "cells.bin"}, 1, "",
+                 "cellpack: warning: 'alpha.bmp' is a BMP whose alpha channel holds both "
+                 "transparent and opaque pixels; BMP alpha is ignored, so transparent pixels "
+                 "count as the colour stored under them (save the sheet as PNG to use "
+                 "transparency)\n" +
+                     quietStrict),
+    };
+}
+
+std::vector<CliCase> unpackCases() {
+    const Bytes worked = workedExampleFile();
+    const std::string blocks = blocksOf(worked);
+    const Bytes sheet = sheetOf(worked, 0);
+    const std::string sameFile = " are the same file; unpacking would overwrite the packed file\n";
+    const Bytes blank = blankFile(6, 8, 9);
+    return {
+        unpackCase("UnpackPlain", {"packed.bin", "out.bmp"}, 0, blocks, "", {{"out.bmp", sheet}}),
+        unpackCase("UnpackSameName", {"packed.bin", "packed.bin"}, 1, "",
+                   "cellunpack: PACKED 'packed.bin' and SHEET 'packed.bin'" + sameFile),
+        unpackCase("UnpackSameThroughLink", {"packed-link.bin", "packed.bin"}, 1, "",
+                   "cellunpack: PACKED 'packed-link.bin' and SHEET 'packed.bin'" + sameFile),
+        withStdin(
+            unpackCase("UnpackStandardInputIsSheet", {"-", "packed.bin"}, 1, "",
+                       "cellunpack: PACKED (standard input) and SHEET 'packed.bin'" + sameFile),
+            "packed.bin"),
+        unpackCase("UnpackQuiet", {"-q", "packed.bin", "out.bmp"}, 0, "", "", {{"out.bmp", sheet}}),
+        unpackCase("UnpackColumns", {"packed.bin", "out.bmp", "4"}, 0, blocks, "",
+                   {{"out.bmp", sheetOf(worked, 4)}}),
+        unpackCase("UnpackSheetToStandardOutput", {"packed.bin", "-"}, 0,
+                   std::string(sheet.begin(), sheet.end()), blocks),
+        withStdin(unpackCase("UnpackFromStandardInput", {"-", "out.bmp"}, 0, blocks, "",
+                             {{"out.bmp", sheet}}),
+                  "packed.bin"),
+        unpackCase("UnpackFourArguments", {"packed.bin", "out.bmp", "2", "cells.bin"}, 2, "",
+                   unpackUsage("unexpected argument 'cells.bin' after PACKED, SHEET and COLUMNS")),
+        unpackCase("UnpackUnknownOption", {"-x", "packed.bin", "out.bmp"}, 2, "",
+                   unpackUsage("unknown option '-x'")),
+        unpackCase("UnpackHelp", {"packed.bin", "-h"}, 0, std::string(kUnpackHelpText) + "\n", ""),
+        unpackCase("UnpackVersion", {"--version"}, 0,
+                   std::string("cellunpack ") + CELLPACK_VERSION + "\n", ""),
+        // --blank: an empty sheet through the same drawing and writing.
+        unpackCase("Blank", {"--blank", "6", "8", "9", "blank.bmp"}, 0, "", "",
+                   {{"blank.bmp", sheetOf(blank, 0)}}),
+        unpackCase("BlankWithColumns", {"--blank", "6", "8", "9", "blank.bmp", "6"}, 0, "", "",
+                   {{"blank.bmp", sheetOf(blank, 6)}}),
+        unpackCase(
+            "BlankToStandardOutput", {"-q", "--blank", "1", "1", "1", "-"}, 0,
+            [] {
+                const Bytes one = sheetOf(blankFile(1, 1, 1), 0);
+                return std::string(one.begin(), one.end());
+            }(),
+            ""),
+        unpackCase("BlankCountZero", {"--blank", "0", "8", "9", "blank.bmp"}, 2, "",
+                   unpackUsage("COUNT must be a whole number from 1 to 255, not '0'")),
+        unpackCase("BlankWidthTooLarge", {"--blank", "6", "256", "9", "blank.bmp"}, 2, "",
+                   unpackUsage("WIDTH must be a whole number from 1 to 255, not '256'")),
+        unpackCase("BlankHeightNotANumber", {"--blank", "6", "8", "9x", "blank.bmp"}, 2, "",
+                   unpackUsage("HEIGHT must be a whole number from 1 to 255, not '9x'")),
+        unpackCase("BlankMissingSheet", {"--blank", "6", "8", "9"}, 2, "",
+                   unpackUsage("--blank is missing SHEET")),
+        unpackCase("BlankArgumentTooMany", {"--blank", "6", "8", "9", "blank.bmp", "3", "x"}, 2, "",
+                   unpackUsage("unexpected argument 'x' after --blank COUNT WIDTH HEIGHT SHEET "
+                               "COLUMNS")),
+        unpackCase("BlankColumnsNotDividing", {"--blank", "6", "8", "9", "blank.bmp", "4"}, 2, "",
+                   std::string("cellunpack: COLUMNS 4 does not divide the 6 cells of the blank "
+                               "sheet\n") +
+                       kUnpackUsage + "\n"),
+    };
+}
+
+class CommandLines : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(CommandLines, GiveTheirStatusStreamsAndFiles) {
+    const CliCase& c = GetParam();
+    ScratchDir dir;
+    prepareFolder(dir);
+    std::map<std::string, std::string> before = snapshot(dir.path());
+
+    RunOptions options;
+    options.workingDir = dir.path().string();
+    options.timeoutSeconds = 20;
+    if (!c.stdinFile.empty()) options.stdinPath = dir.file(c.stdinFile);
+    if (!c.appendStdoutTo.empty()) {
+        options.stdoutSetup = StdoutSetup::Appended;
+        options.stdoutPath =
+            c.appendStdoutTo[0] == '/' ? c.appendStdoutTo : dir.file(c.appendStdoutTo);
+    }
+    const CommandResult result = runProgramWith(c.program, c.args, options);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+
+    std::map<std::string, std::string> after = snapshot(dir.path());
+    for (const auto& [name, bytes] : c.written) {
+        EXPECT_TRUE(fs::is_regular_file(dir.file(name))) << name;
+        EXPECT_EQ(readBinaryFile(dir.file(name)), bytes) << name;
+        before.erase(name);
+        after.erase(name);
+    }
+    EXPECT_EQ(after, before);  // nothing else created, removed or changed
+}
+
+std::string caseName(const ::testing::TestParamInfo<CliCase>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cellpack, CommandLines, ::testing::ValuesIn(packCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Cellunpack, CommandLines, ::testing::ValuesIn(unpackCases()), caseName);
+
+// A blank sheet packs into its header and empty records, for any count,
+// size and column count, and its grid has the columns asked for.
+TEST(BlankSheet, PacksIntoItsHeaderAndEmptyRecords) {
+    struct Case {
+        int count, width, height, columns;  // columns 0: the default
+    };
+    for (const Case& c : {Case{1, 1, 1, 0}, Case{6, 8, 9, 0}, Case{6, 8, 9, 3}, Case{7, 3, 255, 7},
+                          Case{255, 2, 1, 0}, Case{12, 255, 5, 1}}) {
+        SCOPED_TRACE(std::to_string(c.count) + " cells of " + std::to_string(c.width) + " x " +
+                     std::to_string(c.height) + ", columns " + std::to_string(c.columns));
+        ScratchDir dir;
+        std::vector<std::string> args = {"--blank", std::to_string(c.count),
+                                         std::to_string(c.width), std::to_string(c.height),
+                                         dir.file("blank.bmp")};
+        if (c.columns > 0) args.push_back(std::to_string(c.columns));
+        const CommandResult blank = runProgram(CELLUNPACK_BINARY, args);
+        ASSERT_EQ(blank.exitStatus, 0) << blank.err;
+
+        const CommandResult packed =
+            runProgram(CELLPACK_BINARY, {dir.file("blank.bmp"), dir.file("blank.bin")});
+        ASSERT_EQ(packed.exitStatus, 0) << packed.err;
+        EXPECT_EQ(packed.err, "");
+        EXPECT_EQ(readBinaryFile(dir.file("blank.bin")),
+                  blankFile(static_cast<std::uint8_t>(c.count), static_cast<std::uint8_t>(c.width),
+                            static_cast<std::uint8_t>(c.height)));
+        const std::int32_t columns = c.columns > 0 ? c.columns : defaultColumns(c.count);
+        const std::string columnsLine =
+            "counting columns\n" + std::to_string(columns) + " columns\n";
+        EXPECT_NE(packed.out.find(columnsLine), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace cellpack::testing
