@@ -8,11 +8,19 @@
 
 namespace cellpack::testing {
 
+// On Windows the report and the messages reach a file as text, each newline
+// as CR LF. `out` and `err` give them back with '\n' for each CR LF, so one
+// expected text serves both systems; a newline without its CR comes back
+// as kBareNewline and '\n', so that no comparison with an expected text can
+// pass. `rawOut` is standard output byte for byte, for binary data.
+inline constexpr const char* kBareNewline = "<LF without CR>";
+
 struct CommandResult {
     int exitStatus = -1;  // -1 when the process did not exit normally
-    int signal = 0;       // the signal that ended it, if any
+    int signal = 0;       // the signal that ended it, if any (on Windows: the exception code)
     std::string out;
     std::string err;
+    std::string rawOut;
 };
 
 // Runs `program` with `args` (argv[1] on), capturing stdout and stderr.
@@ -33,14 +41,20 @@ struct RunOptions {
     std::uint64_t addressSpaceLimit = 0;  // RLIMIT_AS in bytes, when not 0
     std::uint64_t fileSizeLimit = 0;      // RLIMIT_FSIZE in bytes, when not 0
     unsigned timeoutSeconds = 0;          // SIGALRM ends a child that runs longer
+    // On Windows only addressSpaceLimit (a job's memory limit) and
+    // timeoutSeconds apply; a file size limit does not exist there.
 };
 
 CommandResult runProgramWith(const std::string& program, const std::vector<std::string>& args,
                              const RunOptions& options);
 
+// The system's own words for a few failures, as the tools print them.
+enum class SystemFailure { FileNotFound, PathNotFound, AccessDenied, DiskFull, IsFolder };
+std::string systemText(SystemFailure failure);
+
 // A fresh directory removed with everything in it when the object goes.
 class ScratchDir {
-  public:
+public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
@@ -49,7 +63,7 @@ class ScratchDir {
     const std::filesystem::path& path() const { return path_; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
