@@ -3,10 +3,12 @@
 // masks scale with rounding.
 #include "bmp/bmp_decoder.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <csignal>
@@ -546,7 +548,7 @@ TEST(BmpRefusals, RleImageInAHugeFileReadsOnlyWhatTheImageCanUse) {
     options.compression = BmpCompression::rle8;
     writeBinaryFile(dir.file("huge.bmp"), encodeBmp(table, options));
     constexpr std::size_t kFileSize = std::size_t{256} << 20;
-    ASSERT_EQ(::truncate(dir.file("huge.bmp").c_str(), static_cast<off_t>(kFileSize)), 0);
+    std::filesystem::resize_file(dir.file("huge.bmp"), kFileSize);
     gLargestAllocation = 0;
     gTrackAllocations = true;
     const BitmapResult result = loadBmpFile(dir.file("huge.bmp").c_str());

@@ -360,5 +360,42 @@ TEST_F(WindowsOutput, BrokenStandardOutputStillGivesTheWholeFile) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Memory that runs out.
+
+// A 1-bit BMP written straight to disk: small on disk, but four bytes per
+// pixel once decoded.
+void writeOneBitSheet(const fs::path& path, std::uint32_t width, std::uint32_t height) {
+    const std::uint32_t stride = (width + 31) / 32 * 4;
+    const std::uint32_t pixelOffset = 14 + 40 + 8;
+    std::vector<std::uint8_t> bytes;
+    auto put = [&](std::uint32_t v, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    put(0x4D42, 2), put(pixelOffset + stride * height, 4), put(0, 4), put(pixelOffset, 4);
+    put(40, 4), put(width, 4), put(height, 4), put(1, 2), put(1, 2), put(0, 4);
+    put(stride * height, 4), put(2835, 4), put(2835, 4), put(2, 4), put(0, 4);
+    put(kMagenta, 4), put(kBlue, 4);  // palette
+    bytes.resize(bytes.size() + std::size_t{stride} * height, 0);
+    writeFile(path, bytes);
+}
+
+TEST_F(WindowsOutput, OutOfMemoryIsReportedAndLeavesOutputAlone) {
+    // 8192 x 16384 pixels decode to 512 MB, run in a job that may commit
+    // at most 256 MB: the pixel grid is the allocation that fails.
+    if (runningUnderWine()) GTEST_SKIP() << "Wine does not enforce a job's memory limit";
+    writeOneBitSheet(dir.path() / "huge.bmp", 8192, 16384);
+    writeFile(dir.path() / "cells.bin", kOldContent);
+    const auto before = snapshot(dir.path());
+    RunOptions options;
+    options.addressSpaceLimit = std::uint64_t{256} << 20;
+    const CommandResult result = pack({"huge.bmp", "cells.bin"}, options);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "cellpack: out of memory\n");
+    EXPECT_EQ(result.out, "huge.bmp\ncells.bin\nCreating Main Bitmap\n");
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
 }  // namespace
 }  // namespace cellpack::testing

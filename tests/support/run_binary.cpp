@@ -149,6 +149,10 @@ std::string systemText(SystemFailure failure) {
     return {};
 }
 
+bool runningUnderWine() {
+    return false;
+}
+
 ScratchDir::ScratchDir() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "cellpack-test-XXXXXX").string();

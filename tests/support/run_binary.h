@@ -52,6 +52,10 @@ CommandResult runProgramWith(const std::string& program, const std::vector<std::
 enum class SystemFailure { FileNotFound, PathNotFound, AccessDenied, DiskFull, IsFolder };
 std::string systemText(SystemFailure failure);
 
+// True when the tests run under Wine rather than on Windows itself, for the
+// few limits that Wine does not enforce.
+bool runningUnderWine();
+
 // A fresh directory removed with everything in it when the object goes.
 class ScratchDir {
 public:

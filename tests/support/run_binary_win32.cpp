@@ -238,6 +238,12 @@ std::string systemText(SystemFailure failure) {
     return narrow(text, static_cast<int>(length));
 }
 
+bool runningUnderWine() {
+    // Wine's ntdll exports its version; Windows' does not.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 ScratchDir::ScratchDir() {
     std::random_device entropy;
     std::mt19937 random(entropy() ^ GetCurrentProcessId());
