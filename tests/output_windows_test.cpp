@@ -95,7 +95,7 @@ PixelTable blackGrid(std::int32_t n, std::int32_t size) {
 }
 
 class WindowsOutput : public ::testing::Test {
-protected:
+  protected:
     CommandResult pack(const std::vector<std::string>& args, RunOptions options = {}) {
         options.workingDir = dir.path().string();
         return runProgramWith(CELLPACK_BINARY, args, options);

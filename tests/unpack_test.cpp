@@ -45,7 +45,7 @@ std::string fromFirstCell(const std::string& report) {
 }
 
 class Unpack : public ::testing::Test {
-protected:
+  protected:
     // cellunpack in process on `packed`, writing the sheet to sheetPath().
     Outcome unpack(const Bytes& packed, const char* columns = nullptr) {
         writeBinaryFile(packedPath(), packed);
@@ -380,7 +380,7 @@ TEST_F(Unpack, KeepsTheWidestAndTallestSheetsWithinWhatCellpackReads) {
 
 // The built binaries, end to end.
 class UnpackBinary : public ::testing::Test {
-protected:
+  protected:
     ScratchDir dir;
 };
 
