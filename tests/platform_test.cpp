@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FileIdentityTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         writeBinaryFile(dir.file("a.bin"), {1, 2, 3});
         writeBinaryFile(dir.file("b.bin"), {1, 2, 3});  // equal content, another file
@@ -68,6 +68,18 @@ TEST_F(FileIdentityTest, StandardInputIsTheFileItWasConnectedTo) {
     EXPECT_TRUE(input.known);
     EXPECT_TRUE(platform::sameFile(input, platform::identifyPath(dir.file("a.bin").c_str())));
     EXPECT_FALSE(platform::sameFile(input, platform::identifyPath(dir.file("b.bin").c_str())));
+}
+
+TEST_F(FileIdentityTest, StandardInputGivesItsBytesUntranslated) {
+    // CR LF, a lone CR, a Ctrl-Z (the end of a text stream on Windows) and
+    // what follows it.
+    const std::vector<std::uint8_t> bytes = {'B', 'M', '\r', '\n', 0x1A, '\r', 0x00, '\n', 0xFF};
+    writeBinaryFile(dir.file("input.bin"), bytes);
+    ASSERT_NE(std::freopen(dir.file("input.bin").c_str(), "r", stdin), nullptr);
+    std::FILE* input = platform::binaryStandardInput();
+    std::vector<std::uint8_t> read(32);
+    read.resize(std::fread(read.data(), 1, read.size(), input));
+    EXPECT_EQ(read, bytes);
 }
 
 }  // namespace
