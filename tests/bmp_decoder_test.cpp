@@ -93,7 +93,7 @@ BitmapResult loadThroughFifo(const ScratchDir& dir, const Bytes& file, std::size
     std::signal(SIGPIPE, SIG_IGN);  // the writer may outlive the reading end
     const std::string fifo = dir.file("pipe.bmp");
     std::remove(fifo.c_str());
-    if (::mkfifo(fifo.c_str(), 0644) != 0) return BitmapResult{{}, "cannot make a FIFO"};
+    if (::mkfifo(fifo.c_str(), 0644) != 0) return BitmapResult{{}, "cannot make a FIFO", {}};
     std::thread writer([&] {
         const int fd = ::open(fifo.c_str(), O_WRONLY);
         if (fd < 0) return;
@@ -199,8 +199,7 @@ TEST(BmpForms, EveryFormGivesTheSameReportAndFile) {
         std::string errors;
         Console reportConsole = Console::toString(&report);
         Console errorConsole = Console::toString(&errors);
-        EXPECT_EQ(runCellpack(sheet.c_str(), out.c_str(), reportConsole, errorConsole), 0)
-            << errors;
+        EXPECT_EQ(runCellpack(packPaths(sheet, out), reportConsole, errorConsole), 0) << errors;
         file = readBinaryFile(out);
         std::filesystem::remove(out);
     };
@@ -261,6 +260,51 @@ TEST(BmpRle, Rle4EncodedRunAlternatesNibbles) {
     file.resize(at);
     file.insert(file.end(), {0x05, 0x01, 0x00, 0x01});  // 5 pixels of 0,1,0,1,0, then the end
     expectSamePixels(decode(file), table, "RLE4 run");
+}
+
+// Pixels that a run places past the end of its row are dropped and the run's
+// bytes still consumed: ImageMagick codes the padded row, so the last run of
+// a row narrower than a multiple of 4 reaches into the padding.
+struct ClippedRun {
+    const char* name;
+    BmpCompression compression;
+    Bytes stream;      // of a 3 x 2 image, palette 0 white, 1 red
+    PixelTable shown;  // top row first
+};
+
+TEST(BmpRle, RunsPastTheRowEndAreClipped) {
+    constexpr std::uint32_t w = 0xFFFFFF;
+    constexpr std::uint32_t r = 0x0000FF;
+    const std::vector<ClippedRun> cases = {
+        // Bottom row: an encoded run of 4; top row: 1 pixel, then an
+        // absolute run of 3 (one padding byte) that shows 2, then the end.
+        {"RLE8",
+         BmpCompression::rle8,
+         {4, 1, 0, 0, 1, 0, 0, 3, 1, 0, 7, 0, 0, 1},
+         {3, 2, {w, r, w, r, r, r}}},
+        // An encoded run of 5 shows 3; an absolute run of 5 nibbles (3 bytes,
+        // one padding byte) shows 2 after a pixel, the dropped ones beyond
+        // the palette.
+        {"RLE4",
+         BmpCompression::rle4,
+         {5, 0x10, 0, 0, 1, 0, 0, 5, 0x01, 0xFF, 0xF0, 0, 0, 1},
+         {3, 2, {w, w, r, r, w, r}}},
+        // A run that starts at the row's end shows nothing, and a file that
+        // stops there lacks only its end code.
+        {"run at the row end",
+         BmpCompression::rle8,
+         {3, 1, 0, 0, 3, 0, 2, 1},
+         {3, 2, {w, w, w, r, r, r}}},
+    };
+    for (const ClippedRun& c : cases) {
+        BmpOptions options;
+        options.bitsPerPixel = c.compression == BmpCompression::rle8 ? 8 : 4;
+        options.compression = c.compression;
+        Bytes file = encodeBmp(PixelTable{3, 2, {w, r, w, r, w, r}}, options);
+        file.resize(pixelDataOffset(file));
+        file.insert(file.end(), c.stream.begin(), c.stream.end());
+        expectSamePixels(decode(file), c.shown, c.name);
+    }
 }
 
 struct Refusal {
@@ -445,18 +489,6 @@ std::vector<Refusal> refusals() {
              return f;
          },
          "truncated pixel data: 6,000,000 of 6,000,000 bytes missing"},
-        {"RLE run past the end of its row",
-         [] {
-             return rle8With({5, 0, 0, 1});
-         },
-         "RLE run of 5 pixels at pixel (0, 1) goes past the end of its row (the image is 4 pixels "
-         "wide)"},
-        {"RLE absolute run past the end of its row",
-         [] {
-             return rle8With({2, 0, 0, 3, 1, 1, 1, 0, 0, 1});
-         },
-         "RLE absolute run of 3 pixels at pixel (2, 1) goes past the end of its row (the image is "
-         "4 pixels wide)"},
         {"RLE rows past the image",
          [] {
              return rle8With({0, 0, 0, 0, 1, 0, 0, 1});

@@ -45,7 +45,7 @@ std::string fromFirstCell(const std::string& report) {
 }
 
 class Unpack : public ::testing::Test {
-  protected:
+protected:
     // cellunpack in process on `packed`, writing the sheet to sheetPath().
     Outcome unpack(const Bytes& packed, const char* columns = nullptr) {
         writeBinaryFile(packedPath(), packed);
@@ -65,7 +65,7 @@ class Unpack : public ::testing::Test {
         Console report = Console::toString(&outcome.report);
         Console errors = Console::toString(&outcome.errors);
         const std::string out = dir.file("repacked.bin");
-        outcome.status = runCellpack(sheetPath().c_str(), out.c_str(), report, errors);
+        outcome.status = runCellpack(packPaths(sheetPath(), out), report, errors);
         repacked = readBinaryFile(out);
         return outcome;
     }
@@ -380,7 +380,7 @@ TEST_F(Unpack, KeepsTheWidestAndTallestSheetsWithinWhatCellpackReads) {
 
 // The built binaries, end to end.
 class UnpackBinary : public ::testing::Test {
-  protected:
+protected:
     ScratchDir dir;
 };
 

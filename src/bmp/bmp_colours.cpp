@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "bmp/bmp_text.h"
+#include "image/message_text.h"
 
 namespace cellpack::bmp {
 namespace {

@@ -19,8 +19,8 @@
 #include "bmp/bmp_header.h"
 #include "bmp/bmp_rle.h"
 #include "bmp/bmp_rows.h"
-#include "bmp/bmp_text.h"
 #include "image/byte_source.h"
+#include "image/message_text.h"
 #include "platform/file_probe.h"
 
 namespace cellpack {
@@ -102,7 +102,7 @@ std::string checkIndexes(ByteSource& source, const ImageLayout& layout, std::int
         const std::int32_t x =
             bmp::findIndexBeyond(row, layout.width, layout.bitCount, count, index);
         if (x < 0) return std::string();
-        return bmp::indexBeyondPalette(index, x, imageRow(layout, fileRow), count);
+        return indexBeyondPalette(index, x, imageRow(layout, fileRow), count);
     });
 }
 
@@ -148,7 +148,9 @@ std::string decodeRle(ByteSource& source, const ImageLayout& layout, const bmp::
     return {};
 }
 
-BitmapResult decodeFromSource(ByteSource& source) {
+}  // namespace
+
+BitmapResult decodeBmpSource(ByteSource& source) {
     ImageLayout layout;
     if (std::string error = readLayout(source, layout); !error.empty()) return failure(error);
     bmp::Palette palette;
@@ -163,11 +165,9 @@ BitmapResult decodeFromSource(ByteSource& source) {
     return result;
 }
 
-}  // namespace
-
 BitmapResult decodeBmp(const std::uint8_t* data, std::size_t size) {
     ByteSource source = ByteSource::fromMemory(data, size);
-    return decodeFromSource(source);
+    return decodeBmpSource(source);
 }
 
 BitmapResult loadBmpFile(const char* path) {
@@ -178,7 +178,7 @@ BitmapResult loadBmpFile(const char* path) {
     std::string error;
     ByteSource source = ByteSource::fromFile(file.get(), error);
     if (!error.empty()) return failure(error);
-    return decodeFromSource(source);
+    return decodeBmpSource(source);
 }
 
 }  // namespace cellpack

@@ -9,13 +9,12 @@
 
 namespace cellpack {
 
-// Either a decoded bitmap (error empty) or a message naming why the file
-// cannot be read, in words a user understands (bitmap then empty).
-struct BitmapResult {
-    Bitmap bitmap;
-    std::string error;
-    bool ok() const { return error.empty(); }
-};
+namespace bmp {
+class ByteSource;
+}
+
+// Decodes the BMP file that `source` reads.
+BitmapResult decodeBmpSource(bmp::ByteSource& source);
 
 // Decodes a BMP file held in memory.
 BitmapResult decodeBmp(const std::uint8_t* data, std::size_t size);

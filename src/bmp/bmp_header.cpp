@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "bmp/bmp_colours.h"
-#include "bmp/bmp_text.h"
+#include "image/image_limits.h"
+#include "image/message_text.h"
 
 namespace cellpack::bmp {
 namespace {
@@ -171,13 +172,7 @@ std::string checkSize(const BmpHeader& header) {
     if (header.height == 0) return "image height is 0";
     const std::int64_t width = header.width;
     const std::int64_t height = header.height < 0 ? -std::int64_t{header.height} : header.height;
-    const std::string size = groupDigits(static_cast<std::uint64_t>(width)) + " x " +
-                             groupDigits(static_cast<std::uint64_t>(height)) + " pixels";
-    if (width > kMaxSide || height > kMaxSide)
-        return "image of " + size + " is larger than 65,535 pixels on a side";
-    if (width * height > kMaxPixels)
-        return "image of " + size + " has more than 2^28 (268,435,456) pixels";
-    return {};
+    return checkImageLimits(width, height);
 }
 
 std::string missingBytes(std::uint64_t missing, std::uint64_t needed) {
@@ -282,9 +277,7 @@ std::uint64_t fileBytesUsedAtMost(const BmpHeader& header) {
     const std::int64_t width = header.width;
     const std::int64_t height = header.height < 0 ? -std::int64_t{header.height} : header.height;
     // An image of this size is refused before its pixels are read.
-    if (width <= 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
-        width * height > kMaxPixels)
-        return header.headersEnd;
+    if (!withinImageLimits(width, height)) return header.headersEnd;
     // No format that is read has more than 32 bits per pixel.
     const std::uint64_t bits = std::min<std::uint64_t>(header.bitCount, 32);
     const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;

@@ -10,8 +10,6 @@
 
 namespace cellpack::bmp {
 
-inline constexpr std::int64_t kMaxSide = 65535;
-inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
 // A compressed image may not claim more pixels than this many per byte of its
 // compressed data (beyond a small allowance), so a few bytes of RLE cannot
 // ask for a gigabyte of pixels.

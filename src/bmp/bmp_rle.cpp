@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bmp/bmp_text.h"
+#include "image/message_text.h"
 
 namespace cellpack::bmp {
 namespace {
@@ -27,7 +27,7 @@ inline unsigned runIndex(std::uint8_t value, std::int32_t i, bool four) {
 
 // Checks palette indexes; writes nothing.
 class IndexChecker {
-  public:
+public:
     IndexChecker(const Palette& palette, std::int32_t height, bool four)
         : palette_(palette), height_(height), four_(four) {}
 
@@ -43,7 +43,7 @@ class IndexChecker {
     }
     std::string error;
 
-  private:
+private:
     bool check(unsigned index, std::int32_t x, std::int32_t row) {
         if (index < static_cast<unsigned>(palette_.count)) return true;
         error = indexBeyondPalette(index, x, height_ - 1 - row, palette_.count);
@@ -56,7 +56,7 @@ class IndexChecker {
 
 // Writes the colours of a checked stream.
 class PixelWriter {
-  public:
+public:
     PixelWriter(const Palette& palette, Bitmap& bitmap, bool four)
         : colours_(palette.colours.data()), bitmap_(bitmap), four_(four) {}
 
@@ -77,7 +77,7 @@ class PixelWriter {
     }
     std::string error;
 
-  private:
+private:
     COLORREF* pixelAt(std::int32_t x, std::int32_t row) {
         const std::int32_t y = bitmap_.height - 1 - row;
         return bitmap_.pixels.data() +
@@ -100,16 +100,15 @@ std::string walkRle(const std::uint8_t* data, std::size_t size, const ImageLayou
     const auto pastLastRow = [] {
         return std::string("RLE data goes past the last row of the image");
     };
-    const auto pastRowEnd = [&](const char* what, std::int32_t x, std::int32_t row,
-                                std::int32_t count) {
-        return std::string("RLE ") + what + " of " + std::to_string(count) + " pixels at pixel " +
-               pixelPosition(x, height - 1 - row) + " goes past the end of its row (the image is " +
-               std::to_string(width) + " pixels wide)";
-    };
 
     std::size_t pos = 0;
     std::int32_t x = 0;
     std::int32_t row = 0;
+    // Pixels a run places past the row's end are dropped, as other readers
+    // do: some writers code the padded row, so the last run of a row whose
+    // width is not a multiple of 4 reaches into the padding. The run's bytes
+    // are still consumed, so the stream stays in step.
+    const auto placed = [&](std::int32_t count) { return std::min(count, width - x); };
     for (;;) {
         if (size - pos < 2) {
             // A stream that stops once every row is done lacks only its end code.
@@ -121,9 +120,9 @@ std::string walkRle(const std::uint8_t* data, std::size_t size, const ImageLayou
         pos += 2;
         if (count > 0) {
             if (row >= height) return pastLastRow();
-            if (count > width - x) return pastRowEnd("run", x, row, count);
-            if (!sink.run(x, row, count, code)) return sink.error;
-            x += count;
+            const std::int32_t shown = placed(count);
+            if (!sink.run(x, row, shown, code)) return sink.error;
+            x += shown;
             continue;
         }
         if (code == kEndOfLine) {
@@ -150,9 +149,9 @@ std::string walkRle(const std::uint8_t* data, std::size_t size, const ImageLayou
             if (size - pos < bytes)
                 return "RLE data ends inside an absolute run (the file may be truncated)";
             if (row >= height) return pastLastRow();
-            if (n > width - x) return pastRowEnd("absolute run", x, row, n);
-            if (!sink.literal(x, row, n, data + pos)) return sink.error;
-            x += n;
+            const std::int32_t shown = placed(n);
+            if (!sink.literal(x, row, shown, data + pos)) return sink.error;
+            x += shown;
             // Absolute runs are padded to a whole number of 16-bit words.
             pos = std::min(size, pos + (bytes + 1) / 2 * 2);
         }

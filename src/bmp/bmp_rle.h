@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "image/bitmap.h"
 #include "bmp/bmp_colours.h"
 #include "bmp/bmp_header.h"
+#include "image/bitmap.h"
 
 namespace cellpack::bmp {
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "image/bitmap.h"
 #include "bmp/bmp_colours.h"
 #include "bmp/bmp_header.h"
+#include "image/bitmap.h"
 
 namespace cellpack::bmp {
 

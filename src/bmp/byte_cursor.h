@@ -12,7 +12,7 @@
 namespace cellpack::bmp {
 
 class ByteCursor {
-  public:
+public:
     ByteCursor(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     std::size_t offset() const { return offset_; }
@@ -48,7 +48,7 @@ class ByteCursor {
     }
     std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
 
-  private:
+private:
     bool take(std::size_t count) {
         if (!has(count)) {
             overrun_ = true;

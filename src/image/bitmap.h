@@ -1,11 +1,20 @@
 // The sheet's pixels, decoded once from the file.
 //
-// Colours are 0x00BBGGRR. Decoders never set the top byte, so no pixel can
-// equal CLR_INVALID, the answer for a point outside the image.
+// A colour value is ((255 - alpha) << 24) | 0x00BBGGRR:
+// - an opaque pixel has a top byte of 0, so a colour stored opaque in any
+//   format (every BMP pixel, an opaque PNG pixel) has the same value;
+// - every fully transparent pixel is exactly kTransparent (0xFF000000),
+//   whatever RGB the file keeps under it, so transparent pixels are one
+//   colour;
+// - a partly transparent pixel keeps its RGB, with 255 - alpha (1 to 254) in
+//   the top byte, so it is a colour of its own.
+// No pixel can therefore equal CLR_INVALID, the answer for a point outside
+// the image: its top byte is 255 but its RGB is not 0.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "image/pixel_store.h"
@@ -14,6 +23,14 @@ namespace cellpack {
 
 using COLORREF = std::uint32_t;
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
+inline constexpr COLORREF kTransparent = 0xFF000000u;
+
+// The value of a pixel of 8-bit channels, by the rule above.
+constexpr COLORREF colourOf(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
+                            std::uint32_t alpha) {
+    if (alpha == 0) return kTransparent;
+    return ((255 - alpha) << 24) | (blue << 16) | (green << 8) | red;
+}
 
 using PixelStore = std::vector<COLORREF, PixelAllocator<COLORREF>>;
 
@@ -22,6 +39,17 @@ struct Bitmap {
     std::int32_t height = 0;
     // Row-major, top row first, width * height entries.
     PixelStore pixels;
+};
+
+// Either a decoded bitmap (error empty) or a message naming why the file
+// cannot be read, in words a user understands (bitmap then empty). Warnings
+// name what the decoder passed over in a file it read (a damaged chunk that
+// plays no part in the pixels, say), one message each.
+struct BitmapResult {
+    Bitmap bitmap;
+    std::string error;
+    std::vector<std::string> warnings;
+    bool ok() const { return error.empty(); }
 };
 
 inline COLORREF getPixel(const Bitmap& bitmap, std::int32_t x, std::int32_t y) {

@@ -18,7 +18,7 @@
 namespace cellpack::bmp {
 
 class ByteSource {
-  public:
+public:
     static ByteSource fromMemory(const std::uint8_t* data, std::size_t size);
     // Reads through `file`, which must stay open while the source is used.
     // A file whose size cannot be known in advance (a pipe, a device) is a
@@ -46,7 +46,7 @@ class ByteSource {
 
     const std::string& readError() const { return readError_; }
 
-  private:
+private:
     ByteSource() = default;
 
     bool inMemory_ = false;

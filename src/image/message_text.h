@@ -1,10 +1,10 @@
-// Numbers in the decoder's messages, written the way a user reads them.
+// Numbers and places in the decoders' messages, written the way a user reads them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace cellpack::bmp {
+namespace cellpack {
 
 // Decimal with a comma between groups of three digits: 1,204.
 std::string groupDigits(std::uint64_t value);
@@ -18,4 +18,4 @@ std::string indexBeyondPalette(unsigned index, std::int32_t x, std::int32_t y, s
 // 0x followed by eight hexadecimal digits, for channel masks.
 std::string hexMask(std::uint32_t value);
 
-}  // namespace cellpack::bmp
+}  // namespace cellpack

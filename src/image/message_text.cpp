@@ -1,6 +1,6 @@
-#include "bmp/bmp_text.h"
+#include "image/message_text.h"
 
-namespace cellpack::bmp {
+namespace cellpack {
 
 std::string groupDigits(std::uint64_t value) {
     std::string digits = std::to_string(value);
@@ -29,4 +29,4 @@ std::string hexMask(std::uint32_t value) {
     return text;
 }
 
-}  // namespace cellpack::bmp
+}  // namespace cellpack

@@ -1,0 +1,74 @@
+// loadSheet: the format comes from the first bytes, never from the name; the
+// formats sheets are often saved in by mistake are named in the refusal.
+#include "image/load_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bmp/bmp_decoder.h"
+#include "bmp_writer.h"
+#include "run_binary.h"
+#include "sheet_text.h"
+
+namespace cellpack::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytesOf(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
+
+struct OtherFormat {
+    const char* name;
+    Bytes start;  // the file's first bytes, padded out to 32 bytes
+};
+
+TEST(LoadSheet, CommonImageFormatsAreNamedWithWhatCellpackReads) {
+    using namespace std::string_view_literals;
+    const std::vector<OtherFormat> formats = {
+        {"GIF", bytesOf("GIF89a\x10\x00\x10\x00"sv)},
+        {"GIF", bytesOf("GIF87a"sv)},
+        {"JPEG", bytesOf("\xFF\xD8\xFF\xE0\x00\x10JFIF"sv)},
+        {"WebP", bytesOf("RIFF\x24\x00\x00\x00WEBPVP8 "sv)},
+        {"TIFF", bytesOf("II*\x00\x08\x00\x00\x00"sv)},
+        {"TIFF", bytesOf("MM\x00*\x00\x00\x00\x08"sv)},
+        {"QOI", bytesOf("qoif\x00\x00\x00\x10"sv)},
+        {"Aseprite", bytesOf("\x80\x02\x00\x00\xE0\xA5\x01\x00"sv)},
+    };
+    for (const OtherFormat& format : formats) {
+        Bytes file = format.start;
+        file.resize(32, 0);
+        const BitmapResult result = decodeSheet(file.data(), file.size());
+        const std::string expected = std::string("a ") + format.name + " file, not a sheet";
+        EXPECT_EQ(result.error.rfind(expected, 0), 0u) << result.error;
+        EXPECT_NE(result.error.find("reads BMP"), std::string::npos) << result.error;
+        EXPECT_TRUE(result.bitmap.pixels.empty()) << format.name;
+    }
+}
+
+TEST(LoadSheet, AnythingElseIsRefusedAsNeitherFormat) {
+    for (const Bytes& file : {bytesOf("cells\nxyz\n123"), bytesOf("B"), bytesOf("RIFF0000WAVE")}) {
+        const BitmapResult result = decodeSheet(file.data(), file.size());
+        EXPECT_EQ(result.error.rfind("not a BMP", 0), 0u) << result.error;
+    }
+    EXPECT_EQ(decodeSheet(nullptr, 0).error, "the file is empty");
+    EXPECT_EQ(loadSheet("/dev/zero").error.rfind("not a BMP", 0), 0u);
+}
+
+// A BMP is read by the BMP decoder whatever its name, from a file or memory.
+TEST(LoadSheet, BmpIsKnownByItsSignatureNotItsName) {
+    const Bytes bmp = encodeBmp(sheetFromText(workedExampleText()));
+    ScratchDir dir;
+    writeBinaryFile(dir.file("sheet.png"), bmp);
+    const BitmapResult fromFile = loadSheet(dir.file("sheet.png").c_str());
+    const BitmapResult direct = decodeBmp(bmp.data(), bmp.size());
+    ASSERT_TRUE(fromFile.ok()) << fromFile.error;
+    EXPECT_TRUE(fromFile.bitmap.pixels == direct.bitmap.pixels);
+    EXPECT_TRUE(decodeSheet(bmp.data(), bmp.size()).bitmap.pixels == direct.bitmap.pixels);
+    EXPECT_EQ(loadSheet(dir.file("absent.bmp").c_str()).error, "No such file or directory");
+}
+
+}  // namespace
+}  // namespace cellpack::testing
