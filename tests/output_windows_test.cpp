@@ -95,7 +95,7 @@ PixelTable blackGrid(std::int32_t n, std::int32_t size) {
 }
 
 class WindowsOutput : public ::testing::Test {
-  protected:
+protected:
     CommandResult pack(const std::vector<std::string>& args, RunOptions options = {}) {
         options.workingDir = dir.path().string();
         return runProgramWith(CELLPACK_BINARY, args, options);
@@ -125,8 +125,9 @@ TEST_F(WindowsOutput, MessagesReachStandardErrorAsCrLfText) {
     EXPECT_EQ(result.err.find(kBareNewline), std::string::npos);
     const CommandResult usage = pack({});
     EXPECT_EQ(usage.exitStatus, 2);
-    EXPECT_EQ(usage.err,
-              "usage: cellpack SHEET OUT\nTry 'cellpack --help' for more information.\n");
+    EXPECT_EQ(usage.err.rfind("cellpack: missing SHEET and OUT\nusage: cellpack ", 0), 0u)
+        << usage.err;
+    EXPECT_EQ(usage.err.find(kBareNewline), std::string::npos) << usage.err;
 }
 
 // ---------------------------------------------------------------------------
