@@ -2,12 +2,23 @@
 // this is the interface the tools write their files through.
 #include "output/file_output.h"
 
-#include "platform/safe_replace.h"
-
 namespace cellpack {
 
 std::string replaceFileContent(const char* path, std::span<const std::uint8_t> bytes) {
     return platform::replaceFileContent(path, bytes);
+}
+
+std::string prepareFileContent(const char* path, std::span<const std::uint8_t> bytes,
+                               PreparedFile& prepared) {
+    return platform::prepareReplacement(path, bytes, prepared);
+}
+
+std::string commitFileContent(PreparedFile& prepared) {
+    return platform::commitReplacement(prepared);
+}
+
+void abandonFileContent(PreparedFile& prepared) {
+    platform::abandonReplacement(prepared);
 }
 
 }  // namespace cellpack

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "output/c_source.h"
 #include "run/command_line.h"
 
 namespace cellpack {
@@ -27,6 +28,19 @@ std::string pathCountError(std::size_t count) {
     // A glob that matched more files than expected would otherwise pack one
     // sheet over another: name the count so the slip is plain.
     return "expected 2 paths, SHEET and OUT, but got " + std::to_string(count);
+}
+
+// An array name that would not compile, and a header that has no file to
+// go to, are mistakes of the command line, found before anything is read.
+std::string checkCOptions(const CommandLine& line) {
+    if (const std::string* name = optionValue(line, "name")) {
+        if (std::string error = checkCIdentifier(*name); !error.empty()) return error;
+    }
+    if (const std::string* header = optionValue(line, "header")) {
+        if (header->empty()) return "--header needs a file name";
+        if (*header == "-") return "--header needs a file name; standard output takes only OUT";
+    }
+    return {};
 }
 
 }  // namespace
@@ -99,6 +113,7 @@ ParsedPackCommand parsePackCommand(std::span<const char* const> args) {
         (!options.name.empty() || !options.headerPath.empty())) {
         return usageError("--name and --header go with --format=c");
     }
+    if (std::string error = checkCOptions(line); !error.empty()) return usageError(error);
     parsed.command = PackCommand::Pack;
     return parsed;
 }

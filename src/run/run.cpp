@@ -3,6 +3,7 @@
 #include "image/load_sheet.h"
 #include "packfile/pack_sheet.h"
 #include "packfile/packfile.h"
+#include "run/write_output.h"
 
 namespace cellpack {
 namespace {
@@ -22,6 +23,10 @@ void printSheetWarning(Console& errors, const char* sheetPath, const SheetWarnin
 int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     const char* sheetPath = options.sheetPath.c_str();
     const char* outputPath = options.outputPath.c_str();
+    if (std::string refused = checkOutputPaths(options); !refused.empty()) {
+        errors.put("cellpack: ").put(refused).endLine();
+        return kExitFailure;
+    }
     report.line(sheetPath);
     report.line(outputPath);
     report.line("Creating Main Bitmap");
@@ -47,8 +52,9 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
         return kExitFailure;
     }
 
-    if (std::string error = writeCellFile(outputPath, sheet.bytes()); !error.empty()) {
-        errors.put("cellpack: cannot write '").put(outputPath).put("': ").put(error).endLine();
+    if (const FileWriteResult written = writeOutput(options, sheet.bytes()); !written.ok()) {
+        errors.put("cellpack: cannot write '").put(written.path).put("': ").put(written.error);
+        errors.endLine();
         return kExitFailure;
     }
     return kExitSuccess;

@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace cellpack::platform {
@@ -195,20 +196,28 @@ void syncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-// A regular file, or nothing yet: new content beside it, then one rename.
-int replaceRegularFile(const ResolvedTarget& target, std::span<const std::uint8_t> bytes) {
-    const std::string folder = folderOf(target.path);
-    TemporaryFile temporary(folder + "/." + nameOf(target.path).substr(0, kMaxNameStem) +
-                            ".cellpack-XXXXXX");
+// A regular file, or nothing yet: new content in a temporary file beside
+// it, written, checked and flushed, ready for the rename.
+int prepareRegularFile(const ResolvedTarget& target, std::span<const std::uint8_t> bytes,
+                       TemporaryFile& temporary) {
     if (int error = temporary.create(); error != 0) return error;
     if (int error = carryOverPermissions(temporary.fd(), target); error != 0) return error;
     if (int error = writeAll(temporary.fd(), bytes); error != 0) return error;
     if (::fsync(temporary.fd()) != 0) return errno;
-    if (int error = temporary.close(); error != 0) return error;
+    return temporary.close();
+}
+
+// The one step that swaps the whole content.
+int commitRegularFile(const ResolvedTarget& target, TemporaryFile& temporary) {
     if (::rename(temporary.path(), target.path.c_str()) != 0) return errno;
     temporary.commit();
-    syncFolder(folder);
+    syncFolder(folderOf(target.path));
     return 0;
+}
+
+std::string temporaryPattern(const ResolvedTarget& target) {
+    return folderOf(target.path) + "/." + nameOf(target.path).substr(0, kMaxNameStem) +
+           ".cellpack-XXXXXX";
 }
 
 // A name that ends in a slash asks for a folder, and a file cannot be
@@ -219,29 +228,84 @@ int refuseFolderName(const char* path) {
     return EISDIR;
 }
 
-int writeTarget(const char* path, std::span<const std::uint8_t> bytes) {
+}  // namespace
+
+// What prepareReplacement leaves for commitReplacement: the resolved target
+// and either its finished temporary file or, for a device or FIFO that is
+// written where it stands, the bytes still to write.
+struct PreparedReplacement::State {
+    ResolvedTarget target;
+    bool inPlace = false;
+    std::span<const std::uint8_t> bytes;
+    std::optional<TemporaryFile> temporary;
+};
+
+namespace {
+
+int prepareTarget(const char* path, std::span<const std::uint8_t> bytes,
+                  PreparedReplacement::State& state) {
     const std::size_t length = std::strlen(path);
     if (length == 0) return ENOENT;
     if (path[length - 1] == '/') return refuseFolderName(path);
 
-    ResolvedTarget target;
+    ResolvedTarget& target = state.target;
     if (int error = resolveTarget(path, target); error != 0) return error;
-    if (!target.exists) return replaceRegularFile(target, bytes);
-    if (S_ISDIR(target.info.st_mode)) return EISDIR;
-    if (!S_ISREG(target.info.st_mode)) return writeInPlace(target.path, bytes);
+    if (target.exists && S_ISDIR(target.info.st_mode)) return EISDIR;
+    if (target.exists && !S_ISREG(target.info.st_mode)) {
+        state.inPlace = true;
+        state.bytes = bytes;
+        return 0;
+    }
     // Replacing needs only the folder's permission; refuse a file that the
     // user could not open for writing, so that the rename never bypasses
     // the file's own protection.
-    if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
-    return replaceRegularFile(target, bytes);
+    if (target.exists && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
+        return errno;
+    }
+    state.temporary.emplace(temporaryPattern(target));
+    return prepareRegularFile(target, bytes, *state.temporary);
+}
+
+int commitTarget(PreparedReplacement::State& state) {
+    if (state.inPlace) return writeInPlace(state.target.path, state.bytes);
+    return commitRegularFile(state.target, *state.temporary);
+}
+
+std::string errorText(int error) {
+    if (error == 0) return {};
+    return std::strerror(error);
 }
 
 }  // namespace
 
+PreparedReplacement::PreparedReplacement() = default;
+PreparedReplacement::~PreparedReplacement() = default;
+
+std::string prepareReplacement(const char* path, std::span<const std::uint8_t> bytes,
+                               PreparedReplacement& prepared) {
+    prepared.state_ = std::make_unique<PreparedReplacement::State>();
+    const int error = prepareTarget(path, bytes, *prepared.state_);
+    if (error != 0) prepared.state_.reset();
+    return errorText(error);
+}
+
+std::string commitReplacement(PreparedReplacement& prepared) {
+    if (!prepared.state_) return std::strerror(EINVAL);
+    const int error = commitTarget(*prepared.state_);
+    prepared.state_.reset();
+    return errorText(error);
+}
+
+void abandonReplacement(PreparedReplacement& prepared) {
+    prepared.state_.reset();
+}
+
 std::string replaceFileContent(const char* path, std::span<const std::uint8_t> bytes) {
-    const int error = writeTarget(path, bytes);
-    if (error == 0) return {};
-    return std::strerror(error);
+    PreparedReplacement prepared;
+    if (std::string error = prepareReplacement(path, bytes, prepared); !error.empty()) {
+        return error;
+    }
+    return commitReplacement(prepared);
 }
 
 }  // namespace cellpack::platform

@@ -18,6 +18,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <utility>
 
 #include "platform/win32/wide_text.h"
@@ -109,12 +110,18 @@ class TemporaryFile {
     bool committed_ = false;
 };
 
-DWORD replaceRegularFile(const std::wstring& target, std::span<const std::uint8_t> bytes) {
-    TemporaryFile temporary;
+// A regular file, or nothing yet: new content in a temporary file beside
+// it, written and flushed, ready for the move.
+DWORD prepareRegularFile(const std::wstring& target, std::span<const std::uint8_t> bytes,
+                         TemporaryFile& temporary) {
     if (DWORD error = temporary.create(target); error != 0) return error;
     if (DWORD error = writeAll(temporary.handle(), bytes); error != 0) return error;
     if (!FlushFileBuffers(temporary.handle())) return GetLastError();
-    if (DWORD error = temporary.close(); error != 0) return error;
+    return temporary.close();
+}
+
+// The one step that swaps the whole content.
+DWORD commitRegularFile(const std::wstring& target, TemporaryFile& temporary) {
     if (!MoveFileExW(temporary.path(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return GetLastError();
@@ -185,28 +192,84 @@ DWORD checkWritable(const ResolvedTarget& target) {
     return 0;
 }
 
-DWORD writeTarget(const char* path, std::span<const std::uint8_t> bytes) {
+}  // namespace
+
+// What prepareReplacement leaves for commitReplacement: the resolved target
+// and either its finished temporary file or, for a device that is written
+// where it stands, the bytes still to write.
+struct PreparedReplacement::State {
+    ResolvedTarget target;
+    bool inPlace = false;
+    std::span<const std::uint8_t> bytes;
+    std::optional<TemporaryFile> temporary;
+};
+
+namespace {
+
+DWORD prepareTarget(const char* path, std::span<const std::uint8_t> bytes,
+                    PreparedReplacement::State& state) {
     const std::wstring wide = win32::toWide(path);
     if (wide.empty()) return ERROR_FILE_NOT_FOUND;
     // A name that ends in a separator asks for a folder, and a file cannot
     // be written at a folder's name.
     if (isSeparator(wide.back())) return win32::kErrorIsFolder;
 
-    ResolvedTarget target;
+    ResolvedTarget& target = state.target;
     if (DWORD error = resolveTarget(wide, target); error != 0) return error;
-    if (!target.exists) return replaceRegularFile(target.path, bytes);
-    if (target.device) return writeInPlace(target.path, bytes);
-    if ((target.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return win32::kErrorIsFolder;
-    if (DWORD error = checkWritable(target); error != 0) return error;
-    return replaceRegularFile(target.path, bytes);
+    if (target.exists && target.device) {
+        state.inPlace = true;
+        state.bytes = bytes;
+        return 0;
+    }
+    if (target.exists && (target.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return win32::kErrorIsFolder;
+    if (target.exists) {
+        if (DWORD error = checkWritable(target); error != 0) return error;
+    }
+    state.temporary.emplace();
+    return prepareRegularFile(target.path, bytes, *state.temporary);
+}
+
+DWORD commitTarget(PreparedReplacement::State& state) {
+    if (state.inPlace) return writeInPlace(state.target.path, state.bytes);
+    return commitRegularFile(state.target.path, *state.temporary);
+}
+
+std::string errorText(DWORD error) {
+    if (error == 0) return {};
+    return win32::systemMessage(error);
 }
 
 }  // namespace
 
+PreparedReplacement::PreparedReplacement() = default;
+PreparedReplacement::~PreparedReplacement() = default;
+
+std::string prepareReplacement(const char* path, std::span<const std::uint8_t> bytes,
+                               PreparedReplacement& prepared) {
+    prepared.state_ = std::make_unique<PreparedReplacement::State>();
+    const DWORD error = prepareTarget(path, bytes, *prepared.state_);
+    if (error != 0) prepared.state_.reset();
+    return errorText(error);
+}
+
+std::string commitReplacement(PreparedReplacement& prepared) {
+    if (!prepared.state_) return win32::systemMessage(ERROR_INVALID_PARAMETER);
+    const DWORD error = commitTarget(*prepared.state_);
+    prepared.state_.reset();
+    return errorText(error);
+}
+
+void abandonReplacement(PreparedReplacement& prepared) {
+    prepared.state_.reset();
+}
+
 std::string replaceFileContent(const char* path, std::span<const std::uint8_t> bytes) {
-    const DWORD error = writeTarget(path, bytes);
-    if (error == 0) return {};
-    return win32::systemMessage(error);
+    PreparedReplacement prepared;
+    if (std::string error = prepareReplacement(path, bytes, prepared); !error.empty()) {
+        return error;
+    }
+    return commitReplacement(prepared);
 }
 
 }  // namespace cellpack::platform
