@@ -3,10 +3,12 @@
 // masks scale with rounding.
 #include "bmp/bmp_decoder.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <csignal>
@@ -82,6 +84,11 @@ void expectSamePixels(const BitmapResult& result, const PixelTable& table,
 
 // Loads `file` as a sheet given as a pipe is read: through a FIFO whose
 // writer sends `junk` more bytes after it and stops once the reader has gone.
+// Windows has no FIFOs in the file system; the tests that need one skip.
+#ifdef _WIN32
+constexpr const char* kNoFifo = "Windows has no FIFOs in the file system";
+#else
+constexpr const char* kNoFifo = nullptr;
 BitmapResult loadThroughFifo(const ScratchDir& dir, const Bytes& file, std::size_t junk = 0) {
     std::signal(SIGPIPE, SIG_IGN);  // the writer may outlive the reading end
     const std::string fifo = dir.file("pipe.bmp");
@@ -109,6 +116,7 @@ BitmapResult loadThroughFifo(const ScratchDir& dir, const Bytes& file, std::size
     writer.join();
     return result;
 }
+#endif
 
 BitmapResult decode(const Bytes& file) {
     return decodeBmp(file.data(), file.size());
@@ -151,13 +159,16 @@ TEST(BmpForms, EveryFormDecodesToTheSamePixels) {
 // A pipe is read in two steps, the headers and then what the image can use,
 // so the table is large enough for its pixels to lie past the first step.
 TEST(BmpForms, FileMemoryAndPipeReadTheSame) {
+    if (kNoFifo != nullptr) GTEST_SKIP() << kNoFifo;
     ScratchDir dir;
     const PixelTable table = purePatternTable(301, 60, 8);
     for (const BmpForm& form : readableBmpForms(4)) {
         const Bytes file = encodeBmp(table, form.options);
         writeBinaryFile(dir.file("a.bmp"), file);
         expectSamePixels(loadBmpFile(dir.file("a.bmp").c_str()), table, form.name);
+#ifndef _WIN32
         expectSamePixels(loadThroughFifo(dir, file), table, form.name + " through a pipe");
+#endif
     }
 }
 
@@ -531,8 +542,9 @@ TEST(BmpRefusals, EachNamesItsReason) {
 
 TEST(BmpRefusals, LoadReportsAMissingFileAndAFolder) {
     ScratchDir dir;
-    EXPECT_EQ(loadBmpFile(dir.file("absent.bmp").c_str()).error, "No such file or directory");
-    EXPECT_EQ(loadBmpFile(dir.path().c_str()).error, "Is a directory");
+    EXPECT_EQ(loadBmpFile(dir.file("absent.bmp").c_str()).error,
+              systemText(SystemFailure::FileNotFound));
+    EXPECT_EQ(loadBmpFile(dir.path().string().c_str()).error, "Is a directory");
 }
 
 // A sheet read from a pipe or a device has no size to check against, so the
@@ -540,6 +552,9 @@ TEST(BmpRefusals, LoadReportsAMissingFileAndAFolder) {
 // endless stream of junk after a valid image, or an endless device, costs
 // no more memory than the image itself and never keeps the run waiting.
 TEST(BmpRefusals, EndlessStreamsAreReadOnlyAsFarAsTheImageNeeds) {
+#ifdef _WIN32
+    GTEST_SKIP() << kNoFifo << ", nor an endless device such as /dev/zero";
+#else
     ScratchDir dir;
     const PixelTable table = purePatternTable(7, 5, 8);
     constexpr std::size_t kJunk = std::size_t{64} << 20;
@@ -551,6 +566,7 @@ TEST(BmpRefusals, EndlessStreamsAreReadOnlyAsFarAsTheImageNeeds) {
     EXPECT_LT(gLargestAllocation.load(), kJunk / 4);
 
     EXPECT_EQ(loadBmpFile("/dev/zero").error, "not a BMP file (no 'BM' signature)");
+#endif
 }
 
 // An RLE stream runs to the end of the file, but no image needs more of it
@@ -564,7 +580,7 @@ TEST(BmpRefusals, RleImageInAHugeFileReadsOnlyWhatTheImageCanUse) {
     options.compression = BmpCompression::rle8;
     writeBinaryFile(dir.file("huge.bmp"), encodeBmp(table, options));
     constexpr std::size_t kFileSize = std::size_t{256} << 20;
-    ASSERT_EQ(::truncate(dir.file("huge.bmp").c_str(), static_cast<off_t>(kFileSize)), 0);
+    std::filesystem::resize_file(dir.file("huge.bmp"), kFileSize);
     gLargestAllocation = 0;
     gTrackAllocations = true;
     const BitmapResult result = loadBmpFile(dir.file("huge.bmp").c_str());

@@ -28,7 +28,7 @@ std::vector<fs::path> filesIn(const char* folder) {
 }
 
 BitmapResult load(const char* folder, const char* name) {
-    return loadBmpFile((kSuite / folder / name).c_str());
+    return loadBmpFile((kSuite / folder / name).string().c_str());
 }
 
 // Each pixel replaced by the number of its colour in order of first
@@ -56,7 +56,7 @@ TEST(BmpSuite, EveryGoodFileLoads) {
     const std::vector<fs::path> files = filesIn("g");
     EXPECT_FALSE(files.empty());
     for (const fs::path& file : files) {
-        const BitmapResult result = loadBmpFile(file.c_str());
+        const BitmapResult result = loadBmpFile(file.string().c_str());
         EXPECT_TRUE(result.ok()) << file.filename() << ": " << result.error;
         EXPECT_TRUE(wellFormed(result)) << file.filename();
     }
@@ -126,7 +126,7 @@ TEST(BmpSuite, BadFilesAreRefusedOrReadHarmlessly) {
         "badrle4bis.bmp",   "badrle4ter.bmp",    "badrlebis.bmp",  "badrleter.bmp", "badwidth.bmp",
         "pal8badindex.bmp", "reallybig.bmp",     "rletopdown.bmp", "shortfile.bmp"};
     for (const fs::path& file : filesIn("b")) {
-        const BitmapResult result = loadBmpFile(file.c_str());
+        const BitmapResult result = loadBmpFile(file.string().c_str());
         const std::string name = file.filename().string();
         if (result.ok()) {
             EXPECT_TRUE(wellFormed(result)) << name;
@@ -201,7 +201,7 @@ TEST(BmpSuite, QuestionableFilesAreReadOrRefusedAsListed) {
             continue;
         }
         ++listed;
-        const BitmapResult result = loadBmpFile(file.c_str());
+        const BitmapResult result = loadBmpFile(file.string().c_str());
         if (entry->refusal == nullptr) {
             EXPECT_TRUE(result.ok()) << name << ": " << result.error;
             EXPECT_TRUE(wellFormed(result)) << name;

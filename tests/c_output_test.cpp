@@ -2,8 +2,6 @@
 // lines it refuses, and that a failure leaves the old source and header
 // exactly as they were.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -32,8 +30,9 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     std::map<std::string, std::string> entries;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
         std::string description = entry.is_symlink() ? "link:" + fs::read_symlink(entry).string()
-                                  : entry.is_directory() ? std::string("folder")
-                                                         : textOf(readBinaryFile(entry.path()));
+                                  : entry.is_directory()
+                                      ? std::string("folder")
+                                      : textOf(readBinaryFile(entry.path().string()));
         entries[entry.path().lexically_relative(folder).string()] = description;
     }
     return entries;
@@ -66,8 +65,8 @@ TEST_F(CSourceOutput, WorkedExampleWritesSourceAndHeaderWithTheSameReport) {
     const CommandResult again =
         pack({"--format=c", "--header=gen/cells.h", "sheet.bmp", "cells.c"});
     EXPECT_EQ(result.exitStatus, 1);  // gen/ did not exist yet
-    EXPECT_EQ(result.err, workedExampleWarning() +
-                              "cellpack: cannot write 'gen/cells.h': No such file or directory\n");
+    EXPECT_EQ(result.err, workedExampleWarning() + "cellpack: cannot write 'gen/cells.h': " +
+                              systemText(SystemFailure::PathNotFound) + "\n");
     ASSERT_EQ(again.exitStatus, 0) << again.err;
     EXPECT_EQ(again.err, workedExampleWarning());
     std::string report = workedExampleReport();
@@ -94,8 +93,10 @@ TEST_F(CSourceOutput, StandardOutputTakesTheSource) {
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     const std::string source = cSourceText(
         CSourceFacts{CELLPACK_VERSION, "sheet.bmp", "sheet", "cells.h"}, workedExampleFile());
-    ASSERT_GE(result.out.size(), source.size());
-    EXPECT_EQ(result.out.substr(result.out.size() - source.size()), source);
+    // The source is data, written as it stands (on Windows too: LF, not
+    // the report's CR LF).
+    ASSERT_GE(result.rawOut.size(), source.size());
+    EXPECT_EQ(result.rawOut.substr(result.rawOut.size() - source.size()), source);
     EXPECT_EQ(textOf(readBinaryFile(dir.file("cells.h"))),
               cHeaderText(CSourceFacts{CELLPACK_VERSION, "sheet.bmp", "sheet", "cells.h"},
                           workedExampleFile()));
@@ -113,8 +114,15 @@ class RefusedCommand : public CSourceOutput, public ::testing::WithParamInterfac
 TEST_P(RefusedCommand, RefusesBeforeTheReportAndTouchesNothing) {
     writeBinaryFile(dir.file("cells.c"), kOldSource);
     writeBinaryFile(dir.file("cells.h"), kOldHeader);
-    ASSERT_EQ(::link(dir.file("sheet.bmp").c_str(), dir.file("hard.h").c_str()), 0);
-    ASSERT_EQ(::symlink("cells.c", dir.file("link.h").c_str()), 0);
+    fs::create_hard_link(dir.file("sheet.bmp"), dir.file("hard.h"));
+#ifdef _WIN32
+    // A symbolic link needs a privilege on Windows; the case that uses one
+    // is a POSIX case.
+    if (std::string(GetParam().label) == "HeaderLinksToSource")
+        GTEST_SKIP() << "making a symbolic link needs a privilege on Windows";
+#else
+    fs::create_symlink("cells.c", dir.file("link.h"));
+#endif
     const auto before = snapshot(dir.path());
     const CommandResult result = pack(GetParam().args);
     EXPECT_EQ(result.exitStatus, GetParam().exitStatus);
@@ -171,7 +179,7 @@ struct FailureCase {
     std::string sheet;
     std::string header;
     std::string source;
-    const char* error;
+    std::string error;
 };
 
 // Names the case in test output instead of a dump of its bytes.
@@ -203,17 +211,18 @@ TEST_P(FailedWrite, LeavesBothOldFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedWrite,
-    ::testing::Values(
-        FailureCase{"SourceIsFolder", "sheet.bmp", "cells.h", "folder.c",
-                    "cellpack: cannot write 'folder.c': Is a directory"},
-        FailureCase{"SourceFolderMissing", "sheet.bmp", "cells.h", "missing/cells.c",
-                    "cellpack: cannot write 'missing/cells.c': No such file or directory"},
-        FailureCase{"HeaderFolderMissing", "sheet.bmp", "missing/cells.h", "cells.c",
-                    "cellpack: cannot write 'missing/cells.h': No such file or directory"},
-        FailureCase{"HeaderIsFolder", "sheet.bmp", "folder.c", "cells.c",
-                    "cellpack: cannot write 'folder.c': Is a directory"},
-        FailureCase{"SheetUnreadable", "broken.bmp", "cells.h", "cells.c",
-                    "cellpack: cannot load sheet 'broken.bmp': "}),
+    ::testing::Values(FailureCase{"SourceIsFolder", "sheet.bmp", "cells.h", "folder.c",
+                                  "cellpack: cannot write 'folder.c': Is a directory"},
+                      FailureCase{"SourceFolderMissing", "sheet.bmp", "cells.h", "missing/cells.c",
+                                  "cellpack: cannot write 'missing/cells.c': " +
+                                      systemText(SystemFailure::PathNotFound)},
+                      FailureCase{"HeaderFolderMissing", "sheet.bmp", "missing/cells.h", "cells.c",
+                                  "cellpack: cannot write 'missing/cells.h': " +
+                                      systemText(SystemFailure::PathNotFound)},
+                      FailureCase{"HeaderIsFolder", "sheet.bmp", "folder.c", "cells.c",
+                                  "cellpack: cannot write 'folder.c': Is a directory"},
+                      FailureCase{"SheetUnreadable", "broken.bmp", "cells.h", "cells.c",
+                                  "cellpack: cannot load sheet 'broken.bmp': "}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.label; });
 
 }  // namespace

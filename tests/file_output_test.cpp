@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "bmp_writer.h"
 #include "run_binary.h"
@@ -59,15 +60,21 @@ TEST_F(PreparedReplacement, AbandonedOrDroppedPreparationLeavesNoTrace) {
 TEST_F(PreparedReplacement, FailedPreparationNamesTheReasonAndCreatesNothing) {
     PreparedFile prepared;
     EXPECT_EQ(prepareFileContent(dir.file("missing/out.bin").c_str(), kNew, prepared),
-              "No such file or directory");
-    EXPECT_EQ(prepareFileContent(dir.path().c_str(), kNew, prepared), "Is a directory");
+              systemText(SystemFailure::PathNotFound));
+    EXPECT_EQ(prepareFileContent(dir.path().string().c_str(), kNew, prepared), "Is a directory");
     EXPECT_EQ(entryCount(dir.path()), 1);
 }
 
 TEST_F(PreparedReplacement, DeviceIsWrittenOnlyAtCommit) {
+#ifdef _WIN32
+    const char* const fullDevice = "Z:\\dev\\full";  // Linux's /dev/full, as Wine shows it
+#else
+    const char* const fullDevice = "/dev/full";
+#endif
+    if (!std::ofstream(fullDevice).is_open()) GTEST_SKIP() << "no always-full device here";
     PreparedFile prepared;
-    ASSERT_EQ(prepareFileContent("/dev/full", kNew, prepared), "");
-    EXPECT_EQ(commitFileContent(prepared), "No space left on device");
+    ASSERT_EQ(prepareFileContent(fullDevice, kNew, prepared), "");
+    EXPECT_EQ(commitFileContent(prepared), systemText(SystemFailure::DiskFull));
 }
 
 }  // namespace

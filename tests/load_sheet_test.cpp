@@ -67,7 +67,8 @@ TEST(LoadSheet, BmpIsKnownByItsSignatureNotItsName) {
     ASSERT_TRUE(fromFile.ok()) << fromFile.error;
     EXPECT_TRUE(fromFile.bitmap.pixels == direct.bitmap.pixels);
     EXPECT_TRUE(decodeSheet(bmp.data(), bmp.size()).bitmap.pixels == direct.bitmap.pixels);
-    EXPECT_EQ(loadSheet(dir.file("absent.bmp").c_str()).error, "No such file or directory");
+    EXPECT_EQ(loadSheet(dir.file("absent.bmp").c_str()).error,
+              systemText(SystemFailure::FileNotFound));
 }
 
 }  // namespace

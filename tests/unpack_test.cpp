@@ -305,7 +305,7 @@ TEST_F(Unpack, ReportsAFileItCannotReadOrASheetItCannotWrite) {
     Outcome missing = unpackFile(dir.file("absent.bin"));
     EXPECT_EQ(missing.status, kExitFailure);
     EXPECT_EQ(missing.errors, "cellunpack: cannot read '" + dir.file("absent.bin") +
-                                  "': No such file or directory\n");
+                                  "': " + systemText(SystemFailure::FileNotFound) + "\n");
 
     writeBinaryFile(packedPath(), workedExampleFile());
     std::string report;
@@ -316,7 +316,8 @@ TEST_F(Unpack, ReportsAFileItCannotReadOrASheetItCannotWrite) {
     EXPECT_EQ(
         runCellunpack(packedPath().c_str(), badSheet.c_str(), nullptr, reportConsole, errorConsole),
         kExitFailure);
-    EXPECT_EQ(errors, "cellunpack: cannot write '" + badSheet + "': No such file or directory\n");
+    EXPECT_EQ(errors, "cellunpack: cannot write '" + badSheet +
+                          "': " + systemText(SystemFailure::PathNotFound) + "\n");
 }
 
 TEST_F(Unpack, RebuildsFilesWithoutCellsFromTheirOneNonZeroMaximum) {
@@ -423,6 +424,9 @@ TEST_F(UnpackBinary, RefusesAMalformedFileWithOneLineAndStatus1) {
 }
 
 TEST_F(UnpackBinary, SheetPastTheFileSizeLimitFailsAndLeavesNothingBehind) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no per-process file size limit";
+#endif
     // One 255 x 255 cell: a sheet of about 200 KB against a 4 KB limit, so
     // the write fails after the temporary file has been created and partly
     // filled. The limit's signal must not end the run.

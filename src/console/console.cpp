@@ -6,13 +6,9 @@
 
 namespace cellpack {
 
-Console Console::toDescriptor(int fd) {
-    return Console(fd, nullptr);
-}
+Console Console::toDescriptor(int fd) { return Console(fd, nullptr); }
 
-Console Console::toString(std::string* sink) {
-    return Console(-1, sink);
-}
+Console Console::toString(std::string* sink) { return Console(-1, sink); }
 
 Console Console::discard() {
     Console console(-1, nullptr);

@@ -5,7 +5,8 @@
 
 // CELLPACK_PORTABLE_CODER builds the portable block coder on x86-64 too,
 // so that it can be tested there.
-#if defined(__SSE2__) && !defined(CELLPACK_PORTABLE_CODER)
+// x86-64 always has SSE2; GCC and Clang say so with __SSE2__, MSVC with _M_X64.
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(CELLPACK_PORTABLE_CODER)
 #define CELLPACK_SSE2_CODER 1
 #include <emmintrin.h>
 #endif

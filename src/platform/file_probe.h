@@ -12,6 +12,11 @@ namespace cellpack::platform {
 // Answers nullptr and sets `error` to the system's words when it cannot.
 std::FILE* openForReading(const char* path, std::string& error);
 
+// Standard input, set to give the bytes as they come (on Windows the C
+// runtime would otherwise turn CR LF into LF and stop at a Ctrl-Z byte),
+// for a sheet or packed file read from a pipe.
+std::FILE* binaryStandardInput();
+
 enum class FileKind {
     Regular,  // a file on a disk: its size is known and it can be read at any offset
     Folder,

@@ -16,13 +16,13 @@ void prepareProcess();
 // The command line as UTF-8 strings, argv[0] first. On POSIX these are the
 // bytes given; on Windows the UTF-16 command line converted.
 class Utf8Arguments {
-public:
+  public:
     Utf8Arguments(int argc, char** argv);
 
     int argc() const { return static_cast<int>(pointers_.size()) - 1; }
     char** argv() { return pointers_.data(); }
 
-private:
+  private:
     std::vector<std::string> strings_;
     std::vector<char*> pointers_;  // into strings_, then nullptr
 };

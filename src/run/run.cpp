@@ -6,6 +6,7 @@
 #include "image/load_sheet.h"
 #include "packfile/pack_sheet.h"
 #include "packfile/packfile.h"
+#include "platform/file_probe.h"
 #include "run/sheet_warnings.h"
 #include "run/write_output.h"
 
@@ -26,7 +27,7 @@ void putPathOrStream(Console& errors, const std::string& path, const char* strea
 }
 
 BitmapResult loadSheetFor(const PackOptions& options) {
-    if (isStandardStream(options.sheetPath)) return readSheet(stdin);
+    if (isStandardStream(options.sheetPath)) return readSheet(platform::binaryStandardInput());
     return loadSheet(options.sheetPath.c_str());
 }
 

@@ -63,7 +63,7 @@ std::string readPackedStream(std::FILE* file, std::vector<std::uint8_t>& bytes, 
 // PACKED, or standard input for "-".
 std::string readPackedFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                            bool& tooLarge) {
-    if (path == "-") return readPackedStream(stdin, bytes, tooLarge);
+    if (path == "-") return readPackedStream(platform::binaryStandardInput(), bytes, tooLarge);
     std::string openError;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
         platform::openForReading(path.c_str(), openError), std::fclose);

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -46,6 +48,7 @@ CommandResult runProgram(const std::string& program, const std::vector<std::stri
     if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     if (stdoutPath.empty()) result.out = slurp(outPath);
+    result.rawOut = result.out;
     result.err = slurp(errPath);
     return result;
 }
@@ -133,8 +136,28 @@ CommandResult runProgramWith(const std::string& program, const std::vector<std::
     if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     if (options.stdoutSetup == StdoutSetup::Captured) result.out = slurp(outPath);
+    result.rawOut = result.out;
     result.err = slurp(errPath);
     return result;
+}
+
+std::string systemText(SystemFailure failure) {
+    switch (failure) {
+        case SystemFailure::FileNotFound:
+        case SystemFailure::PathNotFound:
+            return std::strerror(ENOENT);
+        case SystemFailure::AccessDenied:
+            return std::strerror(EACCES);
+        case SystemFailure::DiskFull:
+            return std::strerror(ENOSPC);
+        case SystemFailure::IsFolder:
+            return std::strerror(EISDIR);
+    }
+    return {};
+}
+
+bool runningUnderWine() {
+    return false;
 }
 
 ScratchDir::ScratchDir() {

@@ -8,11 +8,19 @@
 
 namespace cellpack::testing {
 
+// On Windows the report and the messages reach a file as text, each newline
+// as CR LF. `out` and `err` give them back with '\n' for each CR LF, so one
+// expected text serves both systems; a newline without its CR comes back
+// as kBareNewline and '\n', so that no comparison with an expected text can
+// pass. `rawOut` is standard output byte for byte, for binary data.
+inline constexpr const char* kBareNewline = "<LF without CR>";
+
 struct CommandResult {
     int exitStatus = -1;  // -1 when the process did not exit normally
-    int signal = 0;       // the signal that ended it, if any
+    int signal = 0;       // the signal that ended it, if any (on Windows: the exception code)
     std::string out;
     std::string err;
+    std::string rawOut;
 };
 
 // Runs `program` with `args` (argv[1] on), capturing stdout and stderr.
@@ -38,10 +46,20 @@ struct RunOptions {
     // With StdoutSetup::Appended: the file standard output is appended to,
     // as `>> FILE` does (opening it does not truncate it).
     std::string stdoutPath;
+    // On Windows only addressSpaceLimit (a job's memory limit) and
+    // timeoutSeconds apply; a file size limit does not exist there.
 };
 
 CommandResult runProgramWith(const std::string& program, const std::vector<std::string>& args,
                              const RunOptions& options);
+
+// The system's own words for a few failures, as the tools print them.
+enum class SystemFailure { FileNotFound, PathNotFound, AccessDenied, DiskFull, IsFolder };
+std::string systemText(SystemFailure failure);
+
+// True when the tests run under Wine rather than on Windows itself, for the
+// few limits that Wine does not enforce.
+bool runningUnderWine();
 
 // A fresh directory removed with everything in it when the object goes.
 class ScratchDir {

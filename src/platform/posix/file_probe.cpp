@@ -21,6 +21,10 @@ std::FILE* openForReading(const char* path, std::string& error) {
     return file;
 }
 
+std::FILE* binaryStandardInput() {
+    return stdin;
+}
+
 std::string probeOpenFile(std::FILE* file, FileProbe& probe) {
     struct stat info {};
     if (fstat(fileno(file), &info) != 0) return std::strerror(errno);

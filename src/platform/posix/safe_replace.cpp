@@ -136,7 +136,7 @@ int writeInPlace(const std::string& path, std::span<const std::uint8_t> bytes) {
 // The temporary file beside the target. Until commit() it is removed when
 // this object goes, on every path out: an early return or an exception.
 class TemporaryFile {
-public:
+  public:
     explicit TemporaryFile(std::string pattern) : path_(std::move(pattern)) {}
     ~TemporaryFile() {
         if (fd_ >= 0) ::close(fd_);
@@ -160,7 +160,7 @@ public:
     int fd() const { return fd_; }
     const char* path() const { return path_.c_str(); }
 
-private:
+  private:
     std::string path_;
     int fd_ = -1;
     bool created_ = false;

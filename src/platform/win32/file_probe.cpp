@@ -62,6 +62,11 @@ std::FILE* openForReading(const char* path, std::string& error) {
     return file;
 }
 
+std::FILE* binaryStandardInput() {
+    _setmode(_fileno(stdin), _O_BINARY);
+    return stdin;
+}
+
 std::string probeOpenFile(std::FILE* file, FileProbe& probe) {
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     if (handle == INVALID_HANDLE_VALUE) return win32::systemMessage(ERROR_INVALID_HANDLE);

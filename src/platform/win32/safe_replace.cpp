@@ -64,7 +64,7 @@ DWORD closeChecked(HANDLE handle) {
 // The temporary file beside the target. Until commit() it is deleted when
 // this object goes, on every path out: an early return or an exception.
 class TemporaryFile {
-public:
+  public:
     TemporaryFile() = default;
     ~TemporaryFile() {
         if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
@@ -103,7 +103,7 @@ public:
     HANDLE handle() const { return handle_; }
     const wchar_t* path() const { return path_.c_str(); }
 
-private:
+  private:
     std::wstring path_;
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     bool created_ = false;
