@@ -12,6 +12,7 @@
 #include <map>
 
 #include "bmp_writer.h"
+#include "image/load_sheet.h"
 #include "run_binary.h"
 #include "sheet_text.h"
 
@@ -138,7 +139,7 @@ RunOptions withAddressSpaceLimit(std::uint64_t bytes) {
 }
 
 class OutputTest : public ::testing::Test {
-  protected:
+protected:
     CommandResult pack(const std::vector<std::string>& args, RunOptions options = {}) {
         options.workingDir = dir.path().string();
         return runProgramWith(CELLPACK_BINARY, args, options);
@@ -212,15 +213,15 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "cellpack: cannot load sheet 'sheet.bmp': Permission denied\n", false, true},
         SheetCase{"Empty", [](const ScratchDir& d) { writeBinaryFile(d.file("sheet.bmp"), {}); },
-                  "cellpack: cannot load sheet 'sheet.bmp': the file is empty\n",
-                  false, false},
+                  "cellpack: cannot load sheet 'sheet.bmp': the file is empty\n", false, false},
         SheetCase{"Text",
                   [](const ScratchDir& d) {
                       writeBinaryFile(d.file("sheet.bmp"),
                                       {'c', 'e', 'l', 'l', 's', '\n', 'x', 'y', 'z', '\n',
                                        '1', '2', '3', '4', '5', '6',  '7', '8', '9', '\n'});
                   },
-                  "cellpack: cannot load sheet 'sheet.bmp': not a BMP file (no 'BM' signature)\n",
+                  "cellpack: cannot load sheet 'sheet.bmp': not a BMP or PNG file (no BMP or PNG "
+                  "signature)\n",
                   false, false},
         SheetCase{"Truncated",
                   [](const ScratchDir& d) {
@@ -544,7 +545,9 @@ TEST_F(OutputTest, HelpVersionAndUsageForms) {
         }
         EXPECT_EQ(snapshot(dir.path()).size(), 0u);
     }
-    EXPECT_EQ(pack({"--version"}).out, version);
+    // The second line names the image formats built in.
+    EXPECT_EQ(pack({"--version"}).out,
+              version + "image formats: " + std::string(imageFormatsBuiltIn()) + "\n");
     const std::string help = pack({"--help"}).out;
     EXPECT_NE(help.find("Exit status"), std::string::npos);
     EXPECT_EQ(help, pack({"-h"}).out);

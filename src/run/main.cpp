@@ -8,6 +8,7 @@
 #include <new>
 #include <string_view>
 
+#include "image/load_sheet.h"
 #include "run/run.h"
 
 namespace {
@@ -16,7 +17,7 @@ const char* const kHelpText =
     "usage: cellpack SHEET OUT\n"
     "       cellpack --help | -h | --version\n"
     "\n"
-    "Reads the BMP cell sheet SHEET and writes its packed cell file to OUT.\n"
+    "Reads the BMP or PNG cell sheet SHEET and writes its packed cell file to OUT.\n"
     "The report of the grid and of every cell goes to standard output;\n"
     "warnings and failures go to standard error. OUT is replaced in one\n"
     "step once the whole file is ready; after a failure it is as it was.\n"
@@ -70,6 +71,7 @@ int runCommandLine(int argc, char** argv, cellpack::Console& report, cellpack::C
         }
         if (only == "--version") {
             report.line("cellpack " CELLPACK_VERSION);
+            report.put("image formats: ").put(cellpack::imageFormatsBuiltIn()).endLine();
             return finishInformation(report, errors);
         }
     }

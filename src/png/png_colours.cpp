@@ -1,0 +1,121 @@
+#include "png/png_colours.h"
+
+namespace cellpack::png {
+namespace {
+
+inline std::uint32_t sample16(const std::uint8_t* at) {
+    return (std::uint32_t{at[0]} << 8) | at[1];
+}
+
+inline COLORREF gray(std::uint32_t g) {
+    return colourOf(g, g, g, 255);
+}
+
+void convertTable(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
+                  COLORREF* out) {
+    const COLORREF* table = format.table.data();
+    for (std::int32_t x = 0; x < width; ++x) out[x] = table[row[x]];
+}
+
+void convertGray16(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
+                   COLORREF* out) {
+    for (std::int32_t x = 0; x < width; ++x) {
+        const std::uint32_t v = sample16(row + 2 * x);
+        out[x] = format.hasTransparentSample && v == format.transparentGray ? kTransparent
+                                                                            : gray(scale16(v));
+    }
+}
+
+template <int Bytes>
+std::uint32_t sampleAt(const std::uint8_t* at) {
+    if constexpr (Bytes == 1) return at[0];
+    return sample16(at);
+}
+
+template <int Bytes>
+std::uint32_t to8(std::uint32_t value) {
+    if constexpr (Bytes == 1) return value;
+    return scale16(value);
+}
+
+template <int Bytes>
+void convertRgb(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
+                COLORREF* out) {
+    for (std::int32_t x = 0; x < width; ++x, row += 3 * Bytes) {
+        const std::uint32_t r = sampleAt<Bytes>(row);
+        const std::uint32_t g = sampleAt<Bytes>(row + Bytes);
+        const std::uint32_t b = sampleAt<Bytes>(row + 2 * Bytes);
+        if (format.hasTransparentSample && r == format.transparentRgb[0] &&
+            g == format.transparentRgb[1] && b == format.transparentRgb[2])
+            out[x] = kTransparent;
+        else
+            out[x] = colourOf(to8<Bytes>(r), to8<Bytes>(g), to8<Bytes>(b), 255);
+    }
+}
+
+template <int Bytes>
+void convertGrayAlpha(const std::uint8_t* row, std::int32_t width, COLORREF* out) {
+    for (std::int32_t x = 0; x < width; ++x, row += 2 * Bytes) {
+        const std::uint32_t g = to8<Bytes>(sampleAt<Bytes>(row));
+        out[x] = colourOf(g, g, g, to8<Bytes>(sampleAt<Bytes>(row + Bytes)));
+    }
+}
+
+template <int Bytes>
+void convertRgba(const std::uint8_t* row, std::int32_t width, COLORREF* out) {
+    for (std::int32_t x = 0; x < width; ++x, row += 4 * Bytes)
+        out[x] =
+            colourOf(to8<Bytes>(sampleAt<Bytes>(row)), to8<Bytes>(sampleAt<Bytes>(row + Bytes)),
+                     to8<Bytes>(sampleAt<Bytes>(row + 2 * Bytes)),
+                     to8<Bytes>(sampleAt<Bytes>(row + 3 * Bytes)));
+}
+
+}  // namespace
+
+void setPaletteTable(RowFormat& format, const std::uint8_t (*rgb)[3], std::int32_t count,
+                     const std::uint8_t* alpha, std::int32_t alphaCount) {
+    format.tableSize = count;
+    for (std::int32_t i = 0; i < count; ++i)
+        format.table[static_cast<std::size_t>(i)] =
+            colourOf(rgb[i][0], rgb[i][1], rgb[i][2], i < alphaCount ? alpha[i] : 255);
+}
+
+void setGrayTable(RowFormat& format) {
+    format.tableSize = 1 << format.depth;
+    for (std::int32_t v = 0; v < format.tableSize; ++v) {
+        const auto value = static_cast<std::uint32_t>(v);
+        format.table[static_cast<std::size_t>(v)] =
+            format.hasTransparentSample && value == format.transparentGray
+                ? kTransparent
+                : gray(scaleGray(value, format.depth));
+    }
+}
+
+std::int32_t findIndexBeyond(const std::uint8_t* row, std::int32_t width, const RowFormat& format) {
+    if (format.tableSize >= (1 << format.depth)) return -1;
+    for (std::int32_t x = 0; x < width; ++x)
+        if (row[x] >= format.tableSize) return x;
+    return -1;
+}
+
+void convertRow(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
+                COLORREF* out) {
+    const bool wide = format.depth == 16;
+    switch (format.type) {
+        case ColourType::palette:
+            return convertTable(row, width, format, out);
+        case ColourType::gray:
+            return wide ? convertGray16(row, width, format, out)
+                        : convertTable(row, width, format, out);
+        case ColourType::rgb:
+            return wide ? convertRgb<2>(row, width, format, out)
+                        : convertRgb<1>(row, width, format, out);
+        case ColourType::grayAlpha:
+            return wide ? convertGrayAlpha<2>(row, width, out)
+                        : convertGrayAlpha<1>(row, width, out);
+        case ColourType::rgba:
+            return wide ? convertRgba<2>(row, width, out) : convertRgba<1>(row, width, out);
+    }
+}
+
+}  // namespace cellpack::png
