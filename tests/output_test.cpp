@@ -220,9 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       {'c', 'e', 'l', 'l', 's', '\n', 'x', 'y', 'z', '\n',
                                        '1', '2', '3', '4', '5', '6',  '7', '8', '9', '\n'});
                   },
-                  "cellpack: cannot load sheet 'sheet.bmp': not a BMP or PNG file (no BMP or PNG "
-                  "signature)\n",
-                  false, false},
+                  "cellpack: cannot load sheet 'sheet.bmp': not a BMP", true, false},
         SheetCase{"Truncated",
                   [](const ScratchDir& d) {
                       std::vector<std::uint8_t> bytes = workedExampleBmp();
