@@ -18,6 +18,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/byte_source.h"
@@ -33,6 +34,8 @@ using png::ColourType;
 using png::RowFormat;
 
 constexpr std::size_t kMessageSize = 256;
+// Before each of libpng's warnings, so the user knows where it comes from.
+constexpr std::string_view kWarningPrefix = "libpng: ";
 // libpng keeps only the chunks that shape the pixels (PLTE, tRNS; the rest
 // are skipped unread), all of them small: anything larger is refused.
 constexpr png_alloc_size_t kChunkMallocMax = png_alloc_size_t{4} << 20;
@@ -72,6 +75,12 @@ void copyMessage(char (&to)[kMessageSize], const char* message) {
     png_longjmp(png, 1);
 }
 
+bool endsWith(const char* text, const char* end) {
+    const std::size_t length = std::strlen(text);
+    const std::size_t endLength = std::strlen(end);
+    return length >= endLength && std::strcmp(text + length - endLength, end) == 0;
+}
+
 // libpng names the chunk first ("tRNS: CRC error"). A complaint about tRNS
 // means the transparency may not be what the file meant; everything else is
 // about chunks that play no part in the pixels.
@@ -81,8 +90,11 @@ void onWarning(png_structp png, png_const_charp message) {
         if (state->damaged[0] == '\0') copyMessage(state->damaged, message);
         return;
     }
+    // The chunk memory limit also covers the chunks that are skipped unread
+    // (a large ICC profile, say): skipping them is no fault of the file.
+    if (endsWith(message, ": chunk data is too large")) return;
     try {
-        state->warnings->push_back(std::string("libpng: ") + message);
+        state->warnings->push_back(std::string(kWarningPrefix) + message);
     } catch (...) {
         state->outOfMemory = true;
     }
@@ -313,7 +325,7 @@ std::string stopMessage(const ReadState& state, const std::vector<std::string>& 
     if (state.ownError) return state.error;
     std::string message = std::string("invalid PNG file: ") + state.error;
     for (std::size_t i = 0; i < warnings.size(); ++i)
-        message += (i == 0 ? " (" : "; ") + warnings[i];
+        message += (i == 0 ? " (" : "; ") + warnings[i].substr(kWarningPrefix.size());
     if (!warnings.empty()) message += ')';
     return message;
 }
@@ -328,7 +340,7 @@ std::string checkTransparency(const ReadState& state, const Header& header,
                               std::vector<std::string>& warnings) {
     if (state.damaged[0] == '\0') return {};
     if (hasAlphaChannel(header)) {
-        warnings.push_back(std::string("libpng: ") + state.damaged);
+        warnings.push_back(std::string(kWarningPrefix) + state.damaged);
         return {};
     }
     return std::string("damaged tRNS chunk, so the transparency is unknown: ") + state.damaged;
@@ -387,7 +399,7 @@ BitmapResult decodePngSource(ByteSource& source) {
         return failure(indexBeyondPalette(bad.index, bad.x, bad.y, format.tableSize));
     // A tRNS after the image data applies to nothing.
     if (state.damaged[0] != '\0')
-        result.warnings.push_back(std::string("libpng: ") + state.damaged);
+        result.warnings.push_back(std::string(kWarningPrefix) + state.damaged);
     return result;
 }
 

@@ -53,7 +53,8 @@ std::vector<Entry> paletteOf(const PixelTable& table, const PngOptions& options)
         if (std::find(palette.begin(), palette.end(), entry) == palette.end())
             palette.push_back(entry);
     }
-    if (palette.size() > (std::size_t{1} << options.depth)) fail("too many colours for the palette");
+    if (palette.size() > (std::size_t{1} << options.depth))
+        fail("too many colours for the palette");
     return palette;
 }
 
@@ -63,9 +64,8 @@ Bytes rowOf(const PixelTable& table, const PngOptions& options, std::int32_t y,
     Bytes row;
     const int d = options.depth;
     for (std::int32_t x = 0; x < table.width; ++x) {
-        const std::size_t i =
-            static_cast<std::size_t>(y) * static_cast<std::size_t>(table.width) +
-            static_cast<std::size_t>(x);
+        const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(table.width) +
+                              static_cast<std::size_t>(x);
         const std::uint32_t c = table.pixels[i];
         const std::uint32_t a = alphaAt(options, i);
         switch (options.type) {
