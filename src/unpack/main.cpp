@@ -2,7 +2,9 @@
 // messages. Everything else happens in runCellunpack.
 #include <csignal>
 #include <new>
+#include <string_view>
 
+#include "image/load_sheet.h"
 #include "run/run.h"
 #include "unpack/unpack.h"
 
@@ -15,6 +17,11 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     cellpack::Console report = cellpack::Console::toDescriptor(1);
     cellpack::Console errors = cellpack::Console::toDescriptor(2);
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        report.line("cellunpack " CELLPACK_VERSION);
+        report.put("image formats: ").put(cellpack::imageFormatsBuiltIn()).endLine();
+        return report.broken() ? cellpack::kExitFailure : cellpack::kExitSuccess;
+    }
     if (argc < 3 || argc > 4) {
         errors.line(cellpack::kUnpackUsage);
         return cellpack::kExitUsage;

@@ -1,6 +1,7 @@
 #include "unpack/unpack.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,9 +9,13 @@
 #include <span>
 
 #include "image/bitmap.h"
+#include "image/load_sheet.h"
 #include "layout/layout.h"
 #include "output/file_output.h"
 #include "unpack/bmp_canvas.h"
+#if CELLPACK_HAS_PNG
+#include "png/png_encoder.h"
+#endif
 #include "run/run.h"
 
 namespace cellpack {
@@ -118,8 +123,11 @@ SheetPlan planSheet(const CellFile& file, std::int32_t columns) {
     return plan;
 }
 
-std::vector<std::uint8_t> drawSheet(const CellFile& file, const SheetPlan& plan) {
-    BmpCanvas canvas(plan.width, plan.height);
+namespace {
+
+// The same drawing into a BMP or into palette indexes for a PNG.
+template <class Canvas>
+void drawInto(Canvas& canvas, const CellFile& file, const SheetPlan& plan) {
     canvas.fill(kDefaultKey.separator);
 
     // Row 0 and column 0: marks in the separator colour, a gap colour between.
@@ -148,7 +156,70 @@ std::vector<std::uint8_t> drawSheet(const CellFile& file, const SheetPlan& plan)
             for (std::int32_t x = 0; x < record.width; ++x)
                 canvas.set(left + x, top + y, colourOfCode(cellRecordPixel(&record, x, y)));
     }
+}
+
+#if CELLPACK_HAS_PNG
+// A sheet as indexes into the five default colours, for an 8-bit palette PNG.
+class IndexCanvas {
+public:
+    IndexCanvas(std::int32_t width, std::int32_t height) {
+        image_.width = width;
+        image_.height = height;
+        image_.palette = {kDefaultKey.separator, kDefaultKey.code3, kDefaultKey.code2,
+                          kDefaultKey.code1, kDefaultKey.code0};
+        image_.indexes.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    }
+
+    void set(std::int32_t x, std::int32_t y, COLORREF colour) {
+        image_.indexes[static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) +
+                       static_cast<std::size_t>(x)] = indexOf(colour);
+    }
+
+    void fill(COLORREF colour) {
+        std::fill(image_.indexes.begin(), image_.indexes.end(), indexOf(colour));
+    }
+
+    const PaletteImage& image() const { return image_; }
+
+private:
+    std::uint8_t indexOf(COLORREF colour) const {
+        const auto at = std::find(image_.palette.begin(), image_.palette.end(), colour);
+        return static_cast<std::uint8_t>(at - image_.palette.begin());
+    }
+
+    PaletteImage image_;
+};
+#endif
+
+}  // namespace
+
+std::vector<std::uint8_t> drawSheet(const CellFile& file, const SheetPlan& plan) {
+    BmpCanvas canvas(plan.width, plan.height);
+    drawInto(canvas, file, plan);
     return canvas.take();
+}
+
+std::string drawSheetPng(const CellFile& file, const SheetPlan& plan,
+                         std::vector<std::uint8_t>& png) {
+#if CELLPACK_HAS_PNG
+    IndexCanvas canvas(plan.width, plan.height);
+    drawInto(canvas, file, plan);
+    return encodePalettePng(canvas.image(), png);
+#else
+    (void)file;
+    (void)plan;
+    (void)png;
+    return "this cellunpack was built without PNG support";
+#endif
+}
+
+bool namesPng(const char* path) {
+    const std::size_t length = std::strlen(path);
+    if (length < 4) return false;
+    const char* end = path + length - 4;
+    return end[0] == '.' && std::tolower(static_cast<unsigned char>(end[1])) == 'p' &&
+           std::tolower(static_cast<unsigned char>(end[2])) == 'n' &&
+           std::tolower(static_cast<unsigned char>(end[3])) == 'g';
 }
 
 void printCellBlocks(const CellFile& file, Console& report) {
@@ -186,6 +257,13 @@ bool hasPaddingCodes(const CellRecord& record) {
 
 int runCellunpack(const char* packedPath, const char* sheetPath, const char* columnsText,
                   Console& report, Console& errors) {
+    const bool png = namesPng(sheetPath);
+    if (png && !pngBuiltIn()) {
+        errors.put("cellunpack: cannot write '").put(sheetPath);
+        errors.put("': this cellunpack was built without PNG support (name the sheet .bmp)");
+        errors.endLine();
+        return usageError(errors);
+    }
     std::int32_t columns = 0;
     if (columnsText != nullptr && !parseColumns(columnsText, columns)) {
         errors.put("cellunpack: COLUMNS must be a whole number of 1 or more, not '")
@@ -253,7 +331,15 @@ int runCellunpack(const char* packedPath, const char* sheetPath, const char* col
         errors.put("pack with code 0 in the padding").endLine();
     }
 
-    const std::vector<std::uint8_t> sheet = drawSheet(file, plan);
+    std::vector<std::uint8_t> sheet;
+    if (png) {
+        if (std::string error = drawSheetPng(file, plan, sheet); !error.empty()) {
+            errors.put("cellunpack: cannot write '").put(sheetPath).put("': ").put(error).endLine();
+            return kExitFailure;
+        }
+    } else {
+        sheet = drawSheet(file, plan);
+    }
     if (std::string error = replaceFileContent(sheetPath, sheet); !error.empty()) {
         errors.put("cellunpack: cannot write '").put(sheetPath).put("': ").put(error).endLine();
         return kExitFailure;
