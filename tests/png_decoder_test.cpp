@@ -379,6 +379,9 @@ std::vector<PngRefusal> pngRefusals() {
          "image of 70,000 x 1 pixels is larger than 65,535 pixels on a side"},
         {"more than 2^28 pixels", [] { return rawPng(20000, 20000, 1, 0, Bytes(1, 0)); },
          "image of 20,000 x 20,000 pixels has more than 2^28 (268,435,456) pixels"},
+        {"far larger than its data", [] { return rawPng(16000, 16000, 8, 6, Bytes(1, 0)); },
+         "PNG image of 16,000 x 16,000 pixels is far larger than the 25 bytes of data after its "
+         "header can describe"},
     };
 }
 

@@ -45,6 +45,12 @@ constexpr std::uint64_t kReadWindow = 64 * 1024;
 // A pipe is held in memory as it is read, so the PNG data may be no longer
 // than twice the image's unpacked rows and this much for everything else.
 constexpr std::uint64_t kStreamAllowance = std::uint64_t{256} << 20;
+// Deflate packs at most 1,032 bytes into one. An image whose unpacked rows
+// need more compressed data than the file holds is refused before its grid
+// is allocated, beyond this allowance, so a few bytes cannot ask for a
+// gigabyte of pixels.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+constexpr std::uint64_t kUnpackedAllowance = std::uint64_t{1} << 20;
 
 enum class Stage { header, rows, end };
 
@@ -350,6 +356,19 @@ std::uint64_t unpackedBytes(const Header& header) {
     return std::uint64_t{header.height} * (std::uint64_t{header.rowBytes} + 1);
 }
 
+// Reads a pipe on only as far as the check needs.
+std::string checkCompressedSize(ByteSource& source, std::uint64_t position, const Header& header) {
+    const std::uint64_t unpacked = unpackedBytes(header);
+    if (unpacked <= kUnpackedAllowance) return {};
+    const std::uint64_t needed = (unpacked - kUnpackedAllowance) / kMaxInflateRatio;
+    if (std::string error = source.readStreamUpTo(position + needed); !error.empty()) return error;
+    const std::uint64_t available = source.size() > position ? source.size() - position : 0;
+    if (available >= needed) return {};
+    return "PNG image of " + groupDigits(header.width) + " x " + groupDigits(header.height) +
+           " pixels is far larger than the " + groupDigits(available) +
+           " bytes of data after its header can describe";
+}
+
 }  // namespace
 
 BitmapResult decodePngSource(ByteSource& source) {
@@ -372,6 +391,8 @@ BitmapResult decodePngSource(ByteSource& source) {
     if (std::string error = checkTransparency(state, header, result.warnings); !error.empty())
         return failure(error);
     state.damaged[0] = '\0';
+    if (std::string error = checkCompressedSize(source, state.position, header); !error.empty())
+        return failure(error);
     state.limit = state.position + 2 * unpackedBytes(header) + kStreamAllowance;
 
     Bitmap& bitmap = result.bitmap;
