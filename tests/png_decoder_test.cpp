@@ -465,5 +465,23 @@ TEST(PngSources, FileMemoryAndPipeReadTheSame) {
     EXPECT_EQ(pixelsOf(loadThroughFifo(dir, png, std::size_t{1} << 20, loadSheet)), table.pixels);
 }
 
+// examples/sprites.png: drawn on a transparent background with code 0
+// transparent in the key, each frame packs whole at its full size.
+TEST(PngExamples, SpriteSheetPacksEveryFrameWhole) {
+    const std::string path = std::string(CELLPACK_EXAMPLES_DIR) + "/sprites.png";
+    const BitmapResult sheet = loadSheet(path.c_str());
+    ASSERT_TRUE(sheet.ok()) << sheet.error;
+    EXPECT_EQ(getPixel(sheet.bitmap, sheet.bitmap.width - 1, 4), kTransparent);  // code 0
+    ScratchDir dir;
+    const CommandResult run = runProgram(CELLPACK_BINARY, {path, dir.file("sprites.bin")});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    const Bytes packed = readBinaryFile(dir.file("sprites.bin"));
+    ASSERT_EQ(packed.size(), 4u + 8u * (4u + 16u * 4u));
+    EXPECT_EQ(packed[1], 8);   // cells
+    EXPECT_EQ(packed[2], 16);  // max width
+    EXPECT_EQ(packed[3], 16);  // max height
+}
+
 }  // namespace
 }  // namespace cellpack::testing
