@@ -1,5 +1,7 @@
 #include "png/png_colours.h"
 
+#include <algorithm>
+
 namespace cellpack::png {
 namespace {
 
@@ -11,10 +13,22 @@ inline COLORREF gray(std::uint32_t g) {
     return colourOf(g, g, g, 255);
 }
 
+// Eight lookups a step: the loop's own overhead is then small beside them.
 void convertTable(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
                   COLORREF* out) {
     const COLORREF* table = format.table.data();
-    for (std::int32_t x = 0; x < width; ++x) out[x] = table[row[x]];
+    std::int32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        out[x] = table[row[x]];
+        out[x + 1] = table[row[x + 1]];
+        out[x + 2] = table[row[x + 2]];
+        out[x + 3] = table[row[x + 3]];
+        out[x + 4] = table[row[x + 4]];
+        out[x + 5] = table[row[x + 5]];
+        out[x + 6] = table[row[x + 6]];
+        out[x + 7] = table[row[x + 7]];
+    }
+    for (; x < width; ++x) out[x] = table[row[x]];
 }
 
 void convertGray16(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
@@ -93,6 +107,11 @@ void setGrayTable(RowFormat& format) {
 
 std::int32_t findIndexBeyond(const std::uint8_t* row, std::int32_t width, const RowFormat& format) {
     if (format.tableSize >= (1 << format.depth)) return -1;
+    // The highest index first, in a loop without an early exit that the
+    // compiler turns into vector code; the place only when there is one.
+    std::uint8_t highest = 0;
+    for (std::int32_t x = 0; x < width; ++x) highest = std::max(highest, row[x]);
+    if (highest < format.tableSize) return -1;
     for (std::int32_t x = 0; x < width; ++x)
         if (row[x] >= format.tableSize) return x;
     return -1;
