@@ -1,9 +1,17 @@
 #include "png/png_colours.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace cellpack::png {
 namespace {
+
+inline std::uint32_t toLittleEndian(std::uint32_t value) {
+    if constexpr (std::endian::native == std::endian::little) return value;
+    return ((value & 0xFF) << 24) | ((value & 0xFF00) << 8) | ((value >> 8) & 0xFF00) |
+           (value >> 24);
+}
 
 inline std::uint32_t sample16(const std::uint8_t* at) {
     return (std::uint32_t{at[0]} << 8) | at[1];
@@ -52,9 +60,33 @@ std::uint32_t to8(std::uint32_t value) {
     return scale16(value);
 }
 
+// Opaque 8-bit RGB, the common case: red, green and blue are already in
+// COLORREF's byte order, so each pixel but the last is one 4-byte load with
+// the next pixel's red masked off, four pixels a step.
+inline COLORREF rgbAt(const std::uint8_t* at) {
+    std::uint32_t rgbx = 0;
+    std::memcpy(&rgbx, at, sizeof rgbx);
+    return toLittleEndian(rgbx) & 0x00FFFFFFu;
+}
+
+void convertOpaqueRgb8(const std::uint8_t* row, std::int32_t width, COLORREF* out) {
+    std::int32_t x = 0;
+    for (; x + 5 <= width; x += 4, row += 12) {
+        out[x] = rgbAt(row);
+        out[x + 1] = rgbAt(row + 3);
+        out[x + 2] = rgbAt(row + 6);
+        out[x + 3] = rgbAt(row + 9);
+    }
+    for (; x + 1 < width; ++x, row += 3) out[x] = rgbAt(row);
+    if (x < width)
+        out[x] =
+            std::uint32_t{row[0]} | (std::uint32_t{row[1]} << 8) | (std::uint32_t{row[2]} << 16);
+}
+
 template <int Bytes>
 void convertRgb(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
                 COLORREF* out) {
+    if (Bytes == 1 && !format.hasTransparentSample) return convertOpaqueRgb8(row, width, out);
     for (std::int32_t x = 0; x < width; ++x, row += 3 * Bytes) {
         const std::uint32_t r = sampleAt<Bytes>(row);
         const std::uint32_t g = sampleAt<Bytes>(row + Bytes);
