@@ -22,9 +22,8 @@ inline COLORREF gray(std::uint32_t g) {
 }
 
 // Eight lookups a step: the loop's own overhead is then small beside them.
-void convertTable(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
-                  COLORREF* out) {
-    const COLORREF* table = format.table.data();
+void convertEach(const std::uint8_t* row, std::int32_t width, const COLORREF* table,
+                 COLORREF* out) {
     std::int32_t x = 0;
     for (; x + 8 <= width; x += 8) {
         out[x] = table[row[x]];
@@ -37,6 +36,33 @@ void convertTable(const std::uint8_t* row, std::int32_t width, const RowFormat& 
         out[x + 7] = table[row[x + 7]];
     }
     for (; x < width; ++x) out[x] = table[row[x]];
+}
+
+// Two pixels a lookup: a 16-bit load of two samples, an 8-byte load of their
+// two values, one store.
+void convertPairs(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
+                  COLORREF* out) {
+    const std::uint64_t* pairs = format.pairs.data();
+    std::int32_t x = 0;
+    const auto pairAt = [&](std::int32_t at) {
+        std::uint16_t two = 0;
+        std::memcpy(&two, row + at, sizeof two);
+        std::memcpy(out + at, pairs + two, sizeof(std::uint64_t));
+    };
+    for (; x + 8 <= width; x += 8) {
+        pairAt(x);
+        pairAt(x + 2);
+        pairAt(x + 4);
+        pairAt(x + 6);
+    }
+    for (; x + 2 <= width; x += 2) pairAt(x);
+    if (x < width) out[x] = format.table[row[x]];
+}
+
+void convertTable(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
+                  COLORREF* out) {
+    if (!format.pairs.empty()) return convertPairs(row, width, format, out);
+    convertEach(row, width, format.table.data(), out);
 }
 
 void convertGray16(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
@@ -134,6 +160,25 @@ void setGrayTable(RowFormat& format) {
             format.hasTransparentSample && value == format.transparentGray
                 ? kTransparent
                 : gray(scaleGray(value, format.depth));
+    }
+}
+
+void setPairTable(RowFormat& format, std::int64_t pixels) {
+    // Filling the table costs about as much as converting 2^17 pixels.
+    if (pixels < (std::int64_t{1} << 20)) return;
+    format.pairs.resize(std::size_t{1} << 16);
+    for (std::size_t two = 0; two < format.pairs.size(); ++two) {
+        // The first sample in memory is the low byte of a 16-bit load on a
+        // little-endian machine, the high byte on a big-endian one.
+        std::uint8_t bytes[2];
+        const auto value = static_cast<std::uint16_t>(two);
+        std::memcpy(bytes, &value, sizeof value);
+        const std::uint64_t first = format.table[bytes[0]];
+        const std::uint64_t second = format.table[bytes[1]];
+        std::uint64_t both = 0;
+        const COLORREF values[2] = {static_cast<COLORREF>(first), static_cast<COLORREF>(second)};
+        std::memcpy(&both, values, sizeof both);
+        format.pairs[two] = both;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "image/bitmap.h"
 
@@ -37,6 +38,11 @@ struct RowFormat {
     // palette entry.
     std::array<COLORREF, 256> table{};
     std::int32_t tableSize = 0;
+    // For large images of table samples: the two values of every pair of
+    // neighbouring samples, indexed by the pair's two bytes as one 16-bit
+    // load reads them (512 KiB, of which a sheet of few colours touches only
+    // a few cache lines). Empty: one lookup a pixel.
+    std::vector<std::uint64_t> pairs;
     // Gray and RGB: the one colour that tRNS makes transparent, as stored.
     bool hasTransparentSample = false;
     std::uint32_t transparentGray = 0;
@@ -49,6 +55,10 @@ void setPaletteTable(RowFormat& format, const std::uint8_t (*rgb)[3], std::int32
 
 // Gray of 8 bits or fewer, tRNS applied.
 void setGrayTable(RowFormat& format);
+
+// Fills `pairs` from `table`, for an image of `pixels` pixels when that
+// pays for itself.
+void setPairTable(RowFormat& format, std::int64_t pixels);
 
 // The first x of a palette row whose index has no palette entry, or -1.
 std::int32_t findIndexBeyond(const std::uint8_t* row, std::int32_t width, const RowFormat& format);

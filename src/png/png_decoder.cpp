@@ -395,6 +395,11 @@ BitmapResult decodePngSource(ByteSource& source) {
         return failure(error);
     state.limit = state.position + 2 * unpackedBytes(header) + kStreamAllowance;
 
+    const bool tableSamples = format.type == ColourType::palette ||
+                              (format.type == ColourType::gray && format.depth <= 8);
+    if (tableSamples)
+        png::setPairTable(format, std::int64_t{header.width} * std::int64_t{header.height});
+
     Bitmap& bitmap = result.bitmap;
     bitmap.width = static_cast<std::int32_t>(header.width);
     bitmap.height = static_cast<std::int32_t>(header.height);
