@@ -465,6 +465,25 @@ TEST(PngSources, FileMemoryAndPipeReadTheSame) {
     EXPECT_EQ(pixelsOf(loadThroughFifo(dir, png, std::size_t{1} << 20, loadSheet)), table.pixels);
 }
 
+// Images of 2^20 pixels or more convert two samples a lookup; an odd width
+// leaves one pixel for the single lookup.
+TEST(PngSources, LargePaletteAndGrayImagesKeepEveryPixel) {
+    PixelTable table{1025, 1024, {}};
+    const std::uint32_t greys[] = {0x000000, 0x555555, 0xAAAAAA, 0xFFFFFF};
+    for (std::uint32_t i = 0; i < 1025u * 1024u; ++i)
+        table.pixels.push_back(greys[(i * 2654435761u) >> 30]);
+    for (const PngForm& form : {PngForm{"palette8", PngColourType::palette, 8, Inks::colours},
+                                PngForm{"gray2", PngColourType::gray, 2, Inks::fourGreys}}) {
+        PngOptions options;
+        options.type = form.type;
+        options.depth = form.depth;
+        const Bytes png = encodePng(table, options);
+        const BitmapResult result = decodePng(png.data(), png.size());
+        ASSERT_TRUE(result.ok()) << form.name << ": " << result.error;
+        EXPECT_TRUE(pixelsOf(result) == table.pixels) << form.name;
+    }
+}
+
 // examples/sprites.png: drawn on a transparent background with code 0
 // transparent in the key, each frame packs whole at its full size.
 TEST(PngExamples, SpriteSheetPacksEveryFrameWhole) {
