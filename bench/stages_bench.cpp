@@ -14,6 +14,7 @@
 #include "bmp/bmp_decoder.h"
 #include "encode/encode.h"
 #include "layout/layout.h"
+#include "packfile/pack_sheet.h"
 #include "packfile/packfile.h"
 #include "run/run.h"
 
@@ -142,7 +143,7 @@ void wholeRun(benchmark::State& state) {
     for (auto _ : state) {
         Console report = Console::toDescriptor(devNull);
         Console errors = Console::toDescriptor(devNull);
-        benchmark::DoNotOptimize(runCellpack(f.path.c_str(), out.c_str(), report, errors));
+        benchmark::DoNotOptimize(runCellpack(packPaths(f.path, out), report, errors));
     }
     ::close(devNull);
     std::filesystem::remove(out);

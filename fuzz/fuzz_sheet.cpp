@@ -1,15 +1,12 @@
 // libFuzzer target for the whole packing pipeline in memory: any bytes that
 // decode as a sheet (a BMP or a PNG, by its first bytes) are read as a cell
-// sheet, sized, and packed exactly as a
-// run of cellpack does. The sizing pass must agree with the encoding pass to
+// sheet, sized, and packed exactly as a run of cellpack does. The sizing pass must agree with the encoding pass to
 // the byte, the packed file must pass the reader's validation with the
 // grid's counts, and cellunpack's logic must rebuild a sheet from it that
 // packs into the same file again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -17,9 +14,7 @@
 #include "cellpack/cellfile.h"
 #include "console/console.h"
 #include "image/load_sheet.h"
-#include "layout/layout.h"
-#include "packfile/packfile.h"
-#include "run/run.h"
+#include "packfile/pack_sheet.h"
 #include "unpack/unpack.h"
 
 namespace {
@@ -31,40 +26,47 @@ void check(bool condition) {
 }
 
 struct Packed {
-    bool refused = false;  // checkFormatLimits said no
+    bool refused = false;  // too large for the format
     SheetGrid grid;
     std::vector<std::uint8_t> bytes;
     std::string cellReport;  // the report from the first "Cell #" line on
 };
 
-// What runCellpack does between loading the sheet and writing the file.
-Packed packSheet(const Bitmap& bitmap) {
+// The grid's report lines come before the cell blocks: counting columns,
+// the column count, counting rows, the row count, the cell count and the
+// two largest interiors.
+constexpr int kGridReportLines = 7;
+
+std::string afterGridLines(const std::string& report) {
+    std::size_t at = 0;
+    for (int line = 0; line < kGridReportLines; ++line) {
+        at = report.find('\n', at);
+        check(at != std::string::npos);
+        ++at;
+    }
+    return report.substr(at);
+}
+
+// Packs exactly as runCellpack does between loading the sheet and writing
+// the file.
+Packed pack(const Bitmap& bitmap) {
     Packed packed;
-    std::string gridReport;
-    Console gridConsole = Console::toString(&gridReport);
-    const KeyColours key = readKeyColours(bitmap);
-    packed.grid = buildSheetGrid(bitmap, key.separator, gridConsole);
+    std::string report;
+    Console console = Console::toString(&report);
+    const PackedSheet sheet = packSheet(bitmap, console);
+    packed.grid = sheet.grid;
     const SheetGrid& grid = packed.grid;
     check(grid.rows >= 0 && grid.columns >= 0 && grid.cells == grid.rows * grid.columns);
-    if (!checkFormatLimits(grid).empty()) {
+    if (!sheet.packed()) {
         packed.refused = true;
         return packed;
     }
-
-    const std::int32_t fileSize = computeFileSize(bitmap, grid, key);
-    check(fileSize >= 4 && fileSize <= CELLFILE_MAX_SIZE);
-    // Uninitialised, as in the tool, so that AddressSanitizer's view of the
-    // buffer is exactly the file size and any overrun is caught.
-    const auto storage =
-        std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(fileSize));
-    const std::span<std::uint8_t> buffer(storage.get(), static_cast<std::size_t>(fileSize));
-    std::int32_t writePosition = 0;
-    writeFileHeader(buffer, writePosition, grid);
-    check(writePosition == 4);
-    Console cellConsole = Console::toString(&packed.cellReport);
-    encodeCells(bitmap, grid, key, buffer, writePosition, cellConsole);
-    check(writePosition == fileSize);
-    packed.bytes.assign(buffer.begin(), buffer.end());
+    // The buffer is uninitialised and exactly the file size, so any overrun
+    // is caught by AddressSanitizer and a shortfall here.
+    check(sheet.size >= 4 && sheet.size <= CELLFILE_MAX_SIZE);
+    check(sheet.filled == sheet.size);
+    packed.bytes.assign(sheet.bytes().begin(), sheet.bytes().end());
+    packed.cellReport = afterGridLines(report);
     return packed;
 }
 
@@ -81,7 +83,7 @@ bool anyPaddingCodes(const CellFile& file) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const BitmapResult decoded = decodeSheet(data, size);
     if (!decoded.ok()) return 0;
-    const Packed packed = packSheet(decoded.bitmap);
+    const Packed packed = pack(decoded.bitmap);
     if (packed.refused) return 0;
 
     // The packed file validates, with the grid's counts and maxima.
@@ -115,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // blocks are the ones cellunpack printed. Codes in the padding come
         // back as 0, and a header that no sheet can give back loses its
         // maxHeight, as cellunpack warns; only those differences are allowed.
-        const Packed again = packSheet(rebuilt.bitmap);
+        const Packed again = pack(rebuilt.bitmap);
         check(!again.refused);
         if (padded) continue;
         std::vector<std::uint8_t> expected = packed.bytes;

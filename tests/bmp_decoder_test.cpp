@@ -159,8 +159,7 @@ TEST(BmpForms, EveryFormGivesTheSameReportAndFile) {
         std::string errors;
         Console reportConsole = Console::toString(&report);
         Console errorConsole = Console::toString(&errors);
-        EXPECT_EQ(runCellpack(sheet.c_str(), out.c_str(), reportConsole, errorConsole), 0)
-            << errors;
+        EXPECT_EQ(runCellpack(packPaths(sheet, out), reportConsole, errorConsole), 0) << errors;
         file = readBinaryFile(out);
         std::filesystem::remove(out);
     };

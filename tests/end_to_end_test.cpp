@@ -101,11 +101,17 @@ TEST_F(EndToEnd, EveryStoredFormGivesTheSameReportAndFile) {
     }
 }
 
-TEST_F(EndToEnd, ExtraArgumentsAreIgnored) {
-    writeSheet("sheet.bmp", sheetFromText(workedExampleText()));
-    CommandResult result = pack({"sheet.bmp", "cells.bin", "extra", "more"});
-    EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.out, workedExampleReport());
+TEST_F(EndToEnd, ThirdPathIsRefusedAndNothingIsWritten) {
+    // The glob slip `cellpack *.bmp cells.bin` with two sheets in the folder:
+    // the second sheet must survive and no output appear.
+    writeSheet("a.bmp", sheetFromText(workedExampleText()));
+    writeSheet("b.bmp", sheetFromText(workedExampleText()));
+    const auto before = readBinaryFile(dir.file("b.bmp"));
+    CommandResult result = pack({"a.bmp", "b.bmp", "cells.bin"});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(readBinaryFile(dir.file("b.bmp")), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("cells.bin")));
 }
 
 TEST_F(EndToEnd, PathWithSpacesIsEchoedAsOneLine) {

@@ -518,14 +518,38 @@ TEST_F(OutputTest, HelpVersionAndUsageForms) {
     };
     const std::string version = std::string("cellpack ") + CELLPACK_VERSION + "\n";
     for (const Case& c : {
-             Case{{"--help"}, 0, "usage: cellpack SHEET OUT\n", ""},
-             Case{{"-h"}, 0, "usage: cellpack SHEET OUT\n", ""},
+             Case{{"--help"}, 0, "usage: cellpack [OPTIONS] SHEET OUT\n", ""},
+             Case{{"-h"}, 0, "usage: cellpack [OPTIONS] SHEET OUT\n", ""},
              Case{{"--version"}, 0, version, ""},
-             Case{{}, 2, "", "usage: cellpack SHEET OUT\n"},
-             Case{{"--bogus"}, 2, "", "usage: cellpack SHEET OUT\n"},
-             Case{{"sheet.bmp"}, 2, "", "usage: cellpack SHEET OUT\n"},
-             // Two arguments are two paths, whatever they look like.
-             Case{{"--help", "--version"},
+             Case{{},
+                  2,
+                  "",
+                  "cellpack: missing SHEET and OUT\nusage: cellpack [OPTIONS] SHEET OUT\n"},
+             Case{{"--bogus"}, 2, "", "cellpack: unknown option '--bogus'\nusage: "},
+             Case{{"-qx", "a.bmp", "b.bin"}, 2, "", "cellpack: unknown option '-x'\nusage: "},
+             Case{{"--quiet=yes", "a.bmp", "b.bin"},
+                  2,
+                  "",
+                  "cellpack: option '--quiet' takes no value\n"},
+             Case{{"a.bmp", "b.bin", "--format"},
+                  2,
+                  "",
+                  "cellpack: option '--format' needs a value\n"},
+             Case{{"-f", "png", "a.bmp", "b.bin"},
+                  2,
+                  "",
+                  "cellpack: unknown format 'png' (bin or c)\n"},
+             Case{{"sheet.bmp"}, 2, "", "cellpack: missing OUT after SHEET\nusage: "},
+             // A glob that matched three files must not pack one over another.
+             Case{{"a.bmp", "b.bmp", "c.bin"},
+                  2,
+                  "",
+                  "cellpack: expected 2 paths, SHEET and OUT, but got 3\n"},
+             // Help and version win wherever they stand.
+             Case{{"a.bmp", "b.bin", "--help"}, 0, "usage: cellpack [OPTIONS] SHEET OUT\n", ""},
+             Case{{"--version", "--help"}, 0, "usage: cellpack [OPTIONS] SHEET OUT\n", ""},
+             // After "--" everything is a path, whatever it looks like.
+             Case{{"--", "--help", "--version"},
                   1,
                   "--help\n--version\nCreating Main Bitmap\n",
                   "cellpack: cannot load sheet '--help': No such file or directory\n"},
@@ -553,7 +577,7 @@ TEST_F(OutputTest, HelpVersionAndUsageForms) {
 
 TEST_F(OutputTest, SheetNamedLikeAnOptionIsPacked) {
     writeWorkedExample("--help");
-    CommandResult result = pack({"--help", "-h"});
+    CommandResult result = pack({"--", "--help", "-h"});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(readBinaryFile(dir.file("-h")), workedExampleFile());

@@ -5,28 +5,20 @@
 #include <random>
 
 #include "bitmap_fixture.h"
+#include "packfile/pack_sheet.h"
 
 namespace cellpack::testing {
 namespace {
 
-// The whole file for a sheet, built the way a run builds it.
+// The whole file for a sheet, packed as a run packs it; the sizing pass
+// must agree with the bytes the encoding pass writes.
 std::vector<std::uint8_t> packSheet(const Bitmap& bitmap) {
     std::string ignored;
     Console console = Console::toString(&ignored);
-    const KeyColours key = readKeyColours(bitmap);
-    const SheetGrid grid = buildSheetGrid(bitmap, key.separator, console);
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(computeFileSize(bitmap, grid, key)));
-    std::int32_t position = 0;
-    writeFileHeader(buffer, position, grid);
-    for (std::int32_t i = 0; i < grid.rows; ++i) {
-        for (std::int32_t j = 0; j < grid.columns; ++j) {
-            const CellBox box = trimCell(bitmap, grid, key, i, j);
-            writeCellBox(buffer, position, box);
-            packCellRows(bitmap, grid, key, i, j, box, buffer, position, console);
-        }
-    }
-    EXPECT_EQ(position, static_cast<std::int32_t>(buffer.size()));
-    return buffer;
+    const PackedSheet sheet = cellpack::packSheet(bitmap, console);
+    EXPECT_TRUE(sheet.packed()) << sheet.refusal;
+    EXPECT_EQ(sheet.filled, sheet.size);
+    return {sheet.bytes().begin(), sheet.bytes().end()};
 }
 
 TEST(PackedFile, EmptyCellsTakeFourZeroBytesEach) {

@@ -67,7 +67,7 @@ protected:
         Console report = Console::toString(&outcome.report);
         Console errors = Console::toString(&outcome.errors);
         const std::string out = dir.file("repacked.bin");
-        outcome.status = runCellpack(sheetPath().c_str(), out.c_str(), report, errors);
+        outcome.status = runCellpack(packPaths(sheetPath(), out), report, errors);
         repacked = readBinaryFile(out);
         return outcome;
     }

@@ -21,6 +21,7 @@
 #include "bmp/bmp_rows.h"
 #include "image/byte_source.h"
 #include "image/message_text.h"
+#include "platform/file_probe.h"
 
 namespace cellpack {
 namespace {
@@ -170,8 +171,10 @@ BitmapResult decodeBmp(const std::uint8_t* data, std::size_t size) {
 }
 
 BitmapResult loadBmpFile(const char* path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
-    if (!file) return failure(std::strerror(errno));
+    std::string openError;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::openForReading(path, openError),
+                                                         std::fclose);
+    if (!file) return failure(openError);
     std::string error;
     ByteSource source = ByteSource::fromFile(file.get(), error);
     if (!error.empty()) return failure(error);

@@ -40,6 +40,16 @@ void decodeIndexedRow<8>(const std::uint8_t* row, std::int32_t width, const RowC
     for (std::int32_t x = 0; x < width; ++x) out[x] = colours[row[x]];
 }
 
+// Compilers that know the byte swap get it as a builtin; the shifts are the
+// same value for any other (and the usual pattern for its optimiser).
+inline std::uint32_t reverseBytes(std::uint32_t value) {
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_bswap32(value);
+#else
+    return value >> 24 | (value >> 8 & 0xFF00u) | (value << 8 & 0xFF0000u) | value << 24;
+#endif
+}
+
 inline std::uint32_t load32(const std::uint8_t* p) {
     std::uint32_t value;
     std::memcpy(&value, p, 4);
@@ -51,14 +61,14 @@ inline std::uint32_t load32(const std::uint8_t* p) {
 // The last pixel of the row is read byte by byte so no load passes the row.
 void decodeRgb24Row(const std::uint8_t* row, std::int32_t width, const RowContext&, COLORREF* out) {
     const std::int32_t fast = width - 1;
-    for (std::int32_t x = 0; x < fast; ++x) out[x] = __builtin_bswap32(load32(row + 3 * x)) >> 8;
+    for (std::int32_t x = 0; x < fast; ++x) out[x] = reverseBytes(load32(row + 3 * x)) >> 8;
     const std::uint8_t* p = row + 3 * fast;
     out[fast] = fromBgr(p[0], p[1], p[2]);
 }
 
 // Blue, green, red and an unused byte.
 void decodeRgb32Row(const std::uint8_t* row, std::int32_t width, const RowContext&, COLORREF* out) {
-    for (std::int32_t x = 0; x < width; ++x) out[x] = __builtin_bswap32(load32(row + 4 * x)) >> 8;
+    for (std::int32_t x = 0; x < width; ++x) out[x] = reverseBytes(load32(row + 4 * x)) >> 8;
 }
 
 #ifdef CELLPACK_SSSE3_ROWS

@@ -1,15 +1,18 @@
 #include "console/console.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
+
+#include "platform/console_output.h"
 
 namespace cellpack {
 
-Console Console::toDescriptor(int fd) { return Console(fd, nullptr); }
+Console Console::toDescriptor(int fd) {
+    return Console(fd, nullptr);
+}
 
-Console Console::toString(std::string* sink) { return Console(-1, sink); }
+Console Console::toString(std::string* sink) {
+    return Console(-1, sink);
+}
 
 Console& Console::put(std::int32_t number) {
     char digits[16];
@@ -23,18 +26,7 @@ void Console::endLine() {
     if (sink_ != nullptr) {
         sink_->append(pending_);
     } else if (!broken_) {
-        const char* data = pending_.data();
-        std::size_t left = pending_.size();
-        while (left > 0) {
-            ssize_t written = ::write(fd_, data, left);
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) {
-                broken_ = true;
-                break;
-            }
-            data += written;
-            left -= static_cast<std::size_t>(written);
-        }
+        broken_ = !platform::writeText(fd_, pending_);
     }
     pending_.clear();
 }

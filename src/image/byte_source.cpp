@@ -1,11 +1,11 @@
 #include "image/byte_source.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+
+#include "platform/file_probe.h"
 
 namespace cellpack::bmp {
 
@@ -19,18 +19,16 @@ ByteSource ByteSource::fromMemory(const std::uint8_t* data, std::size_t size) {
 
 ByteSource ByteSource::fromFile(std::FILE* file, std::string& error) {
     ByteSource source;
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0) {
-        error = std::strerror(errno);
-        return source;
-    }
-    if (S_ISDIR(info.st_mode)) {
+    platform::FileProbe probe;
+    error = platform::probeOpenFile(file, probe);
+    if (!error.empty()) return source;
+    if (probe.kind == platform::FileKind::Folder) {
         error = std::strerror(EISDIR);
         return source;
     }
-    if (S_ISREG(info.st_mode)) {
+    if (probe.kind == platform::FileKind::Regular) {
         source.file_ = file;
-        source.size_ = static_cast<std::uint64_t>(info.st_size);
+        source.size_ = probe.size;
         return source;
     }
     // Not a regular file: its length is only known once it has been read.

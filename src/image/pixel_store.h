@@ -2,22 +2,21 @@
 //
 // A sheet's grid is the one large block of a run (60 MB for a 4097 x 3841
 // sheet). Two things make filling it cheap:
-// - Large grids start on a 2 MiB boundary and are marked for transparent
-//   huge pages, so the first touch of the grid costs a few dozen page faults
-//   rather than one per 4 KiB page (tens of thousands).
+// - Its block comes from the platform's large allocation, which places a
+//   large grid where the first touch of it is cheap (huge pages on Linux:
+//   a few dozen page faults rather than one per 4 KiB page).
 // - Growing the vector leaves new pixels uninitialised: the decoders write
 //   every pixel, and a fill beforehand would be a second pass over the grid.
 //   Code that needs a start value asks for it (assign with a colour).
 #pragma once
 
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <utility>
 #include <vector>
+
+#include "platform/large_allocation.h"
 
 namespace cellpack {
 
@@ -29,25 +28,16 @@ struct PixelAllocator {
     template <class U>
     PixelAllocator(const PixelAllocator<U>&) noexcept {}
 
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    static constexpr std::size_t kLargeBlock = 2 * kHugePage;
-
     T* allocate(std::size_t count) {
         if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-        const std::size_t bytes = count * sizeof(T);
-        void* block = nullptr;
-        if (bytes >= kLargeBlock) {
-            const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-            block = std::aligned_alloc(kHugePage, rounded);
-            if (block != nullptr) ::madvise(block, rounded, MADV_HUGEPAGE);
-        } else {
-            block = std::malloc(bytes == 0 ? 1 : bytes);
-        }
+        void* block = platform::allocateBlock(count * sizeof(T));
         if (block == nullptr) throw std::bad_alloc();
         return static_cast<T*>(block);
     }
 
-    void deallocate(T* block, std::size_t) noexcept { std::free(block); }
+    void deallocate(T* block, std::size_t count) noexcept {
+        platform::releaseBlock(block, count * sizeof(T));
+    }
 
     // Default-initialise (leave plain integers as they are) when no value is
     // given; construct normally otherwise.

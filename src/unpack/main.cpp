@@ -1,20 +1,17 @@
 // The cellunpack command: argument count, exit status and the top-level
 // messages. Everything else happens in runCellunpack.
-#include <csignal>
 #include <new>
 #include <string_view>
 
 #include "image/load_sheet.h"
+#include "platform/process_start.h"
 #include "run/run.h"
 #include "unpack/unpack.h"
 
-int main(int argc, char** argv) {
-    // A report reader that goes away must not stop the sheet being written.
-    std::signal(SIGPIPE, SIG_IGN);
-    // Past a file size limit (ulimit -f) the sheet's write then fails with
-    // EFBIG, which the output code reports and cleans up after, instead of
-    // the signal ending the process with a temporary file left behind.
-    std::signal(SIGXFSZ, SIG_IGN);
+int main(int argc, char** systemArgv) {
+    cellpack::platform::prepareProcess();
+    cellpack::platform::Utf8Arguments arguments(argc, systemArgv);
+    char** argv = arguments.argv();
     cellpack::Console report = cellpack::Console::toDescriptor(1);
     cellpack::Console errors = cellpack::Console::toDescriptor(2);
     if (argc == 2 && std::string_view(argv[1]) == "--version") {

@@ -12,11 +12,12 @@
 #include "image/load_sheet.h"
 #include "layout/layout.h"
 #include "output/file_output.h"
-#include "unpack/bmp_canvas.h"
+#include "platform/file_probe.h"
 #if CELLPACK_HAS_PNG
 #include "png/png_encoder.h"
 #endif
 #include "run/run.h"
+#include "unpack/bmp_canvas.h"
 
 namespace cellpack {
 namespace {
@@ -56,8 +57,10 @@ void printPreviewRows(const CellRecord& record, Console& report) {
 // Reads the whole file, refusing at once anything longer than the largest
 // packed cell file so a huge input is never held in memory.
 std::string readPackedFile(const char* path, std::vector<std::uint8_t>& bytes, bool& tooLarge) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
-    if (!file) return std::strerror(errno);
+    std::string openError;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::openForReading(path, openError),
+                                                         std::fclose);
+    if (!file) return openError;
     bytes.resize(CELLFILE_MAX_SIZE + 1);
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
     if (std::ferror(file.get())) return std::strerror(errno);

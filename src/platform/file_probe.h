@@ -1,0 +1,56 @@
+// Opening files for reading, telling what kind of file an open stream is,
+// and telling whether two paths name the same file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace cellpack::platform {
+
+// Opens the file at the UTF-8 `path` for reading bytes as they are stored.
+// Answers nullptr and sets `error` to the system's words when it cannot.
+std::FILE* openForReading(const char* path, std::string& error);
+
+enum class FileKind {
+    Regular,  // a file on a disk: its size is known and it can be read at any offset
+    Folder,
+    Stream,  // a pipe, a console, a device: read front to back, length unknown
+};
+
+struct FileProbe {
+    FileKind kind = FileKind::Stream;
+    std::uint64_t size = 0;  // for a regular file
+};
+
+// What `file` is. Answers an empty string, or the system's words.
+std::string probeOpenFile(std::FILE* file, FileProbe& probe);
+
+// Which file a path or a stream leads to, as the file system knows it:
+// device and inode on POSIX, volume serial number and file index on Windows.
+// Two identities are equal exactly when both lead to the same file, through
+// any link or alias.
+struct FileIdentity {
+    bool known = false;  // false: nothing there, or it cannot be examined
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The file at the UTF-8 `path`, symbolic links followed.
+FileIdentity identifyPath(const char* path);
+
+// The file connected to standard stream `fd` (0 input, 1 output, 2 errors).
+FileIdentity identifyStandardStream(int fd);
+
+// True when both identities are known and lead to the same file.
+inline bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+    return a.known && a == b;
+}
+
+inline bool sameFile(const char* pathA, const char* pathB) {
+    return sameFile(identifyPath(pathA), identifyPath(pathB));
+}
+
+}  // namespace cellpack::platform

@@ -1,0 +1,31 @@
+#include "platform/large_allocation.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+
+namespace cellpack::platform {
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Below this a block gains little from huge pages and would waste most of one.
+constexpr std::size_t kLargeBlock = 2 * kHugePage;
+
+}  // namespace
+
+// Large blocks start on a 2 MiB boundary and are marked for transparent huge
+// pages, so the first touch of a grid costs a few dozen page faults rather
+// than one per 4 KiB page (tens of thousands).
+void* allocateBlock(std::size_t bytes) noexcept {
+    if (bytes < kLargeBlock) return std::malloc(bytes == 0 ? 1 : bytes);
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* block = std::aligned_alloc(kHugePage, rounded);
+    if (block != nullptr) ::madvise(block, rounded, MADV_HUGEPAGE);
+    return block;
+}
+
+void releaseBlock(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+}  // namespace cellpack::platform

@@ -1,0 +1,44 @@
+#include "platform/process_start.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace cellpack::platform {
+namespace {
+
+// A descriptor among 0, 1 and 2 that the caller left closed would be handed
+// out by the next open, and report lines could then land in a file the run
+// opened. Parking it on /dev/null keeps every write where it belongs.
+void fillClosedStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
+}  // namespace
+
+void prepareProcess() {
+    // A report reader that goes away (`cellpack a.bmp a.bin | head -1`) must
+    // not end the run: the packed file is still written.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Past a file size limit (ulimit -f) a write then fails with EFBIG, which
+    // the output code handles, instead of the signal ending the process with
+    // a temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    fillClosedStandardDescriptors();
+}
+
+Utf8Arguments::Utf8Arguments(int argc, char** argv) : strings_(argv, argv + argc) {
+    for (std::string& argument : strings_) pointers_.push_back(argument.data());
+    pointers_.push_back(nullptr);
+}
+
+}  // namespace cellpack::platform

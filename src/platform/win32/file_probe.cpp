@@ -1,0 +1,98 @@
+// Files on Windows are opened through the wide API, so a UTF-8 path with any
+// characters reaches the file system intact; the C stream the readers use
+// is then made from the handle.
+#include "platform/file_probe.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "platform/win32/wide_text.h"
+
+namespace cellpack::platform {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool isFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+FileIdentity identityOf(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info))
+        return {};
+    return FileIdentity{true, info.dwVolumeSerialNumber,
+                        std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+}
+
+HANDLE standardHandle(int fd) {
+    if (fd == 0) return GetStdHandle(STD_INPUT_HANDLE);
+    if (fd == 1) return GetStdHandle(STD_OUTPUT_HANDLE);
+    if (fd == 2) return GetStdHandle(STD_ERROR_HANDLE);
+    return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+std::FILE* openForReading(const char* path, std::string& error) {
+    const std::wstring wide = win32::toWide(path);
+    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        error = win32::systemMessage(
+            code == ERROR_ACCESS_DENIED && isFolder(wide) ? win32::kErrorIsFolder : code);
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        error = win32::systemMessage(ERROR_TOO_MANY_OPEN_FILES);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "rb");
+    if (file == nullptr) {
+        _close(fd);
+        error = win32::systemMessage(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    return file;
+}
+
+std::string probeOpenFile(std::FILE* file, FileProbe& probe) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (handle == INVALID_HANDLE_VALUE) return win32::systemMessage(ERROR_INVALID_HANDLE);
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        probe.kind = FileKind::Stream;
+        return {};
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) return win32::systemMessage(GetLastError());
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        probe.kind = FileKind::Folder;
+        return {};
+    }
+    probe.kind = FileKind::Regular;
+    probe.size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+    return {};
+}
+
+FileIdentity identifyPath(const char* path) {
+    // No access asked for: the identity of a file that cannot be read is
+    // still known. Backup semantics let a folder be opened too.
+    const HANDLE handle = CreateFileW(win32::toWide(path).c_str(), 0, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    const FileIdentity identity = identityOf(handle);
+    CloseHandle(handle);
+    return identity;
+}
+
+FileIdentity identifyStandardStream(int fd) {
+    const HANDLE handle = standardHandle(fd);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return {};
+    return identityOf(handle);
+}
+
+}  // namespace cellpack::platform

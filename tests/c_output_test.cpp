@@ -1,0 +1,209 @@
+// --format=c through the built binary: the files it writes, the command
+// lines it refuses, and that a failure leaves the old source and header
+// exactly as they were.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "bmp_writer.h"
+#include "output/c_source.h"
+#include "run_binary.h"
+#include "sheet_text.h"
+
+namespace cellpack::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::uint8_t> kOldSource = {'o', 'l', 'd', ' ', 'c', '\n'};
+const std::vector<std::uint8_t> kOldHeader = {'o', 'l', 'd', ' ', 'h', '\n'};
+
+std::string textOf(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Every entry under the folder with its kind and content, temporary files
+// included: equal snapshots mean the run changed nothing.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        std::string description = entry.is_symlink() ? "link:" + fs::read_symlink(entry).string()
+                                  : entry.is_directory() ? std::string("folder")
+                                                         : textOf(readBinaryFile(entry.path()));
+        entries[entry.path().lexically_relative(folder).string()] = description;
+    }
+    return entries;
+}
+
+class CSourceOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeBinaryFile(dir.file("sheet.bmp"), encodeBmp(sheetFromText(workedExampleText())));
+    }
+
+    CommandResult pack(const std::vector<std::string>& args) {
+        RunOptions options;
+        options.workingDir = dir.path().string();
+        return runProgramWith(CELLPACK_BINARY, args, options);
+    }
+
+    std::string expectedSource(const std::string& ident, const std::string& header) const {
+        return cSourceText(CSourceFacts{CELLPACK_VERSION, "sheet.bmp", ident, header},
+                           workedExampleFile());
+    }
+
+    ScratchDir dir;
+};
+
+TEST_F(CSourceOutput, WorkedExampleWritesSourceAndHeaderWithTheSameReport) {
+    const CommandResult result =
+        pack({"--format=c", "--header=gen/cells.h", "sheet.bmp", "cells.c"});
+    fs::create_directory(dir.path() / "gen");
+    const CommandResult again =
+        pack({"--format=c", "--header=gen/cells.h", "sheet.bmp", "cells.c"});
+    EXPECT_EQ(result.exitStatus, 1);  // gen/ did not exist yet
+    EXPECT_EQ(result.err, "cellpack: cannot write 'gen/cells.h': No such file or directory\n");
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+    std::string report = workedExampleReport();
+    report.replace(report.find("cells.bin"), 9, "cells.c");
+    EXPECT_EQ(again.out, report);
+    EXPECT_EQ(textOf(readBinaryFile(dir.file("cells.c"))), expectedSource("cells", "cells.h"));
+    EXPECT_EQ(textOf(readBinaryFile(dir.file("gen/cells.h"))),
+              cHeaderText(CSourceFacts{CELLPACK_VERSION, "sheet.bmp", "cells", "cells.h"},
+                          workedExampleFile()));
+    EXPECT_EQ(snapshot(dir.path()).size(), 4u);  // sheet, source, folder, header: no temporaries
+}
+
+TEST_F(CSourceOutput, NameAndDefaultNameReachTheSource) {
+    ASSERT_EQ(pack({"-f", "c", "sheet.bmp", "2x-icons.c"}).exitStatus, 0);
+    EXPECT_EQ(textOf(readBinaryFile(dir.file("2x-icons.c"))), expectedSource("cells_2x_icons", ""));
+    ASSERT_EQ(pack({"-fc", "--name", "font", "sheet.bmp", "int.c"}).exitStatus, 0);
+    EXPECT_EQ(textOf(readBinaryFile(dir.file("int.c"))), expectedSource("font", ""));
+}
+
+// The source goes to standard output after everything else the run prints
+// there; the header is still a file, and the array is named after the sheet.
+TEST_F(CSourceOutput, StandardOutputTakesTheSource) {
+    const CommandResult result = pack({"-fc", "--header=cells.h", "sheet.bmp", "-"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const std::string source = cSourceText(
+        CSourceFacts{CELLPACK_VERSION, "sheet.bmp", "sheet", "cells.h"}, workedExampleFile());
+    ASSERT_GE(result.out.size(), source.size());
+    EXPECT_EQ(result.out.substr(result.out.size() - source.size()), source);
+    EXPECT_EQ(textOf(readBinaryFile(dir.file("cells.h"))),
+              cHeaderText(CSourceFacts{CELLPACK_VERSION, "sheet.bmp", "sheet", "cells.h"},
+                          workedExampleFile()));
+}
+
+struct RefusedCase {
+    const char* label;
+    std::vector<std::string> args;
+    int exitStatus;
+    const char* firstErrorLine;
+};
+
+class RefusedCommand : public CSourceOutput, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedCommand, RefusesBeforeTheReportAndTouchesNothing) {
+    writeBinaryFile(dir.file("cells.c"), kOldSource);
+    writeBinaryFile(dir.file("cells.h"), kOldHeader);
+    ASSERT_EQ(::link(dir.file("sheet.bmp").c_str(), dir.file("hard.h").c_str()), 0);
+    ASSERT_EQ(::symlink("cells.c", dir.file("link.h").c_str()), 0);
+    const auto before = snapshot(dir.path());
+    const CommandResult result = pack(GetParam().args);
+    EXPECT_EQ(result.exitStatus, GetParam().exitStatus);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), GetParam().firstErrorLine);
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedCommand,
+    ::testing::Values(
+        RefusedCase{"NotAnIdentifier",
+                    {"-fc", "--name=my-icons", "sheet.bmp", "new.c"},
+                    2,
+                    "cellpack: --name 'my-icons' is not a C identifier (letters, digits and _, "
+                    "not starting with a digit)"},
+        RefusedCase{"EmptyName",
+                    {"-fc", "--name=", "sheet.bmp", "new.c"},
+                    2,
+                    "cellpack: --name '' is not a C identifier (letters, digits and _, not "
+                    "starting with a digit)"},
+        RefusedCase{"Reserved",
+                    {"-fc", "--name=_cells", "sheet.bmp", "new.c"},
+                    2,
+                    "cellpack: --name '_cells' starts with _, which C reserves at file scope"},
+        RefusedCase{"Keyword",
+                    {"-fc", "--name=template", "sheet.bmp", "new.c"},
+                    2,
+                    "cellpack: --name 'template' is a C or C++ keyword"},
+        RefusedCase{"HeaderToStandardOutput",
+                    {"-fc", "--header=-", "sheet.bmp", "new.c"},
+                    2,
+                    "cellpack: --header needs a file name; standard output takes only OUT"},
+        RefusedCase{"HeaderIsTheSheet",
+                    {"-fc", "--header=./sheet.bmp", "sheet.bmp", "new.c"},
+                    1,
+                    "cellpack: --header './sheet.bmp' and SHEET 'sheet.bmp' are the same file"},
+        RefusedCase{"HeaderIsHardLinkOfSheet",
+                    {"-fc", "--header=hard.h", "sheet.bmp", "new.c"},
+                    1,
+                    "cellpack: --header 'hard.h' and SHEET 'sheet.bmp' are the same file"},
+        RefusedCase{"HeaderLinksToSource",
+                    {"-fc", "--header=link.h", "sheet.bmp", "cells.c"},
+                    1,
+                    "cellpack: --header 'link.h' and OUT 'cells.c' are the same file"},
+        RefusedCase{"HeaderIsNewSource",
+                    {"-fc", "--header=new.c", "sheet.bmp", "./new.c"},
+                    1,
+                    "cellpack: --header 'new.c' and OUT './new.c' are the same file"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& param) { return param.param.label; });
+
+struct FailureCase {
+    const char* label;
+    std::string sheet;
+    std::string header;
+    std::string source;
+    const char* error;
+};
+
+class FailedWrite : public CSourceOutput, public ::testing::WithParamInterface<FailureCase> {};
+
+// Whichever of the two cannot be written, neither is replaced: the header
+// is put in place only once the source is ready too.
+TEST_P(FailedWrite, LeavesBothOldFiles) {
+    writeBinaryFile(dir.file("cells.c"), kOldSource);
+    writeBinaryFile(dir.file("cells.h"), kOldHeader);
+    fs::create_directory(dir.path() / "folder.c");
+    writeBinaryFile(dir.file("broken.bmp"), {'B', 'M', 1, 2});
+    const auto before = snapshot(dir.path());
+    const CommandResult result =
+        pack({"--format=c", "--header=" + GetParam().header, GetParam().sheet, GetParam().source});
+    EXPECT_EQ(result.exitStatus, 1);
+    const std::string expected = GetParam().error;  // the start of the one line on stderr
+    EXPECT_EQ(result.err.substr(0, expected.size()), expected);
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedWrite,
+    ::testing::Values(
+        FailureCase{"SourceIsFolder", "sheet.bmp", "cells.h", "folder.c",
+                    "cellpack: cannot write 'folder.c': Is a directory"},
+        FailureCase{"SourceFolderMissing", "sheet.bmp", "cells.h", "missing/cells.c",
+                    "cellpack: cannot write 'missing/cells.c': No such file or directory"},
+        FailureCase{"HeaderFolderMissing", "sheet.bmp", "missing/cells.h", "cells.c",
+                    "cellpack: cannot write 'missing/cells.h': No such file or directory"},
+        FailureCase{"HeaderIsFolder", "sheet.bmp", "folder.c", "cells.c",
+                    "cellpack: cannot write 'folder.c': Is a directory"},
+        FailureCase{"SheetUnreadable", "broken.bmp", "cells.h", "cells.c",
+                    "cellpack: cannot load sheet 'broken.bmp': "}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.label; });
+
+}  // namespace
+}  // namespace cellpack::testing

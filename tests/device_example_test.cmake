@@ -1,0 +1,255 @@
+# Builds examples/device the way a user would, against cellpack either
+# installed into a temporary prefix (MODE=installed) or added as a
+# subproject with FetchContent (MODE=subproject), and checks that:
+#   - the device's drawing of every cell matches cellpack's own report of
+#     that cell (its box and preview rows, without the padding positions,
+#     with X, a pixel packed as code 0, read as 0);
+#   - the generated files hold no absolute path of the build machine;
+#   - a build with nothing changed packs nothing, and touching the sheet
+#     (or, installed, the cellpack executable) packs it again;
+#   - a sheet that cannot be packed fails the build with cellpack's message
+#     and the path of the log, and leaves the generated files alone;
+#   - (installed) the same drawing from a plain compiler call with the
+#     include path from cellpack.pc;
+#   - (installed) a cross build without a host cellpack stops at configure
+#     time and says why, and configures with CELLPACK_EXECUTABLE.
+#
+#   cmake -DMODE=... -DCELLPACK_BUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=...
+#         -DGENERATOR=... -DC_COMPILER=... -DCXX_COMPILER=... -P device_example_test.cmake
+cmake_minimum_required(VERSION 3.20)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status EQUAL 0)
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "failed (${status}): ${command}\n${out}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+# Builds the device and sets `packed` to whether the build packed the sheet.
+function(build_device)
+  run(${CMAKE_COMMAND} --build ${device_build} --target device -j 8)
+  string(FIND "${run_output}" "Packing cell sheet ../icons.bmp into icons.c" found)
+  if(found EQUAL -1)
+    set(packed FALSE PARENT_SCOPE)
+  else()
+    set(packed TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The drawing the device must make of each cell, from cellpack's report:
+# a frame of max width x max height, '.' outside the box, the box's preview
+# rows cut to its width with X as 0. Sets expected_<n> and cell_count.
+function(read_report report_text)
+  string(REPLACE "\n" ";" lines "${report_text}")
+  set(cell -1)
+  set(count 0)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([0-9]+) is the max height$")
+      set(max_height ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^([0-9]+) is the max width$")
+      set(max_width ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^Cell #([0-9]+):$")
+      set(cell ${CMAKE_MATCH_1})
+      math(EXPR count "${cell} + 1")
+      set(row 0)
+    elseif(line MATCHES "^(min|max)([xy])=(-?[0-9]+)$")
+      set(${CMAKE_MATCH_1}${CMAKE_MATCH_2}_${cell} ${CMAKE_MATCH_3})
+    elseif(cell GREATER -1 AND line MATCHES "^[0-3X]+$")
+      set(preview_${cell}_${row} "${line}")
+      math(EXPR row "${row} + 1")
+    endif()
+  endforeach()
+  string(REPEAT "." ${max_width} blank)
+  foreach(n RANGE 0 ${cell})
+    set(drawing "")
+    foreach(y RANGE 1 ${max_height})
+      math(EXPR local_y "${y} - 1")
+      set(text "${blank}")
+      if(maxx_${n} GREATER -1 AND local_y GREATER_EQUAL miny_${n} AND local_y LESS_EQUAL maxy_${n})
+        math(EXPR box_row "${local_y} - ${miny_${n}}")
+        math(EXPR width "${maxx_${n}} - ${minx_${n}} + 1")
+        string(SUBSTRING "${preview_${n}_${box_row}}" 0 ${width} codes)
+        string(REPLACE "X" "0" codes "${codes}")
+        string(SUBSTRING "${text}" 0 ${minx_${n}} left)
+        math(EXPR right_start "${minx_${n}} + ${width}")
+        string(SUBSTRING "${text}" ${right_start} -1 right)
+        set(text "${left}${codes}${right}")
+      endif()
+      string(APPEND drawing "${text}\n")
+    endforeach()
+    set(expected_${n} "${drawing}" PARENT_SCOPE)
+  endforeach()
+  set(cell_count ${count} PARENT_SCOPE)
+endfunction()
+
+function(check_drawings device cellpack)
+  run(${cellpack} ${work}/examples/icons.bmp ${work}/icons.bin)
+  read_report("${run_output}")
+  set(expected_7 "${expected_7}" PARENT_SCOPE)
+  if(cell_count LESS 1)
+    message(FATAL_ERROR "no cells in the report:\n${run_output}")
+  endif()
+  math(EXPR last "${cell_count} - 1")
+  foreach(n RANGE 0 ${last})
+    run(${device} ${n})
+    if(NOT run_output STREQUAL expected_${n})
+      message(FATAL_ERROR "cell ${n}: the device drew\n${run_output}\nbut cellpack reported\n"
+                          "${expected_${n}}")
+    endif()
+  endforeach()
+  message(STATUS "the device drew all ${cell_count} cells as cellpack reported them")
+endfunction()
+
+function(check_no_absolute_paths)
+  foreach(file icons.c icons.h)
+    file(READ ${device_build}/cellpack_sheets/${file} text)
+    foreach(path "${work}" "${SOURCE_DIR}" "${CELLPACK_BUILD_DIR}")
+      string(FIND "${text}" "${path}" found)
+      if(NOT found EQUAL -1)
+        message(FATAL_ERROR "${file} holds the build machine's path ${path}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+function(check_rebuilds)
+  build_device()
+  if(packed)
+    message(FATAL_ERROR "a build with nothing changed packed the sheet again")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1)
+  file(TOUCH ${work}/examples/icons.bmp)
+  build_device()
+  if(NOT packed)
+    message(FATAL_ERROR "touching the sheet did not make the build pack it again")
+  endif()
+  if(MODE STREQUAL "installed")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1)
+    file(TOUCH ${work}/prefix/bin/cellpack)
+    build_device()
+    if(NOT packed)
+      message(FATAL_ERROR "a new cellpack did not make the build pack the sheet again")
+    endif()
+  endif()
+endfunction()
+
+function(check_failed_pack)
+  file(READ ${device_build}/cellpack_sheets/icons.c before)
+  file(COPY_FILE ${work}/examples/icons.bmp ${work}/icons-good.bmp)
+  file(WRITE ${work}/examples/icons.bmp "BM not a sheet")
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${device_build} --target device
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  file(COPY_FILE ${work}/icons-good.bmp ${work}/examples/icons.bmp)
+  set(log ${device_build}/cellpack_sheets/icons.log)
+  if(status EQUAL 0)
+    message(FATAL_ERROR "a sheet that cannot be packed did not fail the build")
+  endif()
+  foreach(wanted "cellpack: cannot load sheet '../icons.bmp'" "${log}")
+    string(FIND "${out}" "${wanted}" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "the failed build does not say '${wanted}':\n${out}")
+    endif()
+  endforeach()
+  file(READ ${device_build}/cellpack_sheets/icons.c after)
+  if(NOT before STREQUAL after)
+    message(FATAL_ERROR "a failed pack changed icons.c")
+  endif()
+endfunction()
+
+# The plain-Make way: cellpack writes the source and header, pkg-config
+# gives the reader header's include path, one compiler call builds it all.
+function(check_plain_build prefix)
+  find_program(pkg_config pkg-config NO_CACHE)
+  if(NOT pkg_config)
+    message(STATUS "pkg-config not found: plain build check skipped")
+    return()
+  endif()
+  set(plain ${work}/plain)
+  file(MAKE_DIRECTORY ${plain})
+  run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/share/pkgconfig
+      ${pkg_config} --cflags cellpack)
+  string(STRIP "${run_output}" cflags)
+  separate_arguments(cflags UNIX_COMMAND "${cflags}")
+  run(${prefix}/bin/cellpack -q --format=c --name=icons --header=${plain}/icons.h
+      ${work}/examples/icons.bmp ${plain}/icons.c)
+  run(${C_COMPILER} -std=c99 -Wall -Wextra -Wpedantic -Werror ${cflags} -I${plain}
+      ${work}/examples/device/main.c ${plain}/icons.c -o ${plain}/device)
+  run(${plain}/device 7)
+  if(NOT run_output STREQUAL expected_7)
+    message(FATAL_ERROR "the plain build drew cell 7 as\n${run_output}")
+  endif()
+endfunction()
+
+# A cross build (CMAKE_SYSTEM_NAME set) cannot run the target's cellpack.
+function(check_cross_build prefix)
+  find_program(host_cellpack cellpack PATHS /usr/bin /bin NO_DEFAULT_PATH NO_CACHE)
+  if(host_cellpack)
+    message(STATUS "a cellpack is installed in /usr/bin: cross build check skipped")
+    return()
+  endif()
+  set(cross -DCMAKE_SYSTEM_NAME=Generic -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY
+      -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_PREFIX_PATH=${prefix} -G ${GENERATOR})
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env PATH=/usr/bin:/bin
+            ${CMAKE_COMMAND} -S ${work}/examples/device -B ${work}/cross ${cross}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  string(FIND "${out}" "this is a cross build" found)
+  if(status EQUAL 0 OR found EQUAL -1)
+    message(FATAL_ERROR "a cross build without a host cellpack did not stop with the reason:\n${out}")
+  endif()
+  file(REMOVE_RECURSE ${work}/cross)
+  run(${CMAKE_COMMAND} -S ${work}/examples/device -B ${work}/cross ${cross}
+      -DCELLPACK_EXECUTABLE=${prefix}/bin/cellpack)
+endfunction()
+
+set(work ${WORK_DIR})
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work}/examples)
+# A copy of the example as a user's project, with the sheet one folder up
+# as in the repository, so touching and breaking the sheet stays in here.
+file(COPY ${SOURCE_DIR}/examples/device DESTINATION ${work}/examples)
+file(COPY ${SOURCE_DIR}/examples/icons.bmp DESTINATION ${work}/examples)
+set(device_build ${work}/device-build)
+
+if(MODE STREQUAL "installed")
+  run(${CMAKE_COMMAND} --install ${CELLPACK_BUILD_DIR} --prefix ${work}/prefix)
+  run(${CMAKE_COMMAND} -S ${work}/examples/device -B ${device_build} -G ${GENERATOR}
+      -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_PREFIX_PATH=${work}/prefix)
+  set(device ${device_build}/device)
+  set(cellpack ${work}/prefix/bin/cellpack)
+elseif(MODE STREQUAL "subproject")
+  # A project that takes cellpack's sources with FetchContent; the example's
+  # own find_package(cellpack) then finds the subproject.
+  file(MAKE_DIRECTORY ${work}/super)
+  file(WRITE ${work}/super/CMakeLists.txt "
+cmake_minimum_required(VERSION 3.24)
+project(super LANGUAGES C CXX)
+include(FetchContent)
+FetchContent_Declare(cellpack SOURCE_DIR \"${SOURCE_DIR}\" OVERRIDE_FIND_PACKAGE)
+FetchContent_MakeAvailable(cellpack)
+add_subdirectory(../examples/device device)
+")
+  run(${CMAKE_COMMAND} -S ${work}/super -B ${work}/super-build -G ${GENERATOR}
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=${C_COMPILER}
+      -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
+  set(device_build ${work}/super-build/device)
+  set(device ${device_build}/device)
+  set(cellpack ${work}/super-build/_deps/cellpack-build/cellpack)
+else()
+  message(FATAL_ERROR "MODE must be installed or subproject")
+endif()
+
+build_device()
+if(NOT packed)
+  message(FATAL_ERROR "the first build did not pack the sheet:\n${run_output}")
+endif()
+check_drawings(${device} ${cellpack})
+check_no_absolute_paths()
+check_rebuilds()
+check_failed_pack()
+if(MODE STREQUAL "installed")
+  check_plain_build(${work}/prefix)
+  check_cross_build(${work}/prefix)
+endif()
