@@ -1,9 +1,9 @@
 // libFuzzer target for the whole packing pipeline in memory: any bytes that
 // decode as a sheet (a BMP or a PNG, by its first bytes) are read as a cell
-// sheet, sized, and packed exactly as a run of cellpack does. The sizing pass must agree with the encoding pass to
-// the byte, the packed file must pass the reader's validation with the
-// grid's counts, and cellunpack's logic must rebuild a sheet from it that
-// packs into the same file again.
+// sheet, sized, and packed exactly as a run of cellpack does. The sizing pass
+// must agree with the encoding pass to the byte, the packed file must pass
+// the reader's validation with the grid's counts, and cellunpack's logic must
+// rebuild a sheet from it that packs into the same file again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

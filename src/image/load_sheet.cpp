@@ -9,6 +9,7 @@
 
 #include "bmp/bmp_decoder.h"
 #include "image/byte_source.h"
+#include "platform/file_probe.h"
 #if CELLPACK_HAS_PNG
 #include "png/png_decoder.h"
 #endif
@@ -97,8 +98,10 @@ SheetFormat sniffSheetFormat(const std::uint8_t* start, std::size_t size) {
 }
 
 BitmapResult loadSheet(const char* path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
-    if (!file) return failure(std::strerror(errno));
+    std::string openError;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::openForReading(path, openError),
+                                                         std::fclose);
+    if (!file) return failure(openError);
     std::string error;
     ByteSource source = ByteSource::fromFile(file.get(), error);
     if (!error.empty()) return failure(error);

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // Help and version text is all that such a run produces, so unlike the
 // report a failure to deliver it is a failure of the run.
 int finishInformation(cellpack::Console& out, cellpack::Console& errors) {
