@@ -12,7 +12,7 @@
 
 namespace cellpack {
 
-inline constexpr const char* kUnpackUsage = "usage: cellunpack PACKED SHEET.bmp [COLUMNS]";
+inline constexpr const char* kUnpackUsage = "usage: cellunpack PACKED SHEET.bmp|SHEET.png [COLUMNS]";
 
 // Where the rebuilt sheet puts its grid. Column marks in row 0 stand at
 // originX + k * (cellWidth + 1) for k = 0 .. columns, the last of them being
