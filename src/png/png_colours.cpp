@@ -1,5 +1,14 @@
 #include "png/png_colours.h"
 
+// Where the compiler can target SSSE3 for one function and ask the CPU at
+// run time (GCC and Clang on x86-64), 8-bit RGB rows use its byte shuffle.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define CELLPACK_PNG_SSSE3 1
+#include <tmmintrin.h>
+#else
+#define CELLPACK_PNG_SSSE3 0
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -95,8 +104,38 @@ inline COLORREF rgbAt(const std::uint8_t* at) {
     return toLittleEndian(rgbx) & 0x00FFFFFFu;
 }
 
+#if CELLPACK_PNG_SSSE3
+// Four pixels a shuffle: a 16-byte load holds five and a third pixels, of
+// which the shuffle spreads the first four into four values with a zero top
+// byte. Only for machines with SSSE3, checked once at run time.
+__attribute__((target("ssse3"))) std::int32_t convertOpaqueRgb8Ssse3(const std::uint8_t* row,
+                                                                     std::int32_t width,
+                                                                     COLORREF* out) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    std::int32_t x = 0;
+    // Pixel x + 5 is the first the load may touch beyond the four it uses.
+    for (; x + 6 <= width; x += 4) {
+        const __m128i bytes = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(row + 3 * static_cast<std::size_t>(x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(bytes, spread));
+    }
+    return x;
+}
+
+bool hasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3") != 0;
+    return has;
+}
+#endif
+
 void convertOpaqueRgb8(const std::uint8_t* row, std::int32_t width, COLORREF* out) {
     std::int32_t x = 0;
+#if CELLPACK_PNG_SSSE3
+    if (hasSsse3()) {
+        x = convertOpaqueRgb8Ssse3(row, width, out);
+        row += 3 * static_cast<std::size_t>(x);
+    }
+#endif
     for (; x + 5 <= width; x += 4, row += 12) {
         out[x] = rgbAt(row);
         out[x + 1] = rgbAt(row + 3);
