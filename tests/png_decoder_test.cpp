@@ -465,6 +465,27 @@ TEST(PngSources, FileMemoryAndPipeReadTheSame) {
     EXPECT_EQ(pixelsOf(loadThroughFifo(dir, png, std::size_t{1} << 20, loadSheet)), table.pixels);
 }
 
+// A pipe is read on before the grid is allocated, as far as the size check
+// needs (here past the first read window, about 68 MB of rows need 66 KB
+// of data), and the PNG still reads on from where libpng stopped.
+TEST(PngSources, LargeImageThroughAPipe) {
+    constexpr std::uint32_t kWidth = 4200, kHeight = 4200;
+    Bytes rows;
+    rows.reserve(std::size_t{kHeight} * (4 * kWidth + 1));
+    for (std::uint32_t y = 0; y < kHeight; ++y) {
+        rows.push_back(0);
+        for (std::uint32_t x = 0; x < kWidth; ++x)
+            rows.insert(rows.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                     static_cast<std::uint8_t>(x ^ y), 255});
+    }
+    const Bytes png = rawPng(kWidth, kHeight, 8, 6, rows);
+    ScratchDir dir;
+    const BitmapResult result = loadThroughFifo(dir, png, 0, loadSheet);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(getPixel(result.bitmap, 4199, 4199), colourOf(4199 & 0xFF, 4199 & 0xFF, 0, 255));
+    EXPECT_EQ(getPixel(result.bitmap, 300, 7), colourOf(300 & 0xFF, 7, (300 ^ 7) & 0xFF, 255));
+}
+
 // Images of 2^20 pixels or more convert two samples a lookup; an odd width
 // leaves one pixel for the single lookup.
 TEST(PngSources, LargePaletteAndGrayImagesKeepEveryPixel) {

@@ -393,6 +393,8 @@ BitmapResult decodePngSource(ByteSource& source) {
     state.damaged[0] = '\0';
     if (std::string error = checkCompressedSize(source, state.position, header); !error.empty())
         return failure(error);
+    // Reading a pipe on may have moved the bytes the window points into.
+    state.window = nullptr;
     state.limit = state.position + 2 * unpackedBytes(header) + kStreamAllowance;
 
     const bool tableSamples = format.type == ColourType::palette ||
