@@ -1,6 +1,8 @@
 // Writes the example sheets into a folder:
 //   worked-example.bmp  the 15 x 13 sheet of four cells used throughout the docs
 //   icons.bmp           20 four-tone icons of mixed sizes on a 5 x 4 grid
+//   sprites.png         8 animation frames drawn on a transparent background,
+//                       with code 0 transparent in the key (PNG builds only)
 // Usage: make_examples FOLDER
 #include <cmath>
 #include <cstdio>
@@ -10,6 +12,9 @@
 
 #include "bmp_writer.h"
 #include "sheet_text.h"
+#if CELLPACK_HAS_PNG
+#include "png_writer.h"
+#endif
 
 namespace {
 
@@ -166,6 +171,70 @@ PixelTable iconSheet() {
     return cellpack::testing::sheetFromText(rows);
 }
 
+#if CELLPACK_HAS_PNG
+constexpr int kFrame = 16;
+constexpr int kFrameColumns = 4;
+constexpr int kFrameRows = 2;
+
+// One pixel of frame `f` as a key character: '3' outline, '2' body, '1'
+// shine, '0' transparent. Row 0 is a slime squashing and stretching as it
+// hops, row 1 a coin turning.
+char spritePixel(int row, int f, double u, double v) {
+    const double pi = 3.14159265358979;
+    if (row == 0) {
+        const double squash = std::sin(f * pi / 2) * 0.18;
+        const double rx = 0.8 + squash, ry = 0.62 - squash;
+        const double cy = 0.95 - ry;  // standing on the frame's floor
+        const double r = std::hypot(u / rx, (v - cy) / ry);
+        if (r > 1) return '0';
+        if (r > 0.8) return '3';
+        if (std::hypot(std::fabs(u) - 0.3 * rx, v - cy + 0.15) < 0.1) return '3';  // eyes
+        return std::hypot(u + 0.35 * rx, v - cy + 0.45 * ry) < 0.16 ? '1' : '2';
+    }
+    const double half = 0.85 * std::fabs(std::cos(f * pi / kFrameColumns)) + 0.08;
+    const double r = std::hypot(u / half, v / 0.85);
+    if (r > 1) return '0';
+    if (r > 0.78) return '3';
+    return u < -0.2 * half ? '1' : '2';
+}
+
+// The sprite sheet as an artist saves it: frames of 16 x 16 on a transparent
+// background, grid marks in the separator colour (magenta) in row 0 and
+// column 0, and a key whose code 0 is transparent, so every frame keeps its
+// full size and the device draws code 0 as see-through. The transparent
+// pixels keep leftover RGB under them, as editors leave it; it plays no part.
+void writeSpriteSheet(const std::string& path) {
+    const int width = kFrameColumns * (kFrame + 1) + 1;
+    const int height = kFrameRows * (kFrame + 1) + 1;
+    PixelTable table{width, height, {}};
+    cellpack::testing::PngOptions options;
+    options.type = cellpack::testing::PngColourType::rgba;
+    const std::uint32_t inks[] = {0x00000000, 0x005A9E2F, 0x00A8E07C, 0x00FFFFFF};  // 3, 2, 1
+    std::uint32_t leftover = 12345;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            char c = '0';
+            const bool markRow = y % (kFrame + 1) == 0, markColumn = x % (kFrame + 1) == 0;
+            if (y == 0 || x == 0)
+                c = (y == 0 && markColumn) || (x == 0 && markRow) ? '.' : '0';
+            else if (!markRow && !markColumn) {
+                const int fx = (x - 1) % (kFrame + 1), fy = (y - 1) % (kFrame + 1);
+                const double u = 2.0 * fx / (kFrame - 1) - 1, v = 2.0 * fy / (kFrame - 1) - 1;
+                c = spritePixel((y - 1) / (kFrame + 1), (x - 1) / (kFrame + 1), u, v);
+            }
+            if (x == width - 1 && y >= 1 && y <= 4) c = "3210"[y - 1];
+            leftover = leftover * 1103515245u + 12345u;
+            const bool transparent = c == '0';
+            table.pixels.push_back(c == '.'      ? cellpack::testing::kMagenta
+                                   : transparent ? (leftover >> 8) & 0xFFFFFF
+                                                 : inks[3 - (c - '0')]);
+            options.alpha.push_back(transparent ? 0 : 255);
+        }
+    }
+    cellpack::testing::writeBinaryFile(path, cellpack::testing::encodePng(table, options));
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,5 +249,8 @@ int main(int argc, char** argv) {
         folder + "/worked-example.bmp",
         encodeBmp(cellpack::testing::sheetFromText(cellpack::testing::workedExampleText())));
     writeBinaryFile(folder + "/icons.bmp", encodeBmp(iconSheet()));
+#if CELLPACK_HAS_PNG
+    writeSpriteSheet(folder + "/sprites.png");
+#endif
     return 0;
 }

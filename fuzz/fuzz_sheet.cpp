@@ -1,9 +1,9 @@
 // libFuzzer target for the whole packing pipeline in memory: any bytes that
-// decode as a BMP are read as a cell sheet, sized, and packed exactly as a
-// run of cellpack does. The sizing pass must agree with the encoding pass to
-// the byte, the packed file must pass the reader's validation with the
-// grid's counts, and cellunpack's logic must rebuild a sheet from it that
-// packs into the same file again.
+// decode as a sheet (a BMP or a PNG, by its first bytes) are read as a cell
+// sheet, sized, and packed exactly as a run of cellpack does. The sizing pass
+// must agree with the encoding pass to the byte, the packed file must pass
+// the reader's validation with the grid's counts, and cellunpack's logic must
+// rebuild a sheet from it that packs into the same file again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "bmp/bmp_decoder.h"
 #include "cellpack/cellfile.h"
 #include "console/console.h"
+#include "image/load_sheet.h"
 #include "packfile/pack_sheet.h"
 #include "run/sheet_warnings.h"
 #include "unpack/unpack.h"
@@ -86,7 +87,7 @@ bool anyPaddingCodes(const CellFile& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const BitmapResult decoded = decodeBmp(data, size);
+    const BitmapResult decoded = decodeSheet(data, size);
     if (!decoded.ok()) return 0;
     const Packed packed = pack(decoded.bitmap);
     if (packed.refused) return 0;
@@ -110,6 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const BitmapResult rebuilt = decodeBmp(sheet.data(), sheet.size());
         check(rebuilt.ok());
         check(rebuilt.bitmap.width == plan.width && rebuilt.bitmap.height == plan.height);
+        // The PNG that cellunpack writes shows the same pixels.
+        if (pngBuiltIn()) {
+            std::vector<std::uint8_t> png;
+            check(drawSheetPng(file, plan, png).empty());
+            const BitmapResult fromPng = decodeSheet(png.data(), png.size());
+            check(fromPng.ok() && fromPng.bitmap.pixels == rebuilt.bitmap.pixels);
+        }
 
         // The rebuilt sheet packs into the same file, and its report's cell
         // blocks are the ones cellunpack printed. Codes in the padding come

@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
     int written = 0;
     for (const Picture& picture : {Picture{1, 1, 2}, Picture{5, 3, 2}, Picture{13, 4, 4},
                                    Picture{9, 6, 8}, Picture{33, 2, 8}}) {
-        const PixelTable table = cellpack::testing::purePatternTable(picture.width, picture.height, picture.colours);
+        const PixelTable table =
+            cellpack::testing::purePatternTable(picture.width, picture.height, picture.colours);
         for (const auto& form :
              cellpack::testing::readableBmpForms(paletteBitsFor(picture.colours))) {
             const std::string path = folder + "/seed-" + std::to_string(written++) + ".bmp";

@@ -19,6 +19,7 @@
 
 #include "bmp_forms.h"
 #include "bmp_writer.h"
+#include "fifo_feed.h"
 #include "run/run.h"
 #include "run_binary.h"
 #include "sheet_text.h"
@@ -82,40 +83,11 @@ void expectSamePixels(const BitmapResult& result, const PixelTable& table,
         << form;
 }
 
-// Loads `file` as a sheet given as a pipe is read: through a FIFO whose
-// writer sends `junk` more bytes after it and stops once the reader has gone.
 // Windows has no FIFOs in the file system; the tests that need one skip.
 #ifdef _WIN32
 constexpr const char* kNoFifo = "Windows has no FIFOs in the file system";
 #else
 constexpr const char* kNoFifo = nullptr;
-BitmapResult loadThroughFifo(const ScratchDir& dir, const Bytes& file, std::size_t junk = 0) {
-    std::signal(SIGPIPE, SIG_IGN);  // the writer may outlive the reading end
-    const std::string fifo = dir.file("pipe.bmp");
-    std::remove(fifo.c_str());
-    if (::mkfifo(fifo.c_str(), 0644) != 0) return BitmapResult{{}, "cannot make a FIFO", {}};
-    std::thread writer([&] {
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
-        if (fd < 0) return;
-        auto send = [fd](const std::uint8_t* data, std::size_t size) {
-            while (size > 0) {
-                const ssize_t sent = ::write(fd, data, size);
-                if (sent <= 0) return false;
-                data += sent;
-                size -= static_cast<std::size_t>(sent);
-            }
-            return true;
-        };
-        const Bytes filler(65536, 0x5A);
-        bool open = send(file.data(), file.size());
-        for (std::size_t sent = 0; open && sent < junk; sent += filler.size())
-            open = send(filler.data(), filler.size());
-        ::close(fd);
-    });
-    BitmapResult result = loadBmpFile(fifo.c_str());
-    writer.join();
-    return result;
-}
 #endif
 
 BitmapResult decode(const Bytes& file) {

@@ -12,6 +12,7 @@
 #include "bitmap_fixture.h"
 #include "bmp_writer.h"
 #include "folder_snapshot.h"
+#include "image/load_sheet.h"
 #include "packfile/pack_sheet.h"
 #include "run/pack_options.h"
 #include "run_binary.h"
@@ -311,7 +312,9 @@ std::vector<CliCase> unpackCases() {
                    unpackUsage("unknown option '-x'")),
         unpackCase("UnpackHelp", {"packed.bin", "-h"}, 0, std::string(kUnpackHelpText) + "\n", ""),
         unpackCase("UnpackVersion", {"--version"}, 0,
-                   std::string("cellunpack ") + CELLPACK_VERSION + "\n", ""),
+                   std::string("cellunpack ") + CELLPACK_VERSION +
+                       "\nimage formats: " + std::string(imageFormatsBuiltIn()) + "\n",
+                   ""),
         // --blank: an empty sheet through the same drawing and writing.
         unpackCase("Blank", {"--blank", "6", "8", "9", "blank.bmp"}, 0, "", "",
                    {{"blank.bmp", sheetOf(blank, 0)}}),

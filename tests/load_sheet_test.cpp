@@ -71,5 +71,13 @@ TEST(LoadSheet, BmpIsKnownByItsSignatureNotItsName) {
               systemText(SystemFailure::FileNotFound));
 }
 
+// A PNG given to a build without PNG support is named as such.
+TEST(LoadSheet, WithoutPngAPngSheetIsRefusedAsSuch) {
+    if (pngBuiltIn()) GTEST_SKIP() << "built with PNG";
+    const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    EXPECT_EQ(decodeSheet(png.data(), png.size()).error,
+              "a PNG file, and this cellpack was built without PNG support");
+}
+
 }  // namespace
 }  // namespace cellpack::testing

@@ -13,6 +13,7 @@
 
 #include "bmp_writer.h"
 #include "folder_snapshot.h"
+#include "image/load_sheet.h"
 #include "run_binary.h"
 #include "sheet_text.h"
 
@@ -194,8 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       {'c', 'e', 'l', 'l', 's', '\n', 'x', 'y', 'z', '\n',
                                        '1', '2', '3', '4', '5', '6',  '7', '8', '9', '\n'});
                   },
-                  "cellpack: cannot load sheet 'sheet.bmp': not a BMP file (no 'BM' signature)\n",
-                  false, false},
+                  "cellpack: cannot load sheet 'sheet.bmp': not a BMP", true, false},
         SheetCase{"Truncated",
                   [](const ScratchDir& d) {
                       std::vector<std::uint8_t> bytes = workedExampleBmp();
@@ -543,7 +543,9 @@ TEST_F(OutputTest, HelpVersionAndUsageForms) {
         }
         EXPECT_EQ(snapshot(dir.path()).size(), 0u);
     }
-    EXPECT_EQ(pack({"--version"}).out, version);
+    // The second line names the image formats built in.
+    EXPECT_EQ(pack({"--version"}).out,
+              version + "image formats: " + std::string(imageFormatsBuiltIn()) + "\n");
     const std::string help = pack({"--help"}).out;
     EXPECT_NE(help.find("Exit status"), std::string::npos);
     EXPECT_EQ(help, pack({"-h"}).out);

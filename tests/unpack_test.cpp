@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <set>
 
 #include "bmp/bmp_decoder.h"
 #include "bmp_writer.h"
+#include "image/load_sheet.h"
 #include "layout/layout.h"
 #include "run/run.h"
 #include "run_binary.h"
@@ -103,7 +105,9 @@ protected:
     }
 
     std::string packedPath() const { return dir.file("cells.bin"); }
-    std::string sheetPath() const { return dir.file("sheet.bmp"); }
+    std::string sheetPath() const { return dir.file(sheetName); }
+
+    std::string sheetName = "sheet.bmp";
 
     ScratchDir dir;
 };
@@ -154,36 +158,48 @@ Bytes randomPackedFile(std::mt19937& random) {
     return file;
 }
 
+// The sheet names that cellunpack writes a format for: a BMP, and a PNG
+// (known by its extension in any case) when this build has PNG.
+std::vector<std::string> sheetNames() {
+    std::vector<std::string> names = {"sheet.bmp"};
+    if (pngBuiltIn()) names.push_back("sheet.Png");
+    return names;
+}
+
 TEST_F(Unpack, RandomPackedFilesSurviveTheRoundTripByteForByte) {
-    std::mt19937 random(20261222);
-    constexpr int kFiles = 300;
-    int held = 0;
-    int withColumns = 0;
-    long totalCells = 0;
-    long totalBytes = 0;
-    for (int f = 0; f < kFiles; ++f) {
-        const Bytes packed = randomPackedFile(random);
-        const int cells = packed[1];
-        // Every third file with cells names its own divisor as COLUMNS.
-        std::string columns;
-        if (cells > 0 && f % 3 == 0) {
-            std::vector<int> divisors;
-            for (int d = 1; d <= cells; ++d)
-                if (cells % d == 0) divisors.push_back(d);
-            columns = std::to_string(divisors[random() % divisors.size()]);
-            ++withColumns;
+    for (const std::string& name : sheetNames()) {
+        sheetName = name;
+        SCOPED_TRACE(name);
+        std::mt19937 random(20261222);
+        constexpr int kFiles = 300;
+        int held = 0;
+        int withColumns = 0;
+        long totalCells = 0;
+        long totalBytes = 0;
+        for (int f = 0; f < kFiles; ++f) {
+            const Bytes packed = randomPackedFile(random);
+            const int cells = packed[1];
+            // Every third file with cells names its own divisor as COLUMNS.
+            std::string columns;
+            if (cells > 0 && f % 3 == 0) {
+                std::vector<int> divisors;
+                for (int d = 1; d <= cells; ++d)
+                    if (cells % d == 0) divisors.push_back(d);
+                columns = std::to_string(divisors[random() % divisors.size()]);
+                ++withColumns;
+            }
+            SCOPED_TRACE("file " + std::to_string(f) + ": " + std::to_string(cells) + " cells, " +
+                         std::to_string(packed[2]) + " x " + std::to_string(packed[3]) +
+                         (columns.empty() ? "" : ", COLUMNS " + columns));
+            if (roundTrip(packed, columns.empty() ? nullptr : columns.c_str())) ++held;
+            totalCells += cells;
+            totalBytes += static_cast<long>(packed.size());
         }
-        SCOPED_TRACE("file " + std::to_string(f) + ": " + std::to_string(cells) + " cells, " +
-                     std::to_string(packed[2]) + " x " + std::to_string(packed[3]) +
-                     (columns.empty() ? "" : ", COLUMNS " + columns));
-        if (roundTrip(packed, columns.empty() ? nullptr : columns.c_str())) ++held;
-        totalCells += cells;
-        totalBytes += static_cast<long>(packed.size());
+        EXPECT_EQ(held, kFiles);
+        std::cout << "round trip held for " << held << " of " << kFiles << " random packed files ("
+                  << totalCells << " cells, " << totalBytes << " bytes; " << withColumns
+                  << " with COLUMNS) through " << name << "\n";
     }
-    EXPECT_EQ(held, kFiles);
-    std::cout << "round trip held for " << held << " of " << kFiles << " random packed files ("
-              << totalCells << " cells, " << totalBytes << " bytes; " << withColumns
-              << " with COLUMNS)\n";
 }
 
 TEST_F(Unpack, RebuildsTheWorkedExampleAndPrintsCellpacksBlocks) {
@@ -450,10 +466,11 @@ TEST_F(UnpackBinary, SheetPastTheFileSizeLimitFailsAndLeavesNothingBehind) {
 
 TEST_F(UnpackBinary, RoundTripsThroughBothBinaries) {
     std::mt19937 random(7);
-    for (int f = 0; f < 5; ++f) {
-        const Bytes packed = f == 0 ? workedExampleFile() : randomPackedFile(random);
+    for (int f = 0; f < 10; ++f) {
+        const Bytes packed = f < 2 ? workedExampleFile() : randomPackedFile(random);
         const std::string p = dir.file("p.bin");
-        const std::string s = dir.file("s.bmp");
+        // Every other sheet a PNG, when this build has PNG.
+        const std::string s = dir.file(f % 2 == 1 && pngBuiltIn() ? "s.PNG" : "s.bmp");
         const std::string q = dir.file("q.bin");
         writeBinaryFile(p, packed);
         const CommandResult unpacked = runProgram(CELLUNPACK_BINARY, {p, s});
@@ -463,7 +480,44 @@ TEST_F(UnpackBinary, RoundTripsThroughBothBinaries) {
         ASSERT_EQ(packedAgain.exitStatus, 0) << packedAgain.err;
         EXPECT_EQ(readBinaryFile(q), packed);
         EXPECT_EQ(fromFirstCell(packedAgain.out), unpacked.out);
+        std::filesystem::remove(s);
     }
+}
+
+// A PNG sheet is an 8-bit palette image of the five default colours.
+TEST_F(UnpackBinary, WritesAPaletteOfTheFiveDefaultColoursToAPngName) {
+    if (!pngBuiltIn()) GTEST_SKIP() << "built without PNG";
+    const std::string p = dir.file("p.bin");
+    const std::string s = dir.file("s.png");
+    writeBinaryFile(p, workedExampleFile());
+    ASSERT_EQ(runProgram(CELLUNPACK_BINARY, {p, s}).exitStatus, 0);
+    const Bytes png = readBinaryFile(s);
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png[1], 'P');
+    EXPECT_EQ(png[24], 8);  // bit depth
+    EXPECT_EQ(png[25], 3);  // palette
+    const BitmapResult sheet = loadSheet(s.c_str());
+    ASSERT_TRUE(sheet.ok()) << sheet.error;
+    const std::set<COLORREF> colours(sheet.bitmap.pixels.begin(), sheet.bitmap.pixels.end());
+    EXPECT_EQ(colours, (std::set<COLORREF>{kMagenta, kBlack, kGrey, kLightGrey, kWhite}));
+}
+
+// Without PNG support a .png SHEET is a usage error, found before PACKED
+// is read.
+TEST_F(UnpackBinary, WithoutPngRefusesAPngNameBeforeReadingAnything) {
+    if (pngBuiltIn()) GTEST_SKIP() << "built with PNG";
+    const CommandResult result =
+        runProgram(CELLUNPACK_BINARY, {dir.file("absent.bin"), dir.file("s.png")});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_NE(result.err.find("built without PNG support"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("s.png")));
+}
+
+TEST_F(UnpackBinary, VersionNamesTheImageFormats) {
+    const CommandResult result = runProgram(CELLUNPACK_BINARY, {"--version"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, std::string("cellunpack ") + CELLPACK_VERSION +
+                              "\nimage formats: " + std::string(imageFormatsBuiltIn()) + "\n");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "image/load_sheet.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>

@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "image/load_sheet.h"
 #include "platform/console_output.h"
 #include "platform/process_start.h"
 #include "run/pack_options.h"
 #include "run/run.h"
 
 namespace {
-
 
 // Help and version text is all that such a run produces, so unlike the
 // report a failure to deliver it is a failure of the run.
@@ -36,6 +36,7 @@ int runCommandLine(int argc, char** argv, cellpack::Console& report, cellpack::C
             return finishInformation(report, errors);
         case cellpack::PackCommand::Version:
             report.line("cellpack " CELLPACK_VERSION);
+            report.put("image formats: ").put(cellpack::imageFormatsBuiltIn()).endLine();
             return finishInformation(report, errors);
         case cellpack::PackCommand::Usage:
             printUsage(errors, parsed.usageError);

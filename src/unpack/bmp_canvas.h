@@ -14,7 +14,7 @@ namespace cellpack {
 // A 24-bit bottom-up BMP under construction, drawn into in place so the
 // sheet's pixels are held only once.
 class BmpCanvas {
-  public:
+public:
     BmpCanvas(std::int32_t width, std::int32_t height)
         : width_(width),
           height_(height),
@@ -39,7 +39,7 @@ class BmpCanvas {
 
     std::vector<std::uint8_t> take() { return std::move(bytes_); }
 
-  private:
+private:
     static constexpr std::size_t kHeaderSize = 14 + 40;
 
     void put16(std::size_t at, std::uint32_t value) {

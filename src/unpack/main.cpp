@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "image/load_sheet.h"
 #include "platform/process_start.h"
 #include "run/run.h"
 #include "unpack/unpack.h"
@@ -28,6 +29,7 @@ int runCommandLine(int argc, char** argv, cellpack::Console& report, cellpack::C
             return finishInformation(report, errors);
         case cellpack::UnpackCommand::Version:
             report.line("cellunpack " CELLPACK_VERSION);
+            report.put("image formats: ").put(cellpack::imageFormatsBuiltIn()).endLine();
             return finishInformation(report, errors);
         case cellpack::UnpackCommand::Usage:
             errors.put("cellunpack: ").put(parsed.usageError).endLine();

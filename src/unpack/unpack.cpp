@@ -1,6 +1,7 @@
 #include "unpack/unpack.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,9 +9,13 @@
 #include <span>
 
 #include "image/bitmap.h"
+#include "image/load_sheet.h"
 #include "layout/layout.h"
 #include "output/file_output.h"
 #include "platform/file_probe.h"
+#if CELLPACK_HAS_PNG
+#include "png/png_encoder.h"
+#endif
 #include "run/run.h"
 #include "unpack/bmp_canvas.h"
 
@@ -128,8 +133,11 @@ SheetPlan planSheet(const CellFile& file, std::int32_t columns) {
     return plan;
 }
 
-std::vector<std::uint8_t> drawSheet(const CellFile& file, const SheetPlan& plan) {
-    BmpCanvas canvas(plan.width, plan.height);
+namespace {
+
+// The same drawing into a BMP or into palette indexes for a PNG.
+template <class Canvas>
+void drawInto(Canvas& canvas, const CellFile& file, const SheetPlan& plan) {
     canvas.fill(kDefaultKey.separator);
 
     // Row 0 and column 0: marks in the separator colour, a gap colour between.
@@ -158,7 +166,70 @@ std::vector<std::uint8_t> drawSheet(const CellFile& file, const SheetPlan& plan)
             for (std::int32_t x = 0; x < record.width; ++x)
                 canvas.set(left + x, top + y, colourOfCode(cellRecordPixel(&record, x, y)));
     }
+}
+
+#if CELLPACK_HAS_PNG
+// A sheet as indexes into the five default colours, for an 8-bit palette PNG.
+class IndexCanvas {
+public:
+    IndexCanvas(std::int32_t width, std::int32_t height) {
+        image_.width = width;
+        image_.height = height;
+        image_.palette = {kDefaultKey.separator, kDefaultKey.code3, kDefaultKey.code2,
+                          kDefaultKey.code1, kDefaultKey.code0};
+        image_.indexes.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    }
+
+    void set(std::int32_t x, std::int32_t y, COLORREF colour) {
+        image_.indexes[static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) +
+                       static_cast<std::size_t>(x)] = indexOf(colour);
+    }
+
+    void fill(COLORREF colour) {
+        std::fill(image_.indexes.begin(), image_.indexes.end(), indexOf(colour));
+    }
+
+    const PaletteImage& image() const { return image_; }
+
+private:
+    std::uint8_t indexOf(COLORREF colour) const {
+        const auto at = std::find(image_.palette.begin(), image_.palette.end(), colour);
+        return static_cast<std::uint8_t>(at - image_.palette.begin());
+    }
+
+    PaletteImage image_;
+};
+#endif
+
+}  // namespace
+
+std::vector<std::uint8_t> drawSheet(const CellFile& file, const SheetPlan& plan) {
+    BmpCanvas canvas(plan.width, plan.height);
+    drawInto(canvas, file, plan);
     return canvas.take();
+}
+
+std::string drawSheetPng(const CellFile& file, const SheetPlan& plan,
+                         std::vector<std::uint8_t>& png) {
+#if CELLPACK_HAS_PNG
+    IndexCanvas canvas(plan.width, plan.height);
+    drawInto(canvas, file, plan);
+    return encodePalettePng(canvas.image(), png);
+#else
+    (void)file;
+    (void)plan;
+    (void)png;
+    return "this cellunpack was built without PNG support";
+#endif
+}
+
+bool namesPng(const char* path) {
+    const std::size_t length = std::strlen(path);
+    if (length < 4) return false;
+    const char* end = path + length - 4;
+    return end[0] == '.' && std::tolower(static_cast<unsigned char>(end[1])) == 'p' &&
+           std::tolower(static_cast<unsigned char>(end[2])) == 'n' &&
+           std::tolower(static_cast<unsigned char>(end[3])) == 'g';
 }
 
 void printCellBlocks(const CellFile& file, Console& report) {
@@ -282,10 +353,18 @@ void warnAboutLosses(const CellFile& file, const SheetPlan& plan, const std::str
 }
 
 // The one place where the sheet is drawn and leaves the run, for unpacked
-// and blank sheets alike.
+// and blank sheets alike: a PNG when its name ends in .png, else a BMP.
 int writeSheet(const std::string& sheetPath, const CellFile& file, const SheetPlan& plan,
                Console& errors) {
-    const std::vector<std::uint8_t> sheet = drawSheet(file, plan);
+    std::vector<std::uint8_t> sheet;
+    if (namesPng(sheetPath.c_str())) {
+        if (std::string error = drawSheetPng(file, plan, sheet); !error.empty()) {
+            errors.put("cellunpack: cannot write '").put(sheetPath).put("': ").put(error).endLine();
+            return kExitFailure;
+        }
+    } else {
+        sheet = drawSheet(file, plan);
+    }
     if (sheetPath == "-") {
         if (std::string error = writeToStandardOutput(sheet); !error.empty()) {
             errors.put("cellunpack: cannot write the sheet to standard output: ").put(error);
@@ -304,6 +383,12 @@ int writeSheet(const std::string& sheetPath, const CellFile& file, const SheetPl
 }  // namespace
 
 int runCellunpack(const UnpackOptions& options, Console& report, Console& errors) {
+    if (namesPng(options.sheetPath.c_str()) && !pngBuiltIn()) {
+        errors.put("cellunpack: cannot write '").put(options.sheetPath);
+        errors.put("': this cellunpack was built without PNG support (name the sheet .bmp)");
+        errors.endLine();
+        return usageError(errors);
+    }
     std::int32_t columns = 0;
     if (options.hasColumns && !parseColumns(options.columnsText.c_str(), columns)) {
         errors.put("cellunpack: COLUMNS must be a whole number of 1 or more, not '")

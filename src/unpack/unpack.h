@@ -47,6 +47,15 @@ SheetPlan planSheet(const CellFile& file, std::int32_t columns);
 // separator colour everywhere else.
 std::vector<std::uint8_t> drawSheet(const CellFile& file, const SheetPlan& plan);
 
+// The same sheet as an 8-bit palette PNG of the five default colours, into
+// `png`. Returns an empty string, or why it cannot be written (a build
+// without PNG support).
+std::string drawSheetPng(const CellFile& file, const SheetPlan& plan,
+                         std::vector<std::uint8_t>& png);
+
+// True when `path` ends in ".png", in any case: cellunpack then writes PNG.
+bool namesPng(const char* path);
+
 // Prints for every record the block cellpack's report prints for its cell:
 // "Cell #n:", the four box lines and one preview row per packed row. An
 // empty record prints the box of an empty maxWidth x maxHeight cell.

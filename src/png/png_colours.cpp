@@ -1,0 +1,256 @@
+#include "png/png_colours.h"
+
+// Where the compiler can target SSSE3 for one function and ask the CPU at
+// run time (GCC and Clang on x86-64), 8-bit RGB rows use its byte shuffle.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define CELLPACK_PNG_SSSE3 1
+#include <tmmintrin.h>
+#else
+#define CELLPACK_PNG_SSSE3 0
+#endif
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace cellpack::png {
+namespace {
+
+inline std::uint32_t toLittleEndian(std::uint32_t value) {
+    if constexpr (std::endian::native == std::endian::little) return value;
+    return ((value & 0xFF) << 24) | ((value & 0xFF00) << 8) | ((value >> 8) & 0xFF00) |
+           (value >> 24);
+}
+
+inline std::uint32_t sample16(const std::uint8_t* at) {
+    return (std::uint32_t{at[0]} << 8) | at[1];
+}
+
+inline COLORREF gray(std::uint32_t g) {
+    return colourOf(g, g, g, 255);
+}
+
+// Eight lookups a step: the loop's own overhead is then small beside them.
+void convertEach(const std::uint8_t* row, std::int32_t width, const COLORREF* table,
+                 COLORREF* out) {
+    std::int32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        out[x] = table[row[x]];
+        out[x + 1] = table[row[x + 1]];
+        out[x + 2] = table[row[x + 2]];
+        out[x + 3] = table[row[x + 3]];
+        out[x + 4] = table[row[x + 4]];
+        out[x + 5] = table[row[x + 5]];
+        out[x + 6] = table[row[x + 6]];
+        out[x + 7] = table[row[x + 7]];
+    }
+    for (; x < width; ++x) out[x] = table[row[x]];
+}
+
+// Two pixels a lookup: a 16-bit load of two samples, an 8-byte load of their
+// two values, one store.
+void convertPairs(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
+                  COLORREF* out) {
+    const std::uint64_t* pairs = format.pairs.data();
+    std::int32_t x = 0;
+    const auto pairAt = [&](std::int32_t at) {
+        std::uint16_t two = 0;
+        std::memcpy(&two, row + at, sizeof two);
+        std::memcpy(out + at, pairs + two, sizeof(std::uint64_t));
+    };
+    for (; x + 8 <= width; x += 8) {
+        pairAt(x);
+        pairAt(x + 2);
+        pairAt(x + 4);
+        pairAt(x + 6);
+    }
+    for (; x + 2 <= width; x += 2) pairAt(x);
+    if (x < width) out[x] = format.table[row[x]];
+}
+
+void convertTable(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
+                  COLORREF* out) {
+    if (!format.pairs.empty()) return convertPairs(row, width, format, out);
+    convertEach(row, width, format.table.data(), out);
+}
+
+void convertGray16(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
+                   COLORREF* out) {
+    for (std::int32_t x = 0; x < width; ++x) {
+        const std::uint32_t v = sample16(row + 2 * x);
+        out[x] = format.hasTransparentSample && v == format.transparentGray ? kTransparent
+                                                                            : gray(scale16(v));
+    }
+}
+
+template <int Bytes>
+std::uint32_t sampleAt(const std::uint8_t* at) {
+    if constexpr (Bytes == 1) return at[0];
+    return sample16(at);
+}
+
+template <int Bytes>
+std::uint32_t to8(std::uint32_t value) {
+    if constexpr (Bytes == 1) return value;
+    return scale16(value);
+}
+
+// Opaque 8-bit RGB, the common case: red, green and blue are already in
+// COLORREF's byte order, so each pixel but the last is one 4-byte load with
+// the next pixel's red masked off, four pixels a step.
+inline COLORREF rgbAt(const std::uint8_t* at) {
+    std::uint32_t rgbx = 0;
+    std::memcpy(&rgbx, at, sizeof rgbx);
+    return toLittleEndian(rgbx) & 0x00FFFFFFu;
+}
+
+#if CELLPACK_PNG_SSSE3
+// Four pixels a shuffle: a 16-byte load holds five and a third pixels, of
+// which the shuffle spreads the first four into four values with a zero top
+// byte. Only for machines with SSSE3, checked once at run time.
+__attribute__((target("ssse3"))) std::int32_t convertOpaqueRgb8Ssse3(const std::uint8_t* row,
+                                                                     std::int32_t width,
+                                                                     COLORREF* out) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    std::int32_t x = 0;
+    // Pixel x + 5 is the first the load may touch beyond the four it uses.
+    for (; x + 6 <= width; x += 4) {
+        const __m128i bytes = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(row + 3 * static_cast<std::size_t>(x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(bytes, spread));
+    }
+    return x;
+}
+
+bool hasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3") != 0;
+    return has;
+}
+#endif
+
+void convertOpaqueRgb8(const std::uint8_t* row, std::int32_t width, COLORREF* out) {
+    std::int32_t x = 0;
+#if CELLPACK_PNG_SSSE3
+    if (hasSsse3()) {
+        x = convertOpaqueRgb8Ssse3(row, width, out);
+        row += 3 * static_cast<std::size_t>(x);
+    }
+#endif
+    for (; x + 5 <= width; x += 4, row += 12) {
+        out[x] = rgbAt(row);
+        out[x + 1] = rgbAt(row + 3);
+        out[x + 2] = rgbAt(row + 6);
+        out[x + 3] = rgbAt(row + 9);
+    }
+    for (; x + 1 < width; ++x, row += 3) out[x] = rgbAt(row);
+    if (x < width)
+        out[x] =
+            std::uint32_t{row[0]} | (std::uint32_t{row[1]} << 8) | (std::uint32_t{row[2]} << 16);
+}
+
+template <int Bytes>
+void convertRgb(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
+                COLORREF* out) {
+    if (Bytes == 1 && !format.hasTransparentSample) return convertOpaqueRgb8(row, width, out);
+    for (std::int32_t x = 0; x < width; ++x, row += 3 * Bytes) {
+        const std::uint32_t r = sampleAt<Bytes>(row);
+        const std::uint32_t g = sampleAt<Bytes>(row + Bytes);
+        const std::uint32_t b = sampleAt<Bytes>(row + 2 * Bytes);
+        if (format.hasTransparentSample && r == format.transparentRgb[0] &&
+            g == format.transparentRgb[1] && b == format.transparentRgb[2])
+            out[x] = kTransparent;
+        else
+            out[x] = colourOf(to8<Bytes>(r), to8<Bytes>(g), to8<Bytes>(b), 255);
+    }
+}
+
+template <int Bytes>
+void convertGrayAlpha(const std::uint8_t* row, std::int32_t width, COLORREF* out) {
+    for (std::int32_t x = 0; x < width; ++x, row += 2 * Bytes) {
+        const std::uint32_t g = to8<Bytes>(sampleAt<Bytes>(row));
+        out[x] = colourOf(g, g, g, to8<Bytes>(sampleAt<Bytes>(row + Bytes)));
+    }
+}
+
+template <int Bytes>
+void convertRgba(const std::uint8_t* row, std::int32_t width, COLORREF* out) {
+    for (std::int32_t x = 0; x < width; ++x, row += 4 * Bytes)
+        out[x] =
+            colourOf(to8<Bytes>(sampleAt<Bytes>(row)), to8<Bytes>(sampleAt<Bytes>(row + Bytes)),
+                     to8<Bytes>(sampleAt<Bytes>(row + 2 * Bytes)),
+                     to8<Bytes>(sampleAt<Bytes>(row + 3 * Bytes)));
+}
+
+}  // namespace
+
+void setPaletteTable(RowFormat& format, const std::uint8_t (*rgb)[3], std::int32_t count,
+                     const std::uint8_t* alpha, std::int32_t alphaCount) {
+    format.tableSize = count;
+    for (std::int32_t i = 0; i < count; ++i)
+        format.table[static_cast<std::size_t>(i)] =
+            colourOf(rgb[i][0], rgb[i][1], rgb[i][2], i < alphaCount ? alpha[i] : 255);
+}
+
+void setGrayTable(RowFormat& format) {
+    format.tableSize = 1 << format.depth;
+    for (std::int32_t v = 0; v < format.tableSize; ++v) {
+        const auto value = static_cast<std::uint32_t>(v);
+        format.table[static_cast<std::size_t>(v)] =
+            format.hasTransparentSample && value == format.transparentGray
+                ? kTransparent
+                : gray(scaleGray(value, format.depth));
+    }
+}
+
+void setPairTable(RowFormat& format, std::int64_t pixels) {
+    // Filling the table costs about as much as converting 2^17 pixels.
+    if (pixels < (std::int64_t{1} << 20)) return;
+    format.pairs.resize(std::size_t{1} << 16);
+    for (std::size_t two = 0; two < format.pairs.size(); ++two) {
+        // The first sample in memory is the low byte of a 16-bit load on a
+        // little-endian machine, the high byte on a big-endian one.
+        std::uint8_t bytes[2];
+        const auto value = static_cast<std::uint16_t>(two);
+        std::memcpy(bytes, &value, sizeof value);
+        const std::uint64_t first = format.table[bytes[0]];
+        const std::uint64_t second = format.table[bytes[1]];
+        std::uint64_t both = 0;
+        const COLORREF values[2] = {static_cast<COLORREF>(first), static_cast<COLORREF>(second)};
+        std::memcpy(&both, values, sizeof both);
+        format.pairs[two] = both;
+    }
+}
+
+std::int32_t findIndexBeyond(const std::uint8_t* row, std::int32_t width, const RowFormat& format) {
+    if (format.tableSize >= (1 << format.depth)) return -1;
+    // The highest index first, in a loop without an early exit that the
+    // compiler turns into vector code; the place only when there is one.
+    std::uint8_t highest = 0;
+    for (std::int32_t x = 0; x < width; ++x) highest = std::max(highest, row[x]);
+    if (highest < format.tableSize) return -1;
+    for (std::int32_t x = 0; x < width; ++x)
+        if (row[x] >= format.tableSize) return x;
+    return -1;
+}
+
+void convertRow(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
+                COLORREF* out) {
+    const bool wide = format.depth == 16;
+    switch (format.type) {
+        case ColourType::palette:
+            return convertTable(row, width, format, out);
+        case ColourType::gray:
+            return wide ? convertGray16(row, width, format, out)
+                        : convertTable(row, width, format, out);
+        case ColourType::rgb:
+            return wide ? convertRgb<2>(row, width, format, out)
+                        : convertRgb<1>(row, width, format, out);
+        case ColourType::grayAlpha:
+            return wide ? convertGrayAlpha<2>(row, width, out)
+                        : convertGrayAlpha<1>(row, width, out);
+        case ColourType::rgba:
+            return wide ? convertRgba<2>(row, width, out) : convertRgba<1>(row, width, out);
+    }
+}
+
+}  // namespace cellpack::png
