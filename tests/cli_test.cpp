@@ -418,6 +418,23 @@ std::vector<CliCase> unpackCases() {
     };
 }
 
+#ifdef _WIN32
+// Spellings of one file that only Windows has: letters in another case and
+// backslashes. On Linux these name other files.
+std::vector<CliCase> windowsSpellingCases() {
+    const std::string unpackSameFile =
+        " are the same file; unpacking would overwrite the packed file\n";
+    return {
+        packCase("SameInOtherLetterCase", {"sheet.bmp", "SHEET.BMP"}, 1, "",
+                 sameFile("'sheet.bmp'", "'SHEET.BMP'")),
+        packCase("SameThroughDotBackslash", {"sheet.bmp", ".\\sheet.bmp"}, 1, "",
+                 sameFile("'sheet.bmp'", "'.\\sheet.bmp'")),
+        unpackCase("UnpackSameInOtherLetterCase", {"packed.bin", "Packed.Bin"}, 1, "",
+                   "cellunpack: PACKED 'packed.bin' and SHEET 'Packed.Bin'" + unpackSameFile),
+    };
+}
+#endif
+
 class CommandLines : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(CommandLines, GiveTheirStatusStreamsAndFiles) {
@@ -462,6 +479,10 @@ std::string caseName(const ::testing::TestParamInfo<CliCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Cellpack, CommandLines, ::testing::ValuesIn(packCases()), caseName);
 INSTANTIATE_TEST_SUITE_P(Cellunpack, CommandLines, ::testing::ValuesIn(unpackCases()), caseName);
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(WindowsSpellings, CommandLines,
+                         ::testing::ValuesIn(windowsSpellingCases()), caseName);
+#endif
 
 // A blank sheet packs into its header and empty records, for any count,
 // size and column count, and its grid has the columns asked for.
