@@ -4,7 +4,9 @@
 // it was and a success to write exactly the files it should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +30,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 const Bytes kOldContent = {'o', 'l', 'd', '\n'};
 
+std::string textOf(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // Sheets with something odd about them, each giving one warning.
 const std::vector<std::string> kCleanSheet = singleCellSheet({"3210", "0..3"});
 const std::vector<std::string> kNoColumnMarks = {"-----.", ".----3", "-----2", "-----1", ".----0"};
@@ -46,6 +52,21 @@ Bytes mixedAlphaBmp() {
     options.bitsPerPixel = 32;
     Bytes file = encodeBmp(sheetFromText(kCleanSheet), options);
     file[pixelDataOffset(file) + 3] = 0;
+    return file;
+}
+
+// The bytes a text stream changes on Windows: CR LF read as LF, Ctrl-Z read
+// as the end, LF written as CR LF. Data through standard input and output
+// holds them to show it passes untranslated.
+const Bytes kTextControls = {'\r', '\n', 0x1A};
+
+// The clean sheet with kTextControls in unused bytes before its pixels.
+Bytes cleanBmpWithTextControls() {
+    BmpOptions options;
+    options.gapBytes = static_cast<std::uint32_t>(kTextControls.size());
+    Bytes file = encodeBmp(sheetFromText(kCleanSheet), options);
+    std::copy(kTextControls.begin(), kTextControls.end(),
+              file.begin() + pixelDataOffset(file) - std::ssize(kTextControls));
     return file;
 }
 
@@ -118,6 +139,11 @@ Bytes blankFile(std::uint8_t count, std::uint8_t width, std::uint8_t height) {
     return bytes;
 }
 
+// A packed file whose header is 02 0D 0A 1A: kTextControls.
+Bytes blankFileWithTextControls() {
+    return blankFile(kTextControls[0], kTextControls[1], kTextControls[2]);
+}
+
 // Every case runs in a fresh copy of this folder.
 void prepareFolder(const ScratchDir& dir) {
     writeBinaryFile(dir.file("sheet.bmp"), encodeBmp(sheetFromText(workedExampleText())));
@@ -126,9 +152,13 @@ void prepareFolder(const ScratchDir& dir) {
     writeBinaryFile(dir.file("--help"), encodeBmp(sheetFromText(kCleanSheet)));
     writeBinaryFile(dir.file("cells.bin"), kOldContent);
     writeBinaryFile(dir.file("packed.bin"), workedExampleFile());
-    fs::create_symlink("sheet.bmp", dir.file("link.bmp"));
     fs::create_hard_link(dir.file("sheet.bmp"), dir.file("hard.bmp"));
+#ifndef _WIN32
+    // Making a symbolic link needs a privilege on Windows; the cases that
+    // use these links skip there.
+    fs::create_symlink("sheet.bmp", dir.file("link.bmp"));
     fs::create_symlink("packed.bin", dir.file("packed-link.bin"));
+#endif
     writeBinaryFile(dir.file("nocols.bmp"), encodeBmp(sheetFromText(kNoColumnMarks)));
     writeBinaryFile(dir.file("norows.bmp"), encodeBmp(sheetFromText(kNoRowMarks)));
     writeBinaryFile(dir.file("short.bmp"), encodeBmp(sheetFromText(kShortKey)));
@@ -136,6 +166,9 @@ void prepareFolder(const ScratchDir& dir) {
     writeBinaryFile(dir.file("sepcode.bmp"), encodeBmp(sheetFromText(kSeparatorIsCode3)));
     writeBinaryFile(dir.file("foreign.bmp"), encodeBmp(sheetFromText(kForeignInTwoCells)));
     writeBinaryFile(dir.file("alpha.bmp"), mixedAlphaBmp());
+    writeBinaryFile(dir.file("controls.bmp"), cleanBmpWithTextControls());
+    writeBinaryFile(dir.file("controls.bin"), blankFileWithTextControls());
+    writeBinaryFile(dir.file("controls-blank.bmp"), sheetOf(blankFileWithTextControls(), 0));
 }
 
 struct CliCase {
@@ -148,6 +181,8 @@ struct CliCase {
     std::string out;
     std::string err;
     std::map<std::string, Bytes> written;  // files the run creates or replaces
+    bool dataOnStdout = false;             // `out` is binary data, compared byte for byte
+    std::string notOnWindows;              // why the case cannot run on Windows, if it cannot
 };
 
 void PrintTo(const CliCase& c, std::ostream* os) {
@@ -156,14 +191,14 @@ void PrintTo(const CliCase& c, std::ostream* os) {
 
 CliCase packCase(std::string name, std::vector<std::string> args, int exitStatus, std::string out,
                  std::string err, std::map<std::string, Bytes> written = {}) {
-    return {std::move(name), CELLPACK_BINARY, std::move(args),   "", "", exitStatus,
-            std::move(out),  std::move(err),  std::move(written)};
+    return {std::move(name), CELLPACK_BINARY, std::move(args),    "",    "", exitStatus,
+            std::move(out),  std::move(err),  std::move(written), false, ""};
 }
 
 CliCase unpackCase(std::string name, std::vector<std::string> args, int exitStatus, std::string out,
                    std::string err, std::map<std::string, Bytes> written = {}) {
-    return {std::move(name), CELLUNPACK_BINARY, std::move(args),   "", "", exitStatus,
-            std::move(out),  std::move(err),    std::move(written)};
+    return {std::move(name), CELLUNPACK_BINARY, std::move(args),    "",    "", exitStatus,
+            std::move(out),  std::move(err),    std::move(written), false, ""};
 }
 
 CliCase withStdin(CliCase c, std::string file) {
@@ -175,6 +210,28 @@ CliCase appendingStdoutTo(CliCase c, std::string file) {
     c.appendStdoutTo = std::move(file);
     return c;
 }
+
+// Standard output carries data: on Windows it must arrive untranslated, so
+// it is compared as the bytes written, not as text.
+CliCase withDataOnStdout(CliCase c) {
+    c.dataOnStdout = true;
+    return c;
+}
+
+CliCase notOnWindows(CliCase c, std::string why) {
+    c.notOnWindows = std::move(why);
+    return c;
+}
+
+const char* const kNoSymbolicLinks = "making a symbolic link needs a privilege on Windows";
+
+// A device that is always full: Linux's /dev/full, which Wine shows on its
+// drive Z: (the Linux root). Windows itself has none.
+#ifdef _WIN32
+const char* const kFullDevice = "Z:\\dev\\full";
+#else
+const char* const kFullDevice = "/dev/full";
+#endif
 
 std::vector<CliCase> packCases() {
     const std::string warning = workedExampleWarning();
@@ -191,8 +248,9 @@ std::vector<CliCase> packCases() {
                  sameFile("'sheet.bmp'", "'sheet.bmp'")),
         packCase("SameThroughDotSlash", {"sheet.bmp", "./sheet.bmp"}, 1, "",
                  sameFile("'sheet.bmp'", "'./sheet.bmp'")),
-        packCase("SameThroughSymbolicLink", {"sheet.bmp", "link.bmp"}, 1, "",
-                 sameFile("'sheet.bmp'", "'link.bmp'")),
+        notOnWindows(packCase("SameThroughSymbolicLink", {"sheet.bmp", "link.bmp"}, 1, "",
+                              sameFile("'sheet.bmp'", "'link.bmp'")),
+                     kNoSymbolicLinks),
         packCase("SameThroughHardLink", {"hard.bmp", "sheet.bmp"}, 1, "",
                  sameFile("'hard.bmp'", "'sheet.bmp'")),
         withStdin(packCase("StandardInputIsOut", {"-", "sheet.bmp"}, 1, "",
@@ -219,16 +277,25 @@ std::vector<CliCase> packCases() {
                            {{"cells.bin", worked}}),
                   "sheet.bmp"),
         // The data alone on standard output, the report on standard error.
-        packCase("PackedFileToStandardOutput", {"sheet.bmp", "-"}, 0,
-                 std::string(worked.begin(), worked.end()),
-                 workedReportFor("sheet.bmp", "-") + warning),
-        withStdin(packCase("StandardInputToStandardOutput", {"-q", "-", "-"}, 0,
-                           std::string(clean.bytes.begin(), clean.bytes.end()), ""),
-                  "clean.bmp"),
+        withDataOnStdout(packCase("PackedFileToStandardOutput", {"sheet.bmp", "-"}, 0,
+                                  std::string(worked.begin(), worked.end()),
+                                  workedReportFor("sheet.bmp", "-") + warning)),
+        withDataOnStdout(
+            withStdin(packCase("StandardInputToStandardOutput", {"-q", "-", "-"}, 0,
+                               std::string(clean.bytes.begin(), clean.bytes.end()), ""),
+                      "clean.bmp")),
+        // Data holding CR LF and Ctrl-Z passes both ways untranslated.
+        withStdin(packCase("TextControlsFromStandardInput", {"-q", "-", "cells.bin"}, 0, "", "",
+                           {{"cells.bin", clean.bytes}}),
+                  "controls.bmp"),
+        withDataOnStdout(packCase("TextControlsToStandardOutput", {"-q", "controls-blank.bmp", "-"},
+                                  0, textOf(blankFileWithTextControls()), "")),
         appendingStdoutTo(packCase("StandardOutputFull", {"-q", "sheet.bmp", "-"}, 1, "",
-                                   warning + "cellpack: cannot write the packed file to standard "
-                                             "output: No space left on device\n"),
-                          "/dev/full"),
+                                   warning +
+                                       "cellpack: cannot write the packed file to standard "
+                                       "output: " +
+                                       systemText(SystemFailure::DiskFull) + "\n"),
+                          kFullDevice),
         // Paths that look like options.
         packCase("PathAfterDoubleDash", {"-q", "--", "-odd.bmp", "out.bin"}, 0, "", "",
                  {{"out.bin", clean.bytes}}),
@@ -292,8 +359,10 @@ std::vector<CliCase> unpackCases() {
         unpackCase("UnpackPlain", {"packed.bin", "out.bmp"}, 0, blocks, "", {{"out.bmp", sheet}}),
         unpackCase("UnpackSameName", {"packed.bin", "packed.bin"}, 1, "",
                    "cellunpack: PACKED 'packed.bin' and SHEET 'packed.bin'" + sameFile),
-        unpackCase("UnpackSameThroughLink", {"packed-link.bin", "packed.bin"}, 1, "",
-                   "cellunpack: PACKED 'packed-link.bin' and SHEET 'packed.bin'" + sameFile),
+        notOnWindows(
+            unpackCase("UnpackSameThroughLink", {"packed-link.bin", "packed.bin"}, 1, "",
+                       "cellunpack: PACKED 'packed-link.bin' and SHEET 'packed.bin'" + sameFile),
+            kNoSymbolicLinks),
         withStdin(
             unpackCase("UnpackStandardInputIsSheet", {"-", "packed.bin"}, 1, "",
                        "cellunpack: PACKED (standard input) and SHEET 'packed.bin'" + sameFile),
@@ -301,11 +370,18 @@ std::vector<CliCase> unpackCases() {
         unpackCase("UnpackQuiet", {"-q", "packed.bin", "out.bmp"}, 0, "", "", {{"out.bmp", sheet}}),
         unpackCase("UnpackColumns", {"packed.bin", "out.bmp", "4"}, 0, blocks, "",
                    {{"out.bmp", sheetOf(worked, 4)}}),
-        unpackCase("UnpackSheetToStandardOutput", {"packed.bin", "-"}, 0,
-                   std::string(sheet.begin(), sheet.end()), blocks),
+        withDataOnStdout(unpackCase("UnpackSheetToStandardOutput", {"packed.bin", "-"}, 0,
+                                    std::string(sheet.begin(), sheet.end()), blocks)),
         withStdin(unpackCase("UnpackFromStandardInput", {"-", "out.bmp"}, 0, blocks, "",
                              {{"out.bmp", sheet}}),
                   "packed.bin"),
+        withStdin(unpackCase("UnpackTextControlsFromStandardInput", {"-q", "-", "out.bmp"}, 0, "",
+                             "", {{"out.bmp", sheetOf(blankFileWithTextControls(), 0)}}),
+                  "controls.bin"),
+        // A sheet 10 pixels wide: its header holds an LF byte.
+        withDataOnStdout(unpackCase("UnpackTextControlsToStandardOutput",
+                                    {"-q", "--blank", "1", "8", "1", "-"}, 0,
+                                    textOf(sheetOf(blankFile(1, 8, 1), 0)), "")),
         unpackCase("UnpackFourArguments", {"packed.bin", "out.bmp", "2", "cells.bin"}, 2, "",
                    unpackUsage("unexpected argument 'cells.bin' after PACKED, SHEET and COLUMNS")),
         unpackCase("UnpackUnknownOption", {"-x", "packed.bin", "out.bmp"}, 2, "",
@@ -320,13 +396,13 @@ std::vector<CliCase> unpackCases() {
                    {{"blank.bmp", sheetOf(blank, 0)}}),
         unpackCase("BlankWithColumns", {"--blank", "6", "8", "9", "blank.bmp", "6"}, 0, "", "",
                    {{"blank.bmp", sheetOf(blank, 6)}}),
-        unpackCase(
+        withDataOnStdout(unpackCase(
             "BlankToStandardOutput", {"-q", "--blank", "1", "1", "1", "-"}, 0,
             [] {
                 const Bytes one = sheetOf(blankFile(1, 1, 1), 0);
                 return std::string(one.begin(), one.end());
             }(),
-            ""),
+            "")),
         unpackCase("BlankCountZero", {"--blank", "0", "8", "9", "blank.bmp"}, 2, "",
                    unpackUsage("COUNT must be a whole number from 1 to 255, not '0'")),
         unpackCase("BlankWidthTooLarge", {"--blank", "6", "256", "9", "blank.bmp"}, 2, "",
@@ -345,10 +421,32 @@ std::vector<CliCase> unpackCases() {
     };
 }
 
+#ifdef _WIN32
+// Spellings of one file that only Windows has: letters in another case and
+// backslashes. On Linux these name other files.
+std::vector<CliCase> windowsSpellingCases() {
+    const std::string unpackSameFile =
+        " are the same file; unpacking would overwrite the packed file\n";
+    return {
+        packCase("SameInOtherLetterCase", {"sheet.bmp", "SHEET.BMP"}, 1, "",
+                 sameFile("'sheet.bmp'", "'SHEET.BMP'")),
+        packCase("SameThroughDotBackslash", {"sheet.bmp", ".\\sheet.bmp"}, 1, "",
+                 sameFile("'sheet.bmp'", "'.\\sheet.bmp'")),
+        unpackCase("UnpackSameInOtherLetterCase", {"packed.bin", "Packed.Bin"}, 1, "",
+                   "cellunpack: PACKED 'packed.bin' and SHEET 'Packed.Bin'" + unpackSameFile),
+    };
+}
+#endif
+
 class CommandLines : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(CommandLines, GiveTheirStatusStreamsAndFiles) {
     const CliCase& c = GetParam();
+#ifdef _WIN32
+    if (!c.notOnWindows.empty()) GTEST_SKIP() << c.notOnWindows;
+    if (c.appendStdoutTo == kFullDevice && !std::ofstream(kFullDevice).is_open())
+        GTEST_SKIP() << "no device that is always full on this system (only Wine has one)";
+#endif
     ScratchDir dir;
     prepareFolder(dir);
     std::map<std::string, std::string> before = snapshot(dir.path());
@@ -360,12 +458,12 @@ TEST_P(CommandLines, GiveTheirStatusStreamsAndFiles) {
     if (!c.appendStdoutTo.empty()) {
         options.stdoutSetup = StdoutSetup::Appended;
         options.stdoutPath =
-            c.appendStdoutTo[0] == '/' ? c.appendStdoutTo : dir.file(c.appendStdoutTo);
+            c.appendStdoutTo == kFullDevice ? c.appendStdoutTo : dir.file(c.appendStdoutTo);
     }
     const CommandResult result = runProgramWith(c.program, c.args, options);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitStatus, c.exitStatus);
-    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(c.dataOnStdout ? result.rawOut : result.out, c.out);
     EXPECT_EQ(result.err, c.err);
 
     std::map<std::string, std::string> after = snapshot(dir.path());
@@ -384,6 +482,10 @@ std::string caseName(const ::testing::TestParamInfo<CliCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Cellpack, CommandLines, ::testing::ValuesIn(packCases()), caseName);
 INSTANTIATE_TEST_SUITE_P(Cellunpack, CommandLines, ::testing::ValuesIn(unpackCases()), caseName);
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(WindowsSpellings, CommandLines,
+                         ::testing::ValuesIn(windowsSpellingCases()), caseName);
+#endif
 
 // A blank sheet packs into its header and empty records, for any count,
 // size and column count, and its grid has the columns asked for.

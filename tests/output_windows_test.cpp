@@ -111,9 +111,7 @@ TEST_F(WindowsOutput, ReportReachesAFileAsCrLfTextAndThePackedFileAsBytes) {
     const CommandResult result = pack({"sheet.bmp", "cells.bin"});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.rawOut, withCrLf(workedExampleReport()));
-    EXPECT_EQ(result.err, "");
-    // The packed file holds bytes 0x0A and 0x0D nowhere near a newline's
-    // meaning; any text translation would change its length.
+    EXPECT_EQ(result.err, workedExampleWarning());
     EXPECT_EQ(readFile(dir.path() / "cells.bin"), workedExampleFile());
 }
 
@@ -152,7 +150,7 @@ TEST_F(WindowsOutput, PathsWithSpacesAndNonAsciiCharactersAreEchoedAndUsed) {
         writeFile(dir.path() / utf8Path(c.sheet), workedExampleBmp());
         const CommandResult result = pack({c.sheet, c.out});
         EXPECT_EQ(result.exitStatus, 0) << result.err;
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, workedExampleWarning(c.sheet));
         const std::string expectedStart = c.sheet + "\n" + c.out + "\nCreating Main Bitmap\n";
         EXPECT_EQ(result.out.substr(0, expectedStart.size()), expectedStart);
         EXPECT_EQ(readFile(dir.path() / utf8Path(c.out)), workedExampleFile());
@@ -242,7 +240,8 @@ TEST_P(WindowsUnwritableTarget, FailsWithTheReasonAndChangesNothing) {
     }());
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.err, "cellpack: cannot write '" + c.target + "': " + c.reason() + "\n");
+    EXPECT_EQ(result.err, workedExampleWarning() + "cellpack: cannot write '" + c.target +
+                              "': " + c.reason() + "\n");
     // The report is complete: the failure comes only at the very end.
     EXPECT_NE(result.out.find("Cell #3:"), std::string::npos);
     EXPECT_EQ(snapshot(dir.path()), before);
@@ -288,7 +287,7 @@ TEST_F(WindowsOutput, FullDiskFailsAndLeavesNoTemporaryFile) {
     const auto before = snapshot(dir.path());
     const CommandResult result = pack({"sheet.bmp", device});
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.err, "cellpack: cannot write '" + device +
+    EXPECT_EQ(result.err, workedExampleWarning() + "cellpack: cannot write '" + device +
                               "': " + systemText(SystemFailure::DiskFull) + "\n");
     EXPECT_EQ(snapshot(dir.path()), before);
 }
@@ -307,7 +306,7 @@ TEST_F(WindowsOutput, ExistingFileIsReplacedWholeByANewFile) {
 
     const CommandResult result = pack({"sheet.bmp", "cells.bin"});
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, workedExampleWarning());
     EXPECT_EQ(readFile(dir.path() / "cells.bin"), workedExampleFile());
     // A new file took the old one's place, rather than the old one being
     // overwritten where it stood: the other link keeps the old content.
@@ -322,7 +321,7 @@ TEST_F(WindowsOutput, NulDeviceIsWrittenInPlaceNeverCreated) {
         SCOPED_TRACE(target);
         const CommandResult result = pack({"sheet.bmp", target});
         EXPECT_EQ(result.exitStatus, 0);
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, workedExampleWarning());
         EXPECT_EQ(snapshot(dir.path()).size(), 1u);  // only the sheet
     }
 }

@@ -1,7 +1,5 @@
 #include "folder_snapshot.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -12,20 +10,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The entry itself, never what a symbolic link leads to: a link is
+// described by its target's name, so replacing the link or the file behind
+// it both show.
+std::string describeEntry(const fs::path& path, const fs::file_status& status) {
+    std::string description = std::to_string(static_cast<int>(status.type())) + ":" +
+                              std::to_string(static_cast<unsigned>(status.permissions())) + ":";
+    if (status.type() == fs::file_type::regular) {
+        const std::vector<std::uint8_t> bytes = readBinaryFile(path.string());
+        description.append(bytes.begin(), bytes.end());
+    } else if (status.type() == fs::file_type::symlink) {
+        description += fs::read_symlink(path).string();
+    }
+    return description;
+}
+
 void describeFolder(const fs::path& root, const fs::path& folder,
                     std::map<std::string, std::string>& entries) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        std::string description = std::to_string(info.st_mode) + ":";
-        if (S_ISREG(info.st_mode)) {
-            const std::vector<std::uint8_t> bytes = readBinaryFile(entry.path().string());
-            description.append(bytes.begin(), bytes.end());
-        } else if (S_ISLNK(info.st_mode)) {
-            description += fs::read_symlink(entry.path()).string();
-        }
-        entries[entry.path().lexically_relative(root).string()] = description;
-        if (S_ISDIR(info.st_mode)) describeFolder(root, entry.path(), entries);
+        const fs::file_status status = entry.symlink_status();
+        entries[entry.path().lexically_relative(root).string()] =
+            describeEntry(entry.path(), status);
+        if (status.type() == fs::file_type::directory) describeFolder(root, entry.path(), entries);
     }
 }
 

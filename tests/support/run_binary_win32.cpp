@@ -100,6 +100,23 @@ HANDLE inheritableFile(const std::filesystem::path& path) {
                        &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// An existing file as the child's standard input.
+HANDLE inheritableInput(const std::filesystem::path& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileW(path.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// An existing file that every write of the child goes to the end of, as
+// `>> FILE` does: append access without write access lets the system put
+// each write at the current end and keeps what is there.
+HANDLE inheritableAppend(const std::filesystem::path& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileW(path.wstring().c_str(), FILE_GENERIC_WRITE & ~FILE_WRITE_DATA,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 // Reads up to and including the first newline, then closes the pipe, as
 // `| head -1` does.
 std::string readOneLineAndClose(HANDLE pipe) {
@@ -144,13 +161,24 @@ CommandResult run(const std::string& program, const std::vector<std::string>& ar
         SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0);
     } else if (options.stdoutSetup == StdoutSetup::Captured) {
         childOut = inheritableFile(outPath);
+    } else if (options.stdoutSetup == StdoutSetup::Appended) {
+        childOut = inheritableAppend(widen(options.stdoutPath));
+    }
+    HANDLE childIn = nullptr;  // nullptr: the child has no standard input
+    if (!options.stdinPath.empty()) childIn = inheritableInput(widen(options.stdinPath));
+    if (childOut == INVALID_HANDLE_VALUE || childIn == INVALID_HANDLE_VALUE) {
+        if (childOut != nullptr && childOut != INVALID_HANDLE_VALUE) CloseHandle(childOut);
+        if (childIn != nullptr && childIn != INVALID_HANDLE_VALUE) CloseHandle(childIn);
+        if (pipeRead != nullptr) CloseHandle(pipeRead);
+        result.err = "cannot open the standard input or output of " + program;
+        return result;
     }
     HANDLE childErr = inheritableFile(errPath);
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nullptr;
+    startup.hStdInput = childIn;
     startup.hStdOutput = childOut;
     startup.hStdError = childErr;
     const std::wstring programW = programPath(program);
@@ -162,6 +190,7 @@ CommandResult run(const std::string& program, const std::vector<std::string>& ar
                        nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &process);
     if (childOut != nullptr && childOut != INVALID_HANDLE_VALUE) CloseHandle(childOut);
     if (childErr != INVALID_HANDLE_VALUE) CloseHandle(childErr);
+    if (childIn != nullptr) CloseHandle(childIn);
     if (!started) {
         if (pipeRead != nullptr) CloseHandle(pipeRead);
         result.err = "cannot start " + program;
