@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ PackOptions with(void (*change)(PackOptions&)) {
     PackOptions options = packPaths("s.bmp", "o.c");
     change(options);
     return options;
+}
+
+// Names the case in test output instead of a dump of its bytes.
+void PrintTo(const FormCase& c, std::ostream* out) {
+    *out << c.label;
 }
 
 class PackCommandForms : public ::testing::TestWithParam<FormCase> {};
