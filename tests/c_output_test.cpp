@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <ostream>
 
 #include "bmp_writer.h"
+#include "folder_snapshot.h"
 #include "output/c_source.h"
 #include "run_binary.h"
 #include "sheet_text.h"
@@ -22,20 +22,6 @@ const std::vector<std::uint8_t> kOldHeader = {'o', 'l', 'd', ' ', 'h', '\n'};
 
 std::string textOf(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
-}
-
-// Every entry under the folder with its kind and content, temporary files
-// included: equal snapshots mean the run changed nothing.
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> entries;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        std::string description = entry.is_symlink() ? "link:" + fs::read_symlink(entry).string()
-                                  : entry.is_directory()
-                                      ? std::string("folder")
-                                      : textOf(readBinaryFile(entry.path().string()));
-        entries[entry.path().lexically_relative(folder).string()] = description;
-    }
-    return entries;
 }
 
 class CSourceOutput : public ::testing::Test {
