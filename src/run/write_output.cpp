@@ -17,8 +17,6 @@ constexpr int kStandardOutput = 1;
 struct PathIdentity {
     platform::FileIdentity file;
     std::string newName;
-
-    friend bool operator==(const PathIdentity&, const PathIdentity&) = default;
 };
 
 PathIdentity identify(const std::string& path, int stream) {
@@ -33,7 +31,8 @@ PathIdentity identify(const std::string& path, int stream) {
 
 bool isSameFile(const std::string& a, int aStream, const std::string& b, int bStream) {
     const PathIdentity first = identify(a, aStream);
-    return first.file.known && !first.file.device && first == identify(b, bStream);
+    const PathIdentity second = identify(b, bStream);
+    return platform::sameFile(first.file, second.file) && first.newName == second.newName;
 }
 
 // "'name'", or the stream's name for "-".
