@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "image/bitmap.h"
+
 namespace cellpack::bmp {
 
 class ByteSource {
@@ -61,3 +63,18 @@ private:
 };
 
 }  // namespace cellpack::bmp
+
+namespace cellpack {
+
+// A decoder of one image format, or of any format it recognises.
+using SourceDecoder = BitmapResult (*)(bmp::ByteSource& source);
+
+// Decodes the open `file` with `decode`: a regular file from its start, a
+// pipe from where it stands. A file that cannot be read fails like a
+// malformed one, with the system's words as the result's error.
+BitmapResult decodeOpenFile(std::FILE* file, SourceDecoder decode);
+
+// The same for the file at the UTF-8 `path`, opened and closed here.
+BitmapResult decodeFileAt(const char* path, SourceDecoder decode);
+
+}  // namespace cellpack
