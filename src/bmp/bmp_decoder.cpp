@@ -24,7 +24,6 @@
 namespace cellpack {
 namespace {
 
-using bmp::ByteSource;
 using bmp::ImageLayout;
 using bmp::PixelFormat;
 

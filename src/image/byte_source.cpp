@@ -8,7 +8,7 @@
 
 #include "platform/file_probe.h"
 
-namespace cellpack::bmp {
+namespace cellpack {
 
 ByteSource ByteSource::fromMemory(const std::uint8_t* data, std::size_t size) {
     ByteSource source;
@@ -90,9 +90,6 @@ const std::uint8_t* ByteSource::view(std::uint64_t offset, std::size_t count) {
     return buffer_.data();
 }
 
-}  // namespace cellpack::bmp
-
-namespace cellpack {
 namespace {
 
 BitmapResult readFailure(std::string message) {
@@ -105,7 +102,7 @@ BitmapResult readFailure(std::string message) {
 
 BitmapResult decodeOpenFile(std::FILE* file, SourceDecoder decode) {
     std::string error;
-    bmp::ByteSource source = bmp::ByteSource::fromFile(file, error);
+    ByteSource source = ByteSource::fromFile(file, error);
     if (!error.empty()) return readFailure(error);
     return decode(source);
 }

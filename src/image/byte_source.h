@@ -17,7 +17,7 @@
 
 #include "image/bitmap.h"
 
-namespace cellpack::bmp {
+namespace cellpack {
 
 class ByteSource {
 public:
@@ -62,12 +62,8 @@ private:
     std::string readError_;
 };
 
-}  // namespace cellpack::bmp
-
-namespace cellpack {
-
 // A decoder of one image format, or of any format it recognises.
-using SourceDecoder = BitmapResult (*)(bmp::ByteSource& source);
+using SourceDecoder = BitmapResult (*)(ByteSource& source);
 
 // Decodes the open `file` with `decode`: a regular file from its start, a
 // pipe from where it stands. A file that cannot be read fails like a

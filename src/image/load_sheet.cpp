@@ -14,8 +14,6 @@
 namespace cellpack {
 namespace {
 
-using bmp::ByteSource;
-
 // Enough bytes to tell every format below apart.
 constexpr std::size_t kSignatureWindow = 16;
 
