@@ -301,6 +301,11 @@ std::vector<CliCase> packCases() {
                                        "output: " +
                                        systemText(SystemFailure::DiskFull) + "\n"),
                           kFullDevice),
+        appendingStdoutTo(
+            packCase("CSourceToFullStandardOutput", {"-q", "-f", "c", "clean.bmp", "-"}, 1, "",
+                     "cellpack: cannot write the C source to standard output: " +
+                         systemText(SystemFailure::DiskFull) + "\n"),
+            kFullDevice),
         // Paths that look like options.
         packCase("PathAfterDoubleDash", {"-q", "--", "-odd.bmp", "out.bin"}, 0, "", "",
                  {{"out.bin", clean.bytes}}),

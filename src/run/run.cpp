@@ -37,7 +37,9 @@ int deliverOutput(const PackOptions& options, std::span<const std::uint8_t> byte
     const FileWriteResult written = writeOutput(options, bytes);
     if (written.ok()) return kExitSuccess;
     if (isStandardStream(written.path)) {
-        errors.put("cellpack: cannot write the packed file to standard output: ");
+        errors.put("cellpack: cannot write the ");
+        errors.put(options.format == OutputFormat::CSource ? "C source" : "packed file");
+        errors.put(" to standard output: ");
     } else {
         errors.put("cellpack: cannot write '").put(written.path).put("': ");
     }
