@@ -160,6 +160,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "cellpack: --header 'new.c' and OUT './new.c' are the same file"}),
     [](const ::testing::TestParamInfo<RefusedCase>& param) { return param.param.label; });
 
+#ifdef _WIN32
+// Windows file names ignore letter case: on Linux these name two files.
+INSTANTIATE_TEST_SUITE_P(
+    WindowsCases, RefusedCommand,
+    ::testing::Values(RefusedCase{"HeaderIsNewSourceInOtherCase",
+                                  {"-fc", "--header=NEW.C", "sheet.bmp", "new.c"},
+                                  1,
+                                  "cellpack: --header 'NEW.C' and OUT 'new.c' are the same file"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& param) { return param.param.label; });
+#endif
+
 struct FailureCase {
     const char* label;
     std::string sheet;
