@@ -7,8 +7,8 @@
 # name made into one). STRICT makes every cellpack warning fail the build.
 # The sheet is packed again whenever it or cellpack changes.
 #
-# cellpack runs quietly; its report goes to <ident>.log beside the outputs,
-# and a failure names that file. The sheet is given to cellpack by its path
+# The build output stays quiet: cellpack's report and messages go to
+# <ident>.log beside the outputs, and a failure names that file. The sheet is given to cellpack by its path
 # relative to the project's source folder, from that folder, so the
 # generated files hold no absolute path and are the same in every build
 # folder.

@@ -1,9 +1,10 @@
 # Runs cellpack for cellpack_add_sheet at build time, in script mode:
 #   cmake -DCELLPACK=... -DSHEET=... -DSOURCE=... -DHEADER=... [-DNAME=...] [-DSTRICT=ON]
 #         -DLOG=... -P CellpackRunSheet.cmake
-# The report and every message go to LOG; on failure the build stops with
-# cellpack's own messages and the path of LOG. Warnings are shown on success.
-set(arguments -q --format=c "--header=${HEADER}")
+# The report and every message go to LOG, never to the build's output; on
+# failure the build stops with cellpack's own messages and the path of LOG.
+# Warnings are shown on success.
+set(arguments --format=c "--header=${HEADER}")
 if(NAME)
   list(APPEND arguments "--name=${NAME}")
 endif()

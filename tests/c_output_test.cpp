@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <ostream>
 
 #include "bmp_writer.h"
+#include "folder_snapshot.h"
 #include "output/c_source.h"
 #include "run_binary.h"
 #include "sheet_text.h"
@@ -22,20 +22,6 @@ const std::vector<std::uint8_t> kOldHeader = {'o', 'l', 'd', ' ', 'h', '\n'};
 
 std::string textOf(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
-}
-
-// Every entry under the folder with its kind and content, temporary files
-// included: equal snapshots mean the run changed nothing.
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> entries;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        std::string description = entry.is_symlink() ? "link:" + fs::read_symlink(entry).string()
-                                  : entry.is_directory()
-                                      ? std::string("folder")
-                                      : textOf(readBinaryFile(entry.path().string()));
-        entries[entry.path().lexically_relative(folder).string()] = description;
-    }
-    return entries;
 }
 
 class CSourceOutput : public ::testing::Test {
@@ -173,6 +159,17 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     "cellpack: --header 'new.c' and OUT './new.c' are the same file"}),
     [](const ::testing::TestParamInfo<RefusedCase>& param) { return param.param.label; });
+
+#ifdef _WIN32
+// Windows file names ignore letter case: on Linux these name two files.
+INSTANTIATE_TEST_SUITE_P(
+    WindowsCases, RefusedCommand,
+    ::testing::Values(RefusedCase{"HeaderIsNewSourceInOtherCase",
+                                  {"-fc", "--header=NEW.C", "sheet.bmp", "new.c"},
+                                  1,
+                                  "cellpack: --header 'NEW.C' and OUT 'new.c' are the same file"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& param) { return param.param.label; });
+#endif
 
 struct FailureCase {
     const char* label;

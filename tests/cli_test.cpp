@@ -152,6 +152,7 @@ void prepareFolder(const ScratchDir& dir) {
     writeBinaryFile(dir.file("--help"), encodeBmp(sheetFromText(kCleanSheet)));
     writeBinaryFile(dir.file("cells.bin"), kOldContent);
     writeBinaryFile(dir.file("packed.bin"), workedExampleFile());
+    writeBinaryFile(dir.file("empty"), Bytes{});
     fs::create_hard_link(dir.file("sheet.bmp"), dir.file("hard.bmp"));
 #ifndef _WIN32
     // Making a symbolic link needs a privilege on Windows; the cases that
@@ -276,6 +277,10 @@ std::vector<CliCase> packCases() {
                            workedReportFor("-", "cells.bin"), workedExampleWarning("-"),
                            {{"cells.bin", worked}}),
                   "sheet.bmp"),
+        // Messages name a sheet read from standard input as such, not as '-'.
+        withStdin(packCase("EmptySheetFromStandardInput", {"-q", "-", "cells.bin"}, 1, "",
+                           "cellpack: cannot load sheet (standard input): the file is empty\n"),
+                  "empty"),
         // The data alone on standard output, the report on standard error.
         withDataOnStdout(packCase("PackedFileToStandardOutput", {"sheet.bmp", "-"}, 0,
                                   std::string(worked.begin(), worked.end()),
@@ -296,6 +301,11 @@ std::vector<CliCase> packCases() {
                                        "output: " +
                                        systemText(SystemFailure::DiskFull) + "\n"),
                           kFullDevice),
+        appendingStdoutTo(
+            packCase("CSourceToFullStandardOutput", {"-q", "-f", "c", "clean.bmp", "-"}, 1, "",
+                     "cellpack: cannot write the C source to standard output: " +
+                         systemText(SystemFailure::DiskFull) + "\n"),
+            kFullDevice),
         // Paths that look like options.
         packCase("PathAfterDoubleDash", {"-q", "--", "-odd.bmp", "out.bin"}, 0, "", "",
                  {{"out.bin", clean.bytes}}),
@@ -372,6 +382,10 @@ std::vector<CliCase> unpackCases() {
                    {{"out.bmp", sheetOf(worked, 4)}}),
         withDataOnStdout(unpackCase("UnpackSheetToStandardOutput", {"packed.bin", "-"}, 0,
                                     std::string(sheet.begin(), sheet.end()), blocks)),
+        withStdin(unpackCase("UnpackEmptyFromStandardInput", {"-q", "-", "out.bmp"}, 1, "",
+                             "cellunpack: (standard input) is not a packed cell file: the file "
+                             "is 0 bytes long, shorter than the 4-byte header\n"),
+                  "empty"),
         withStdin(unpackCase("UnpackFromStandardInput", {"-", "out.bmp"}, 0, blocks, "",
                              {{"out.bmp", sheet}}),
                   "packed.bin"),

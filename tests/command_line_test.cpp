@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, DashAloneIsAnOperandAndDoubleDashEndsOptions) {
     const std::vector<const char*> args = {"-", "--", "-q", "--"};
-    const OptionSpec specs[] = {{'q', "quiet", false}};
-    const CommandLine line = parseCommandLine(args, specs);
+    const KnownOption knownOptions[] = {{'q', "quiet", false}};
+    const CommandLine line = parseCommandLine(args, knownOptions);
     ASSERT_TRUE(line.ok()) << line.error;
     EXPECT_TRUE(line.options.empty());
     EXPECT_EQ(line.operands, (std::vector<std::string>{"-", "-q", "--"}));
@@ -103,8 +103,8 @@ TEST(CommandLine, DashAloneIsAnOperandAndDoubleDashEndsOptions) {
 
 TEST(CommandLine, OptionValueIsTheLastGiven) {
     const std::vector<const char*> args = {"--name=a", "-n", "b", "-nc"};
-    const OptionSpec specs[] = {{'n', "name", true}};
-    const CommandLine line = parseCommandLine(args, specs);
+    const KnownOption knownOptions[] = {{'n', "name", true}};
+    const CommandLine line = parseCommandLine(args, knownOptions);
     ASSERT_TRUE(line.ok()) << line.error;
     ASSERT_NE(optionValue(line, "name"), nullptr);
     EXPECT_EQ(*optionValue(line, "name"), "c");

@@ -8,10 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <map>
 
 #include "bmp_writer.h"
+#include "folder_snapshot.h"
 #include "platform/file_probe.h"
 #include "run_binary.h"
 #include "sheet_text.h"
@@ -26,37 +25,6 @@ const std::vector<std::uint8_t> kOldContent = {'o', 'l', 'd', ' ', 'f', 'i', 'l'
 // A UTF-8 name as a path, whatever the system's narrow code page.
 fs::path utf8Path(const std::string& utf8) {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::uint8_t> readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// Everything under `root`: each entry's kind, whether it may be written and
-// (for files) its content. Two equal snapshots mean nothing was created,
-// removed, replaced or changed, temporary files included.
-std::map<fs::path, std::string> snapshot(const fs::path& root) {
-    std::map<fs::path, std::string> entries;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-        const fs::file_status status = entry.status();
-        std::string description = entry.is_directory() ? "folder:" : "file:";
-        description += (status.permissions() & fs::perms::owner_write) != fs::perms::none
-                           ? "writable:"
-                           : "read-only:";
-        if (entry.is_regular_file()) {
-            const std::vector<std::uint8_t> bytes = readFile(entry.path());
-            description.append(bytes.begin(), bytes.end());
-        }
-        entries[entry.path().lexically_relative(root)] = description;
-    }
-    return entries;
 }
 
 std::vector<std::uint8_t> workedExampleBmp() {
@@ -107,12 +75,12 @@ protected:
 // The report is text with CR LF newlines; the packed file is binary.
 
 TEST_F(WindowsOutput, ReportReachesAFileAsCrLfTextAndThePackedFileAsBytes) {
-    writeFile(dir.path() / "sheet.bmp", workedExampleBmp());
+    writeBinaryFile(dir.path() / "sheet.bmp", workedExampleBmp());
     const CommandResult result = pack({"sheet.bmp", "cells.bin"});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.rawOut, withCrLf(workedExampleReport()));
     EXPECT_EQ(result.err, workedExampleWarning());
-    EXPECT_EQ(readFile(dir.path() / "cells.bin"), workedExampleFile());
+    EXPECT_EQ(readBinaryFile(dir.path() / "cells.bin"), workedExampleFile());
 }
 
 TEST_F(WindowsOutput, MessagesReachStandardErrorAsCrLfText) {
@@ -147,13 +115,13 @@ TEST_F(WindowsOutput, PathsWithSpacesAndNonAsciiCharactersAreEchoedAndUsed) {
          }) {
         SCOPED_TRACE(c.name);
         fs::create_directories(dir.path() / "folder with spaces");
-        writeFile(dir.path() / utf8Path(c.sheet), workedExampleBmp());
+        writeBinaryFile(dir.path() / utf8Path(c.sheet), workedExampleBmp());
         const CommandResult result = pack({c.sheet, c.out});
         EXPECT_EQ(result.exitStatus, 0) << result.err;
         EXPECT_EQ(result.err, workedExampleWarning(c.sheet));
         const std::string expectedStart = c.sheet + "\n" + c.out + "\nCreating Main Bitmap\n";
         EXPECT_EQ(result.out.substr(0, expectedStart.size()), expectedStart);
-        EXPECT_EQ(readFile(dir.path() / utf8Path(c.out)), workedExampleFile());
+        EXPECT_EQ(readBinaryFile(dir.path() / utf8Path(c.out)), workedExampleFile());
     }
 }
 
@@ -161,7 +129,7 @@ TEST_F(WindowsOutput, NonAsciiPathsRoundTripThroughCellunpack) {
     const std::string packed = "zellen ü.bin";
     const std::string sheet = "blätter ü.bmp";
     const std::string again = "wieder ü.bin";
-    writeFile(dir.path() / utf8Path(packed), workedExampleFile());
+    writeBinaryFile(dir.path() / utf8Path(packed), workedExampleFile());
     RunOptions options;
     options.workingDir = dir.path().string();
     const CommandResult unpacked = runProgramWith(CELLUNPACK_BINARY, {packed, sheet}, options);
@@ -170,7 +138,7 @@ TEST_F(WindowsOutput, NonAsciiPathsRoundTripThroughCellunpack) {
     EXPECT_EQ(unpacked.out.rfind("Cell #0:\nminx=1\n", 0), 0u) << unpacked.out;
     const CommandResult repacked = pack({sheet, again});
     ASSERT_EQ(repacked.exitStatus, 0) << repacked.err;
-    EXPECT_EQ(readFile(dir.path() / utf8Path(again)), workedExampleFile());
+    EXPECT_EQ(readBinaryFile(dir.path() / utf8Path(again)), workedExampleFile());
 }
 
 // ---------------------------------------------------------------------------
@@ -191,7 +159,7 @@ class WindowsBadSheet : public WindowsOutput, public ::testing::WithParamInterfa
 TEST_P(WindowsBadSheet, FailsWithTheReasonAndLeavesOutputAlone) {
     const SheetCase& c = GetParam();
     c.makeSheet(dir.path());
-    writeFile(dir.path() / "cells.bin", kOldContent);
+    writeBinaryFile(dir.path() / "cells.bin", kOldContent);
     const auto before = snapshot(dir.path());
     const CommandResult result = pack({"sheet.bmp", "cells.bin"});
     EXPECT_EQ(result.exitStatus, 1);
@@ -206,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SheetCase{"Folder",
                                 [](const fs::path& d) { fs::create_directory(d / "sheet.bmp"); },
                                 [] { return std::string("Is a directory"); }},
-                      SheetCase{"Empty", [](const fs::path& d) { writeFile(d / "sheet.bmp", {}); },
+                      SheetCase{"Empty",
+                                [](const fs::path& d) { writeBinaryFile(d / "sheet.bmp", {}); },
                                 [] { return std::string("the file is empty"); }}),
     [](const ::testing::TestParamInfo<SheetCase>& p) { return std::string(p.param.name); });
 
@@ -229,8 +198,8 @@ class WindowsUnwritableTarget : public WindowsOutput,
 
 TEST_P(WindowsUnwritableTarget, FailsWithTheReasonAndChangesNothing) {
     const TargetCase& c = GetParam();
-    writeFile(dir.path() / "sheet.bmp", workedExampleBmp());
-    writeFile(dir.path() / "old.bin", kOldContent);
+    writeBinaryFile(dir.path() / "sheet.bmp", workedExampleBmp());
+    writeBinaryFile(dir.path() / "old.bin", kOldContent);
     c.prepare(dir.path());
     const auto before = snapshot(dir.path());
     const CommandResult result = pack({"sheet.bmp", c.target}, [] {
@@ -263,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"Folder",
                                  [](const fs::path& d) {
                                      fs::create_directory(d / "out");
-                                     writeFile(d / "out" / "keep.bin", kOldContent);
+                                     writeBinaryFile(d / "out" / "keep.bin", kOldContent);
                                  },
                                  "out", [] { return std::string("Is a directory"); }},
                       TargetCase{"FolderNameWithBackslash", nothing, "new.bin\\",
@@ -283,7 +252,7 @@ TEST_F(WindowsOutput, FullDiskFailsAndLeavesNoTemporaryFile) {
     const std::string device = "Z:\\dev\\full";
     if (!std::ofstream(device).is_open())
         GTEST_SKIP() << "no device that is always full on this system (only Wine has one)";
-    writeFile(dir.path() / "sheet.bmp", workedExampleBmp());
+    writeBinaryFile(dir.path() / "sheet.bmp", workedExampleBmp());
     const auto before = snapshot(dir.path());
     const CommandResult result = pack({"sheet.bmp", device});
     EXPECT_EQ(result.exitStatus, 1);
@@ -296,9 +265,9 @@ TEST_F(WindowsOutput, FullDiskFailsAndLeavesNoTemporaryFile) {
 // Output paths that can be written.
 
 TEST_F(WindowsOutput, ExistingFileIsReplacedWholeByANewFile) {
-    writeFile(dir.path() / "sheet.bmp", workedExampleBmp());
+    writeBinaryFile(dir.path() / "sheet.bmp", workedExampleBmp());
     // Longer than the new content: nothing of it may survive.
-    writeFile(dir.path() / "cells.bin", std::vector<std::uint8_t>(100, 0xAA));
+    writeBinaryFile(dir.path() / "cells.bin", std::vector<std::uint8_t>(100, 0xAA));
     fs::create_hard_link(dir.path() / "cells.bin", dir.path() / "other name.bin");
     const platform::FileIdentity old =
         platform::identifyPath((dir.path() / "cells.bin").string().c_str());
@@ -307,16 +276,16 @@ TEST_F(WindowsOutput, ExistingFileIsReplacedWholeByANewFile) {
     const CommandResult result = pack({"sheet.bmp", "cells.bin"});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.err, workedExampleWarning());
-    EXPECT_EQ(readFile(dir.path() / "cells.bin"), workedExampleFile());
+    EXPECT_EQ(readBinaryFile(dir.path() / "cells.bin"), workedExampleFile());
     // A new file took the old one's place, rather than the old one being
     // overwritten where it stood: the other link keeps the old content.
     EXPECT_NE(platform::identifyPath((dir.path() / "cells.bin").string().c_str()), old);
-    EXPECT_EQ(readFile(dir.path() / "other name.bin"), std::vector<std::uint8_t>(100, 0xAA));
+    EXPECT_EQ(readBinaryFile(dir.path() / "other name.bin"), std::vector<std::uint8_t>(100, 0xAA));
     EXPECT_EQ(snapshot(dir.path()).size(), 3u);  // sheet, cells, the other link: no leftovers
 }
 
 TEST_F(WindowsOutput, NulDeviceIsWrittenInPlaceNeverCreated) {
-    writeFile(dir.path() / "sheet.bmp", workedExampleBmp());
+    writeBinaryFile(dir.path() / "sheet.bmp", workedExampleBmp());
     for (const char* target : {"NUL", "nul", "NUL.bin"}) {
         SCOPED_TRACE(target);
         const CommandResult result = pack({"sheet.bmp", target});
@@ -333,11 +302,11 @@ TEST_F(WindowsOutput, BrokenStandardOutputStillGivesTheWholeFile) {
     // 25 cells of 250 x 250 drawn pixels: a report of about 1.6 MB, far
     // more than a pipe holds, so the run is still writing when the reader
     // goes.
-    writeFile(dir.path() / "sheet.bmp", encodeBmp(blackGrid(5, 250)));
+    writeBinaryFile(dir.path() / "sheet.bmp", encodeBmp(blackGrid(5, 250)));
     const CommandResult reference = pack({"sheet.bmp", "reference.bin"});
     ASSERT_EQ(reference.exitStatus, 0);
     ASSERT_GT(reference.out.size(), std::size_t{1} << 20);
-    const std::vector<std::uint8_t> expected = readFile(dir.path() / "reference.bin");
+    const std::vector<std::uint8_t> expected = readBinaryFile(dir.path() / "reference.bin");
     struct Case {
         const char* name;
         StdoutSetup setup;
@@ -356,7 +325,7 @@ TEST_F(WindowsOutput, BrokenStandardOutputStillGivesTheWholeFile) {
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.out, c.expectedOut);
-        EXPECT_EQ(readFile(dir.path() / "cells.bin"), expected);
+        EXPECT_EQ(readBinaryFile(dir.path() / "cells.bin"), expected);
     }
 }
 
@@ -377,7 +346,7 @@ void writeOneBitSheet(const fs::path& path, std::uint32_t width, std::uint32_t h
     put(stride * height, 4), put(2835, 4), put(2835, 4), put(2, 4), put(0, 4);
     put(kMagenta, 4), put(kBlue, 4);  // palette
     bytes.resize(bytes.size() + std::size_t{stride} * height, 0);
-    writeFile(path, bytes);
+    writeBinaryFile(path, bytes);
 }
 
 TEST_F(WindowsOutput, OutOfMemoryIsReportedAndLeavesOutputAlone) {
@@ -385,7 +354,7 @@ TEST_F(WindowsOutput, OutOfMemoryIsReportedAndLeavesOutputAlone) {
     // at most 256 MB: the pixel grid is the allocation that fails.
     if (runningUnderWine()) GTEST_SKIP() << "Wine does not enforce a job's memory limit";
     writeOneBitSheet(dir.path() / "huge.bmp", 8192, 16384);
-    writeFile(dir.path() / "cells.bin", kOldContent);
+    writeBinaryFile(dir.path() / "cells.bin", kOldContent);
     const auto before = snapshot(dir.path());
     RunOptions options;
     options.addressSpaceLimit = std::uint64_t{256} << 20;

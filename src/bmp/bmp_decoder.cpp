@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "bmp/bmp_colours.h"
 #include "bmp/bmp_header.h"
@@ -21,12 +20,10 @@
 #include "bmp/bmp_rows.h"
 #include "image/byte_source.h"
 #include "image/message_text.h"
-#include "platform/file_probe.h"
 
 namespace cellpack {
 namespace {
 
-using bmp::ByteSource;
 using bmp::ImageLayout;
 using bmp::PixelFormat;
 
@@ -175,18 +172,11 @@ BitmapResult decodeBmp(const std::uint8_t* data, std::size_t size) {
 }
 
 BitmapResult loadBmpFile(const char* path) {
-    std::string openError;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::openForReading(path, openError),
-                                                         std::fclose);
-    if (!file) return failure(openError);
-    return readBmpFile(file.get());
+    return decodeFileAt(path, decodeBmpSource);
 }
 
 BitmapResult readBmpFile(std::FILE* file) {
-    std::string error;
-    ByteSource source = ByteSource::fromFile(file, error);
-    if (!error.empty()) return failure(error);
-    return decodeBmpSource(source);
+    return decodeOpenFile(file, decodeBmpSource);
 }
 
 }  // namespace cellpack

@@ -10,12 +10,10 @@
 
 namespace cellpack {
 
-namespace bmp {
 class ByteSource;
-}
 
 // Decodes the BMP file that `source` reads.
-BitmapResult decodeBmpSource(bmp::ByteSource& source);
+BitmapResult decodeBmpSource(ByteSource& source);
 
 // Decodes a BMP file held in memory.
 BitmapResult decodeBmp(const std::uint8_t* data, std::size_t size);

@@ -4,10 +4,11 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "platform/file_probe.h"
 
-namespace cellpack::bmp {
+namespace cellpack {
 
 ByteSource ByteSource::fromMemory(const std::uint8_t* data, std::size_t size) {
     ByteSource source;
@@ -89,4 +90,29 @@ const std::uint8_t* ByteSource::view(std::uint64_t offset, std::size_t count) {
     return buffer_.data();
 }
 
-}  // namespace cellpack::bmp
+namespace {
+
+BitmapResult readFailure(std::string message) {
+    BitmapResult result;
+    result.error = std::move(message);
+    return result;
+}
+
+}  // namespace
+
+BitmapResult decodeOpenFile(std::FILE* file, SourceDecoder decode) {
+    std::string error;
+    ByteSource source = ByteSource::fromFile(file, error);
+    if (!error.empty()) return readFailure(error);
+    return decode(source);
+}
+
+BitmapResult decodeFileAt(const char* path, SourceDecoder decode) {
+    std::string openError;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::openForReading(path, openError),
+                                                         std::fclose);
+    if (!file) return readFailure(openError);
+    return decodeOpenFile(file.get(), decode);
+}
+
+}  // namespace cellpack

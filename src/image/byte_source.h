@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace cellpack::bmp {
+#include "image/bitmap.h"
+
+namespace cellpack {
 
 class ByteSource {
 public:
@@ -60,4 +62,15 @@ private:
     std::string readError_;
 };
 
-}  // namespace cellpack::bmp
+// A decoder of one image format, or of any format it recognises.
+using SourceDecoder = BitmapResult (*)(ByteSource& source);
+
+// Decodes the open `file` with `decode`: a regular file from its start, a
+// pipe from where it stands. A file that cannot be read fails like a
+// malformed one, with the system's words as the result's error.
+BitmapResult decodeOpenFile(std::FILE* file, SourceDecoder decode);
+
+// The same for the file at the UTF-8 `path`, opened and closed here.
+BitmapResult decodeFileAt(const char* path, SourceDecoder decode);
+
+}  // namespace cellpack

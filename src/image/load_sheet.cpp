@@ -3,20 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "bmp/bmp_decoder.h"
 #include "image/byte_source.h"
-#include "platform/file_probe.h"
 #if CELLPACK_HAS_PNG
 #include "png/png_decoder.h"
 #endif
 
 namespace cellpack {
 namespace {
-
-using bmp::ByteSource;
 
 // Enough bytes to tell every format below apart.
 constexpr std::size_t kSignatureWindow = 16;
@@ -97,18 +93,11 @@ SheetFormat sniffSheetFormat(const std::uint8_t* start, std::size_t size) {
 }
 
 BitmapResult loadSheet(const char* path) {
-    std::string openError;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::openForReading(path, openError),
-                                                         std::fclose);
-    if (!file) return failure(openError);
-    return readSheet(file.get());
+    return decodeFileAt(path, decodeSource);
 }
 
 BitmapResult readSheet(std::FILE* file) {
-    std::string error;
-    ByteSource source = ByteSource::fromFile(file, error);
-    if (!error.empty()) return failure(error);
-    return decodeSource(source);
+    return decodeOpenFile(file, decodeSource);
 }
 
 BitmapResult decodeSheet(const std::uint8_t* data, std::size_t size) {

@@ -52,6 +52,12 @@ FileIdentity identifyPath(const char* path);
 // The file connected to standard stream `fd` (0 input, 1 output, 2 errors).
 FileIdentity identifyStandardStream(int fd);
 
+// True when `a` and `b`, names of entries in one folder, name the same
+// entry: the same bytes on POSIX, the same but for letter case on Windows,
+// whose file names are case-insensitive. For files that do not exist yet,
+// which have no identity to compare.
+bool sameNameInFolder(const std::string& a, const std::string& b);
+
 // True when both identities are known and lead to the same file, one that
 // writing to would destroy.
 inline bool sameFile(const FileIdentity& a, const FileIdentity& b) {

@@ -29,7 +29,6 @@
 namespace cellpack {
 namespace {
 
-using bmp::ByteSource;
 using png::ColourType;
 using png::RowFormat;
 

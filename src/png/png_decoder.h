@@ -8,12 +8,10 @@
 
 namespace cellpack {
 
-namespace bmp {
 class ByteSource;
-}
 
 // Decodes the PNG file that `source` reads, from its signature on.
-BitmapResult decodePngSource(bmp::ByteSource& source);
+BitmapResult decodePngSource(ByteSource& source);
 
 // Decodes a PNG file held in memory.
 BitmapResult decodePng(const std::uint8_t* data, std::size_t size);

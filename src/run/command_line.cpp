@@ -3,16 +3,16 @@
 namespace cellpack {
 namespace {
 
-const OptionSpec* findLong(std::span<const OptionSpec> specs, std::string_view name) {
-    for (const OptionSpec& spec : specs) {
-        if (spec.longName == name) return &spec;
+const KnownOption* findLong(std::span<const KnownOption> knownOptions, std::string_view name) {
+    for (const KnownOption& known : knownOptions) {
+        if (known.longName == name) return &known;
     }
     return nullptr;
 }
 
-const OptionSpec* findShort(std::span<const OptionSpec> specs, char name) {
-    for (const OptionSpec& spec : specs) {
-        if (spec.shortName != 0 && spec.shortName == name) return &spec;
+const KnownOption* findShort(std::span<const KnownOption> knownOptions, char name) {
+    for (const KnownOption& known : knownOptions) {
+        if (known.shortName != 0 && known.shortName == name) return &known;
     }
     return nullptr;
 }
@@ -32,37 +32,38 @@ struct Walk {
     }
 };
 
-void parseLong(Walk& walk, std::span<const OptionSpec> specs, std::string_view text) {
+void parseLong(Walk& walk, std::span<const KnownOption> knownOptions, std::string_view text) {
     const std::size_t equals = text.find('=');
     const std::string_view name = text.substr(0, equals);
-    const OptionSpec* spec = findLong(specs, name);
-    if (spec == nullptr) {
+    const KnownOption* known = findLong(knownOptions, name);
+    if (known == nullptr) {
         walk.line.error = "unknown option '--" + std::string(name) + "'";
         return;
     }
-    ParsedOption option{spec->longName, {}};
+    ParsedOption option{known->longName, {}};
     if (equals != std::string_view::npos) {
-        if (!spec->takesValue) {
+        if (!known->takesValue) {
             walk.line.error = "option '--" + std::string(name) + "' takes no value";
             return;
         }
         option.value = std::string(text.substr(equals + 1));
-    } else if (spec->takesValue && !walk.takeNextAsValue(option.value)) {
+    } else if (known->takesValue && !walk.takeNextAsValue(option.value)) {
         walk.line.error = "option '--" + std::string(name) + "' needs a value";
         return;
     }
     walk.line.options.push_back(std::move(option));
 }
 
-void parseShortGroup(Walk& walk, std::span<const OptionSpec> specs, std::string_view group) {
+void parseShortGroup(Walk& walk, std::span<const KnownOption> knownOptions,
+                     std::string_view group) {
     for (std::size_t at = 0; at < group.size(); ++at) {
-        const OptionSpec* spec = findShort(specs, group[at]);
-        if (spec == nullptr) {
+        const KnownOption* known = findShort(knownOptions, group[at]);
+        if (known == nullptr) {
             walk.line.error = std::string("unknown option '-") + group[at] + "'";
             return;
         }
-        ParsedOption option{spec->longName, {}};
-        if (spec->takesValue) {
+        ParsedOption option{known->longName, {}};
+        if (known->takesValue) {
             const std::string_view rest = group.substr(at + 1);
             if (!rest.empty()) {
                 option.value = std::string(rest);
@@ -79,7 +80,8 @@ void parseShortGroup(Walk& walk, std::span<const OptionSpec> specs, std::string_
 
 }  // namespace
 
-CommandLine parseCommandLine(std::span<const char* const> args, std::span<const OptionSpec> specs) {
+CommandLine parseCommandLine(std::span<const char* const> args,
+                             std::span<const KnownOption> knownOptions) {
     Walk walk{args, 0, {}};
     bool optionsEnded = false;
     while (walk.next < args.size() && walk.line.ok()) {
@@ -89,9 +91,9 @@ CommandLine parseCommandLine(std::span<const char* const> args, std::span<const 
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg[1] == '-') {
-            parseLong(walk, specs, arg.substr(2));
+            parseLong(walk, knownOptions, arg.substr(2));
         } else {
-            parseShortGroup(walk, specs, arg.substr(1));
+            parseShortGroup(walk, knownOptions, arg.substr(1));
         }
     }
     return std::move(walk.line);

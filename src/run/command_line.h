@@ -19,14 +19,14 @@
 
 namespace cellpack {
 
-struct OptionSpec {
+struct KnownOption {
     char shortName = 0;         // 0 when the option has no short form
     std::string_view longName;  // without the leading "--"
     bool takesValue = false;
 };
 
 struct ParsedOption {
-    std::string_view longName;  // the spec's long name, whichever form was used
+    std::string_view longName;  // the known option's long name, whichever form was used
     std::string value;          // empty for an option without a value
 };
 
@@ -37,9 +37,11 @@ struct CommandLine {
     bool ok() const { return error.empty(); }
 };
 
-// Parses `args` (argv[1] on) against `specs`. An unknown option, a missing
-// value, or a value given to an option that takes none is a usage error.
-CommandLine parseCommandLine(std::span<const char* const> args, std::span<const OptionSpec> specs);
+// Parses `args` (argv[1] on) against `knownOptions`. An unknown option, a
+// missing value, or a value given to an option that takes none is a usage
+// error.
+CommandLine parseCommandLine(std::span<const char* const> args,
+                             std::span<const KnownOption> knownOptions);
 
 // True when `line` holds the option named `longName` at least once.
 bool hasOption(const CommandLine& line, std::string_view longName);

@@ -8,11 +8,11 @@
 namespace cellpack {
 namespace {
 
-constexpr std::array kPackOptionSpecs = {
-    OptionSpec{'h', "help", false},  OptionSpec{0, "version", false},
-    OptionSpec{'q', "quiet", false}, OptionSpec{0, "strict", false},
-    OptionSpec{'f', "format", true}, OptionSpec{0, "name", true},
-    OptionSpec{0, "header", true},
+constexpr std::array kPackOptions = {
+    KnownOption{'h', "help", false},  KnownOption{0, "version", false},
+    KnownOption{'q', "quiet", false}, KnownOption{0, "strict", false},
+    KnownOption{'f', "format", true}, KnownOption{0, "name", true},
+    KnownOption{0, "header", true},
 };
 
 ParsedPackCommand usageError(std::string error) {
@@ -79,7 +79,7 @@ const char* const kPackHelpText =
     "  2  wrong command line";
 
 ParsedPackCommand parsePackCommand(std::span<const char* const> args) {
-    CommandLine line = parseCommandLine(args, kPackOptionSpecs);
+    CommandLine line = parseCommandLine(args, kPackOptions);
     if (!line.ok()) return usageError(std::move(line.error));
 
     ParsedPackCommand parsed;

@@ -37,7 +37,9 @@ int deliverOutput(const PackOptions& options, std::span<const std::uint8_t> byte
     const FileWriteResult written = writeOutput(options, bytes);
     if (written.ok()) return kExitSuccess;
     if (isStandardStream(written.path)) {
-        errors.put("cellpack: cannot write the packed file to standard output: ");
+        errors.put("cellpack: cannot write the ");
+        errors.put(options.format == OutputFormat::CSource ? "C source" : "packed file");
+        errors.put(" to standard output: ");
     } else {
         errors.put("cellpack: cannot write '").put(written.path).put("': ");
     }
@@ -65,13 +67,16 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
 
     BitmapResult loaded = loadSheetFor(options);
     if (!loaded.ok()) {
-        errors.put("cellpack: cannot load sheet '").put(sheetPath).put("': ").put(loaded.error);
-        errors.endLine();
+        errors.put("cellpack: cannot load sheet ");
+        putSheetName(errors, sheetPath);
+        errors.put(": ").put(loaded.error).endLine();
         return kExitFailure;
     }
     std::int32_t warnings = 0;
     for (const std::string& warning : loaded.warnings) {
-        errors.put("cellpack: warning: '").put(sheetPath).put("': ").put(warning).endLine();
+        errors.put("cellpack: warning: ");
+        putSheetName(errors, sheetPath);
+        errors.put(": ").put(warning).endLine();
         ++warnings;
     }
     if (loaded.ignoredAlpha) {
@@ -85,8 +90,9 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
         ++warnings;
     }
     if (!sheet.packed()) {
-        errors.put("cellpack: cannot pack '").put(sheetPath).put("': ").put(sheet.refusal);
-        errors.endLine();
+        errors.put("cellpack: cannot pack ");
+        putSheetName(errors, sheetPath);
+        errors.put(": ").put(sheet.refusal).endLine();
         return kExitFailure;
     }
     if (options.strict && warnings > 0) {

@@ -34,17 +34,13 @@ void putCount(Console& out, std::int32_t count, const char* one, const char* man
     out.put(count).put(' ').put(count == 1 ? one : many);
 }
 
-void putQuoted(Console& errors, const std::string& sheetPath) {
-    errors.put('\'').put(sheetPath).put('\'');
-}
-
 // What equal key colours do: pixels are coded by the first code that
 // matches, from code 3 down, and a pixel of the separator colour is empty
 // but is coded like any other pixel where it lies inside a box (a hole).
 void putEqualKeys(Console& errors, const std::string& sheetPath, const SheetWarning& warning) {
     const std::vector<KeyEntry>& keys = warning.keys;
     errors.put("in the key of ");
-    putQuoted(errors, sheetPath);
+    putSheetName(errors, sheetPath);
     errors.put(", ");
     putList(errors, keys, 0);
     errors.put(keys.size() == 2 ? " are both " : " are all ").put(colourText(warning.colour));
@@ -70,7 +66,7 @@ void putShortKey(Console& errors, const std::string& sheetPath, const SheetWarni
     static constexpr KeyEntry kBelow[] = {KeyEntry::separator, KeyEntry::code3, KeyEntry::code2,
                                           KeyEntry::code1, KeyEntry::code0};
     std::vector<KeyEntry> missing(std::begin(kBelow) + warning.count, std::end(kBelow));
-    putQuoted(errors, sheetPath);
+    putSheetName(errors, sheetPath);
     errors.put(" is ");
     putCount(errors, warning.count, "pixel", "pixels");
     errors.put(" high, less than the 5 pixels of its key, so the key colours of ");
@@ -80,7 +76,7 @@ void putShortKey(Console& errors, const std::string& sheetPath, const SheetWarni
 
 void putNoCellRows(Console& errors, const std::string& sheetPath, const SheetWarning& warning) {
     errors.put("column 0 of ");
-    putQuoted(errors, sheetPath);
+    putSheetName(errors, sheetPath);
     if (warning.count == 0) {
         errors.put(" holds no pixel of the separator colour");
     } else {
@@ -92,7 +88,7 @@ void putNoCellRows(Console& errors, const std::string& sheetPath, const SheetWar
 
 void putNoCellColumns(Console& errors, const std::string& sheetPath) {
     errors.put("row 0 of ");
-    putQuoted(errors, sheetPath);
+    putSheetName(errors, sheetPath);
     errors.put(" holds no pixel of the separator colour besides the key's own, so the sheet ");
     errors.put("has no cell columns");
 }
@@ -102,7 +98,7 @@ void putForeign(Console& errors, const std::string& sheetPath, const SheetWarnin
     errors.put(" in ");
     putCount(errors, warning.cells, "cell", "cells");
     errors.put(" of ");
-    putQuoted(errors, sheetPath);
+    putSheetName(errors, sheetPath);
     errors.put(warning.count == 1 ? " is" : " are").put(" of none of the five key colours (");
     errors.put(warning.count == 1 ? "cell #" : "the first: cell #").put(warning.cell);
     errors.put(" at (").put(warning.x).put(", ").put(warning.y).put("), ");
@@ -111,6 +107,14 @@ void putForeign(Console& errors, const std::string& sheetPath, const SheetWarnin
 }
 
 }  // namespace
+
+void putSheetName(Console& errors, const std::string& sheetPath) {
+    if (sheetPath == "-") {
+        errors.put("(standard input)");
+    } else {
+        errors.put('\'').put(sheetPath).put('\'');
+    }
+}
 
 std::string colourText(COLORREF colour) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -152,7 +156,7 @@ void printSheetWarning(Console& errors, const std::string& sheetPath, const Shee
 
 void printIgnoredAlphaWarning(Console& errors, const std::string& sheetPath) {
     errors.put("cellpack: warning: ");
-    putQuoted(errors, sheetPath);
+    putSheetName(errors, sheetPath);
     errors.put(" is a BMP whose alpha channel holds both transparent and opaque pixels; BMP ");
     errors.put("alpha is ignored, so transparent pixels count as the colour stored under them ");
     errors.put("(save the sheet as PNG to use transparency)");

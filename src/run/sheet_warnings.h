@@ -14,6 +14,10 @@ namespace cellpack {
 // "#RRGGBB" for an opaque colour, "#RRGGBBAA" for one with transparency.
 std::string colourText(COLORREF colour);
 
+// The sheet as messages name it: 'path' in quotes, or (standard input) for
+// "-", so that it cannot be taken for a file named "-".
+void putSheetName(Console& errors, const std::string& sheetPath);
+
 void printSheetWarning(Console& errors, const std::string& sheetPath, const SheetWarning& warning);
 
 // A BMP whose alpha channel was ignored although it holds both transparent

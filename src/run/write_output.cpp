@@ -13,12 +13,11 @@ constexpr int kStandardOutput = 1;
 
 // The file a path leads to, or for "-" the file standard stream `stream`
 // is connected to. A path where nothing stands yet is known by its folder
-// and name, so two spellings of one new file are one file too.
+// and name, so two spellings of one new file are one file too (on Windows
+// also two that differ only in letter case).
 struct PathIdentity {
     platform::FileIdentity file;
     std::string newName;
-
-    friend bool operator==(const PathIdentity&, const PathIdentity&) = default;
 };
 
 PathIdentity identify(const std::string& path, int stream) {
@@ -33,7 +32,9 @@ PathIdentity identify(const std::string& path, int stream) {
 
 bool isSameFile(const std::string& a, int aStream, const std::string& b, int bStream) {
     const PathIdentity first = identify(a, aStream);
-    return first.file.known && !first.file.device && first == identify(b, bStream);
+    const PathIdentity second = identify(b, bStream);
+    return platform::sameFile(first.file, second.file) &&
+           platform::sameNameInFolder(first.newName, second.newName);
 }
 
 // "'name'", or the stream's name for "-".

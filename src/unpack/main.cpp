@@ -5,6 +5,7 @@
 #include <string>
 
 #include "image/load_sheet.h"
+#include "platform/console_output.h"
 #include "platform/process_start.h"
 #include "run/run.h"
 #include "unpack/unpack.h"
@@ -44,16 +45,15 @@ int runCommandLine(int argc, char** argv, cellpack::Console& report, cellpack::C
 
 }  // namespace
 
-int main(int argc, char** systemArgv) {
+int main(int argc, char** argv) {
     cellpack::platform::prepareProcess();
-    cellpack::platform::Utf8Arguments arguments(argc, systemArgv);
-    char** argv = arguments.argv();
-    cellpack::Console report = cellpack::Console::toDescriptor(1);
-    cellpack::Console errors = cellpack::Console::toDescriptor(2);
     try {
-        return runCommandLine(argc, argv, report, errors);
+        cellpack::platform::Utf8Arguments arguments(argc, argv);
+        cellpack::Console report = cellpack::Console::toDescriptor(1);
+        cellpack::Console errors = cellpack::Console::toDescriptor(2);
+        return runCommandLine(arguments.argc(), arguments.argv(), report, errors);
     } catch (const std::bad_alloc&) {
-        errors.line("cellunpack: out of memory");
+        cellpack::platform::writeWithoutAllocating(2, "cellunpack: out of memory\n");
         return cellpack::kExitFailure;
     }
 }

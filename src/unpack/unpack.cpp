@@ -267,6 +267,16 @@ bool hasPaddingCodes(const CellRecord& record) {
 
 namespace {
 
+// PACKED as messages name it: 'path' in quotes, or (standard input) for
+// "-", so that it cannot be taken for a file named "-".
+void putPackedName(Console& errors, const std::string& packedPath) {
+    if (packedPath == "-") {
+        errors.put("(standard input)");
+    } else {
+        errors.put('\'').put(packedPath).put('\'');
+    }
+}
+
 // Unpacking a file onto itself would replace the packed data with a sheet.
 bool refuseSameFile(const UnpackOptions& options, Console& errors) {
     const platform::FileIdentity packed = options.packedPath == "-"
@@ -277,11 +287,7 @@ bool refuseSameFile(const UnpackOptions& options, Console& errors) {
                                              : platform::identifyPath(options.sheetPath.c_str());
     if (!platform::sameFile(packed, sheet)) return false;
     errors.put("cellunpack: PACKED ");
-    if (options.packedPath == "-") {
-        errors.put("(standard input)");
-    } else {
-        errors.put('\'').put(options.packedPath).put('\'');
-    }
+    putPackedName(errors, options.packedPath);
     errors.put(" and SHEET ");
     if (options.sheetPath == "-") {
         errors.put("(standard output)");
@@ -298,11 +304,15 @@ int openPackedFile(const std::string& packedPath, std::vector<std::uint8_t>& byt
                    Console& errors) {
     bool tooLarge = false;
     if (std::string error = readPackedFile(packedPath, bytes, tooLarge); !error.empty()) {
-        errors.put("cellunpack: cannot read '").put(packedPath).put("': ").put(error).endLine();
+        errors.put("cellunpack: cannot read ");
+        putPackedName(errors, packedPath);
+        errors.put(": ").put(error).endLine();
         return kExitFailure;
     }
     if (!tooLarge && cellFileOpen(&file, bytes.data(), bytes.size()) == CELLFILE_OK) return -1;
-    errors.put("cellunpack: '").put(packedPath).put("' is not a packed cell file: ");
+    errors.put("cellunpack: ");
+    putPackedName(errors, packedPath);
+    errors.put(" is not a packed cell file: ");
     if (tooLarge) {
         errors.put("it is longer than ").put(std::int32_t{CELLFILE_MAX_SIZE});
         errors.put(" bytes, the most a packed cell file can hold");
@@ -329,7 +339,9 @@ std::vector<std::uint8_t> blankPackedFile(const UnpackOptions& options) {
 void warnAboutLosses(const CellFile& file, const SheetPlan& plan, const std::string& packedPath,
                      Console& errors) {
     if (plan.dropsMaxHeight) {
-        errors.put("cellunpack: warning: '").put(packedPath).put("' has no cells but maxWidth ");
+        errors.put("cellunpack: warning: ");
+        putPackedName(errors, packedPath);
+        errors.put(" has no cells but maxWidth ");
         errors.put(file.maxWidth).put(" and maxHeight ").put(file.maxHeight);
         errors.put("; a sheet without cells has no cell column or no cell row, so the ");
         errors.put("rebuilt sheet keeps maxWidth and packs with maxHeight 0").endLine();
@@ -344,8 +356,9 @@ void warnAboutLosses(const CellFile& file, const SheetPlan& plan, const std::str
     }
     if (paddedRecords > 0) {
         errors.put("cellunpack: warning: ").put(paddedRecords);
-        errors.put(paddedRecords == 1 ? " record" : " records").put(" of '").put(packedPath);
-        errors.put("' (the first is record ").put(firstPadded);
+        errors.put(paddedRecords == 1 ? " record" : " records").put(" of ");
+        putPackedName(errors, packedPath);
+        errors.put(" (the first is record ").put(firstPadded);
         errors.put(paddedRecords == 1 ? ") holds" : ") hold");
         errors.put(" codes other than 0 in padding positions; the rebuilt sheet will ");
         errors.put("pack with code 0 in the padding").endLine();
@@ -419,7 +432,9 @@ int runCellunpack(const UnpackOptions& options, Console& report, Console& errors
         if (options.blank) {
             errors.put(" of the blank sheet").endLine();
         } else {
-            errors.put(" of '").put(options.packedPath).put("'").endLine();
+            errors.put(" of ");
+            putPackedName(errors, options.packedPath);
+            errors.endLine();
         }
         return usageError(errors);
     }

@@ -8,11 +8,11 @@
 namespace cellpack {
 namespace {
 
-constexpr std::array kUnpackOptionSpecs = {
-    OptionSpec{'h', "help", false},
-    OptionSpec{0, "version", false},
-    OptionSpec{'q', "quiet", false},
-    OptionSpec{0, "blank", false},
+constexpr std::array kUnpackOptions = {
+    KnownOption{'h', "help", false},
+    KnownOption{0, "version", false},
+    KnownOption{'q', "quiet", false},
+    KnownOption{0, "blank", false},
 };
 
 // Every field of a packed cell file is one byte, and a cell count or a cell
@@ -110,7 +110,7 @@ const char* const kUnpackHelpText =
     "  2  wrong command line, or a COLUMNS that does not divide the cell count";
 
 ParsedUnpackCommand parseUnpackCommand(std::span<const char* const> args) {
-    CommandLine line = parseCommandLine(args, kUnpackOptionSpecs);
+    CommandLine line = parseCommandLine(args, kUnpackOptions);
     if (!line.ok()) return usageError(std::move(line.error));
 
     ParsedUnpackCommand parsed;

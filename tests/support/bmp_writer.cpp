@@ -121,7 +121,7 @@ Bytes packRow(const PixelTable& table, std::int32_t y, const BmpOptions& options
 // One row of an RLE stream; answers false when the row is left to a delta,
 // an end of line or an end of bitmap as a whole.
 class RleRowWriter {
-  public:
+public:
     RleRowWriter(Bytes& out, bool four, bool leaveZero)
         : out_(out), four_(four), leaveZero_(leaveZero) {}
 
@@ -171,7 +171,7 @@ class RleRowWriter {
         out_.push_back(value);
     }
 
-  private:
+private:
     void encoded(std::size_t count, unsigned index) {
         out_.push_back(static_cast<std::uint8_t>(count));
         out_.push_back(static_cast<std::uint8_t>(four_ ? (index << 4 | index) : index));
@@ -331,13 +331,13 @@ std::uint32_t pixelDataOffset(const std::vector<std::uint8_t>& file) {
            std::uint32_t{file[13]} << 24;
 }
 
-void writeBinaryFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+void writeBinaryFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<std::uint8_t> readBinaryFile(const std::string& path) {
+std::vector<std::uint8_t> readBinaryFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }

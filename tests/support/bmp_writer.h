@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,9 @@ std::vector<std::uint8_t> encodeBmp(const PixelTable& table, const BmpOptions& o
 // Byte offset of the pixel data in a file from encodeBmp.
 std::uint32_t pixelDataOffset(const std::vector<std::uint8_t>& file);
 
-void writeBinaryFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
-std::vector<std::uint8_t> readBinaryFile(const std::string& path);
+// Whole files as bytes. A path made from a UTF-8 name (fs::path of a
+// std::u8string) reaches any name on Windows too.
+void writeBinaryFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> readBinaryFile(const std::filesystem::path& path);
 
 }  // namespace cellpack::testing

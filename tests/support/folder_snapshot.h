@@ -9,7 +9,7 @@
 namespace cellpack::testing {
 
 // Everything under `root`: each entry's kind, mode and (for regular files
-// and links) content, keyed by its path relative to `root`. Two equal
+// and links) content, keyed by its path relative to `root` in UTF-8. Two equal
 // snapshots mean nothing was created, removed, replaced or changed,
 // temporary files included.
 std::map<std::string, std::string> snapshot(const std::filesystem::path& root);

@@ -7,13 +7,20 @@ namespace cellpack::testing {
 
 std::uint32_t colourOfChar(char c) {
     switch (c) {
-        case '.': return kMagenta;
-        case '3': return kBlack;
-        case '2': return kGrey;
-        case '1': return kLightGrey;
-        case '0': return kWhite;
-        case '-': return kBlue;
-        case '?': return kRed;
+        case '.':
+            return kMagenta;
+        case '3':
+            return kBlack;
+        case '2':
+            return kGrey;
+        case '1':
+            return kLightGrey;
+        case '0':
+            return kWhite;
+        case '-':
+            return kBlue;
+        case '?':
+            return kRed;
     }
     std::fprintf(stderr, "unknown sheet character '%c'\n", c);
     std::abort();
@@ -37,19 +44,71 @@ std::vector<std::string> workedExampleText() {
     // Columns: x = 0 (marks), cell column 0, x = 7 (marks), cell column 1,
     // x = 14 (key).
     return {
-        "." "------" "." "------" ".",  // y = 0: column marks at x = 0, 7, 14
-        "-" "......" "." "...3.." "3",
-        "-" ".32103" "." "...3.." "2",
-        "-" ".2.?12" "." "......" "1",
-        "-" ".10001" "." "......" "0",
-        "-" "......" "." "......" "-",
-        "." "------" "-" "------" "-",  // y = 6: row mark
-        "-" "......" "." "333333" "-",
-        "-" "......" "." "3....3" "-",
-        "-" "..0123" "." "3.00.3" "-",
-        "-" "......" "." "3....3" "-",
-        "-" "......" "." "333333" "-",
-        "." "------" "-" "------" "-",  // y = 12: row mark
+        "."
+        "------"
+        "."
+        "------"
+        ".",  // y = 0: column marks at x = 0, 7, 14
+        "-"
+        "......"
+        "."
+        "...3.."
+        "3",
+        "-"
+        ".32103"
+        "."
+        "...3.."
+        "2",
+        "-"
+        ".2.?12"
+        "."
+        "......"
+        "1",
+        "-"
+        ".10001"
+        "."
+        "......"
+        "0",
+        "-"
+        "......"
+        "."
+        "......"
+        "-",
+        "."
+        "------"
+        "-"
+        "------"
+        "-",  // y = 6: row mark
+        "-"
+        "......"
+        "."
+        "333333"
+        "-",
+        "-"
+        "......"
+        "."
+        "3....3"
+        "-",
+        "-"
+        "..0123"
+        "."
+        "3.00.3"
+        "-",
+        "-"
+        "......"
+        "."
+        "3....3"
+        "-",
+        "-"
+        "......"
+        "."
+        "333333"
+        "-",
+        "."
+        "------"
+        "-"
+        "------"
+        "-",  // y = 12: row mark
     };
 }
 
@@ -66,8 +125,10 @@ const std::vector<std::uint8_t>& workedExampleFile() {
 }
 
 std::string workedExampleWarning(const std::string& sheetPath) {
-    return "cellpack: warning: 1 pixel in 1 cell of '" + sheetPath +
-           "' is of none of the five key colours (cell #0 at (3, 2), #FF0000); they pack as "
+    const std::string sheetName =
+        sheetPath == "-" ? std::string("(standard input)") : "'" + sheetPath + "'";
+    return "cellpack: warning: 1 pixel in 1 cell of " + sheetName +
+           " is of none of the five key colours (cell #0 at (3, 2), #FF0000); they pack as "
            "code 0 and show as X\n";
 }
 

@@ -39,7 +39,8 @@ const std::vector<std::uint8_t>& workedExampleFile();
 std::string workedExampleReport();
 
 // The warning a run on the worked example gives: it holds one pixel of no
-// key colour on purpose, the red one in cell 0.
+// key colour on purpose, the red one in cell 0. A `sheetPath` of "-" is
+// named as standard input.
 std::string workedExampleWarning(const std::string& sheetPath = "sheet.bmp");
 
 }  // namespace cellpack::testing

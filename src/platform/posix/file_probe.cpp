@@ -51,4 +51,8 @@ FileIdentity identifyStandardStream(int fd) {
     return identityOf(info);
 }
 
+bool sameNameInFolder(const std::string& a, const std::string& b) {
+    return a == b;
+}
+
 }  // namespace cellpack::platform

@@ -25,8 +25,12 @@
 #include <optional>
 #include <utility>
 
+#include "platform/posix/write_all.h"
+
 namespace cellpack::platform {
 namespace {
+
+using posix::writeAll;
 
 // Linux gives up on a path after 40 links; so do we.
 constexpr int kMaxLinkHops = 40;
@@ -96,22 +100,6 @@ int resolveTarget(const char* path, ResolvedTarget& target) {
     return ELOOP;
 }
 
-// Every byte reaches the file, or the reason why not. A write that takes
-// nothing although bytes remain means the device is full.
-int writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    const std::uint8_t* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return errno;
-        if (written == 0) return ENOSPC;
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
 int closeChecked(int fd) {
     // After an interrupted close the descriptor is gone on Linux; retrying
     // could close someone else's.
@@ -128,7 +116,7 @@ int writeInPlace(const std::string& path, std::span<const std::uint8_t> bytes) {
     int error = 0;
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) error = errno;
-    if (error == 0) error = writeAll(fd, bytes);
+    if (error == 0) error = writeAll(fd, bytes.data(), bytes.size());
     const int closeError = closeChecked(fd);
     return error != 0 ? error : closeError;
 }
@@ -136,7 +124,7 @@ int writeInPlace(const std::string& path, std::span<const std::uint8_t> bytes) {
 // The temporary file beside the target. Until commit() it is removed when
 // this object goes, on every path out: an early return or an exception.
 class TemporaryFile {
-  public:
+public:
     explicit TemporaryFile(std::string pattern) : path_(std::move(pattern)) {}
     ~TemporaryFile() {
         if (fd_ >= 0) ::close(fd_);
@@ -160,7 +148,7 @@ class TemporaryFile {
     int fd() const { return fd_; }
     const char* path() const { return path_.c_str(); }
 
-  private:
+private:
     std::string path_;
     int fd_ = -1;
     bool created_ = false;
@@ -202,7 +190,7 @@ int prepareRegularFile(const ResolvedTarget& target, std::span<const std::uint8_
                        TemporaryFile& temporary) {
     if (int error = temporary.create(); error != 0) return error;
     if (int error = carryOverPermissions(temporary.fd(), target); error != 0) return error;
-    if (int error = writeAll(temporary.fd(), bytes); error != 0) return error;
+    if (int error = writeAll(temporary.fd(), bytes.data(), bytes.size()); error != 0) return error;
     if (::fsync(temporary.fd()) != 0) return errno;
     return temporary.close();
 }

@@ -9,9 +9,12 @@
 #include <windows.h>
 
 #include "platform/win32/wide_text.h"
+#include "platform/win32/write_all.h"
 
 namespace cellpack::platform {
 namespace {
+
+using win32::writeAll;
 
 HANDLE handleOf(int fd) {
     if (fd == kStandardOutput) return GetStdHandle(STD_OUTPUT_HANDLE);
@@ -22,20 +25,6 @@ HANDLE handleOf(int fd) {
 bool isConsole(HANDLE handle) {
     DWORD mode = 0;
     return GetConsoleMode(handle, &mode) != 0;
-}
-
-// Every byte reaches the handle, or the error code of the failure.
-DWORD writeAll(HANDLE handle, const char* data, std::size_t left) {
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
-    while (left > 0) {
-        const DWORD piece = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-        DWORD written = 0;
-        if (!WriteFile(handle, data, piece, &written, nullptr)) return GetLastError();
-        if (written == 0) return ERROR_DISK_FULL;
-        data += written;
-        left -= written;
-    }
-    return 0;
 }
 
 // UTF-8 with CR LF newlines, a buffer at a time.
@@ -96,8 +85,7 @@ bool writeText(int fd, std::string_view text) {
 }
 
 std::string writeBinary(int fd, std::span<const std::uint8_t> bytes) {
-    const DWORD error =
-        writeAll(handleOf(fd), reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const DWORD error = writeAll(handleOf(fd), bytes.data(), bytes.size());
     return error == 0 ? std::string() : win32::systemMessage(error);
 }
 

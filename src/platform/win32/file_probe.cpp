@@ -102,4 +102,11 @@ FileIdentity identifyStandardStream(int fd) {
     return identityOf(handle);
 }
 
+bool sameNameInFolder(const std::string& a, const std::string& b) {
+    const std::wstring wideA = win32::toWide(a.c_str());
+    const std::wstring wideB = win32::toWide(b.c_str());
+    return CompareStringOrdinal(wideA.c_str(), static_cast<int>(wideA.size()), wideB.c_str(),
+                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace cellpack::platform

@@ -22,9 +22,12 @@
 #include <utility>
 
 #include "platform/win32/wide_text.h"
+#include "platform/win32/write_all.h"
 
 namespace cellpack::platform {
 namespace {
+
+using win32::writeAll;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // Keeps the temporary file's name within the 255 characters of a name.
@@ -43,20 +46,6 @@ std::size_t nameStart(const std::wstring& path) {
     return path.size() >= 2 && path[1] == L':' ? 2 : 0;
 }
 
-DWORD writeAll(HANDLE handle, std::span<const std::uint8_t> bytes) {
-    const std::uint8_t* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const DWORD piece = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-        DWORD written = 0;
-        if (!WriteFile(handle, data, piece, &written, nullptr)) return GetLastError();
-        if (written == 0) return ERROR_DISK_FULL;
-        data += written;
-        left -= written;
-    }
-    return 0;
-}
-
 DWORD closeChecked(HANDLE handle) {
     return CloseHandle(handle) ? 0 : GetLastError();
 }
@@ -64,7 +53,7 @@ DWORD closeChecked(HANDLE handle) {
 // The temporary file beside the target. Until commit() it is deleted when
 // this object goes, on every path out: an early return or an exception.
 class TemporaryFile {
-  public:
+public:
     TemporaryFile() = default;
     ~TemporaryFile() {
         if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
@@ -103,7 +92,7 @@ class TemporaryFile {
     HANDLE handle() const { return handle_; }
     const wchar_t* path() const { return path_.c_str(); }
 
-  private:
+private:
     std::wstring path_;
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     bool created_ = false;
@@ -115,7 +104,8 @@ class TemporaryFile {
 DWORD prepareRegularFile(const std::wstring& target, std::span<const std::uint8_t> bytes,
                          TemporaryFile& temporary) {
     if (DWORD error = temporary.create(target); error != 0) return error;
-    if (DWORD error = writeAll(temporary.handle(), bytes); error != 0) return error;
+    if (DWORD error = writeAll(temporary.handle(), bytes.data(), bytes.size()); error != 0)
+        return error;
     if (!FlushFileBuffers(temporary.handle())) return GetLastError();
     return temporary.close();
 }
@@ -134,7 +124,7 @@ DWORD writeInPlace(const std::wstring& path, std::span<const std::uint8_t> bytes
     const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return GetLastError();
-    const DWORD error = writeAll(handle, bytes);
+    const DWORD error = writeAll(handle, bytes.data(), bytes.size());
     const DWORD closeError = closeChecked(handle);
     return error != 0 ? error : closeError;
 }
