@@ -114,6 +114,21 @@ TEST_F(EndToEnd, ThirdPathIsRefusedAndNothingIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("cells.bin")));
 }
 
+#ifndef _WIN32
+// OUT that names standard output's own pipe by another path gets the data
+// alone, as "-" does; the report goes to standard error.
+TEST_F(EndToEnd, OutputThroughDevStdoutCarriesOnlyTheData) {
+    writeSheet("sheet.bmp", sheetFromText(workedExampleText()));
+    CommandResult result = pack({"sheet.bmp", "/dev/stdout"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    const auto& bytes = workedExampleFile();
+    EXPECT_EQ(result.out, std::string(bytes.begin(), bytes.end()));
+    std::string report = workedExampleReport();
+    report.replace(report.find("cells.bin"), 9, "/dev/stdout");
+    EXPECT_EQ(result.err, report + workedExampleWarning());
+}
+#endif
+
 TEST_F(EndToEnd, PathWithSpacesIsEchoedAsOneLine) {
     writeSheet("my sheet.bmp", sheetFromText(workedExampleText()));
     CommandResult result = pack({"my sheet.bmp", "my cells.bin"});

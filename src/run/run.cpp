@@ -26,6 +26,12 @@ void putPathOrStream(Console& errors, const std::string& path, const char* strea
     }
 }
 
+bool writesToStandardOutput(const std::string& outputPath) {
+    return isStandardStream(outputPath) ||
+           platform::sameFile(platform::identifyPath(outputPath.c_str()),
+                              platform::identifyStandardStream(1));
+}
+
 BitmapResult loadSheetFor(const PackOptions& options) {
     if (isStandardStream(options.sheetPath)) return readSheet(platform::binaryStandardInput());
     return loadSheet(options.sheetPath.c_str());
@@ -55,11 +61,12 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
         return kExitFailure;
     }
     // With the packed data on standard output the report must not mix into
-    // it, so it goes to standard error instead.
+    // it, so it goes to standard error instead. OUT may also reach standard
+    // output by another name (/dev/stdout, or the pipe it is connected to).
     Console discarded = Console::discard();
-    Console& out = options.quiet                          ? discarded
-                   : isStandardStream(options.outputPath) ? errors
-                                                          : report;
+    Console& out = options.quiet                                ? discarded
+                   : writesToStandardOutput(options.outputPath) ? errors
+                                                                : report;
     const std::string& sheetPath = options.sheetPath;
     out.line(sheetPath);
     out.line(options.outputPath);
