@@ -151,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Names, DefaultIdent,
                                            IdentCase{"2x-icons.c", "sheet.bmp", "cells_2x_icons"},
                                            IdentCase{"int.c", "sheet.bmp", "int_"},
                                            IdentCase{"class.c", "sheet.bmp", "class_"},
+                                           IdentCase{"uint8_t.c", "sheet.bmp", "uint8_t_"},
+                                           IdentCase{"NULL.c", "sheet.bmp", "NULL_"},
                                            IdentCase{"-icons.c", "sheet.bmp", "cells_icons"},
                                            IdentCase{"_x.c", "sheet.bmp", "cells_x"},
                                            IdentCase{"font.v2.c", "sheet.bmp", "font_v2"},
@@ -193,7 +195,21 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"restrict", "--name 'restrict' is a C or C++ keyword"},
         NameCase{"class", "--name 'class' is a C or C++ keyword"},
         NameCase{"constexpr", "--name 'constexpr' is a C or C++ keyword"},
-        NameCase{"typeof", "--name 'typeof' is a C or C++ keyword"}));
+        NameCase{"typeof", "--name 'typeof' is a C or C++ keyword"},
+        // Names the included headers define would not compile as an array.
+        NameCase{"size_t",
+                 "--name 'size_t' is defined by <stddef.h> or <stdint.h>, which the "
+                 "source includes"},
+        NameCase{"int_least16_t",
+                 "--name 'int_least16_t' is defined by <stddef.h> or "
+                 "<stdint.h>, which the source includes"},
+        NameCase{"INT8_MAX",
+                 "--name 'INT8_MAX' is defined by <stddef.h> or <stdint.h>, which "
+                 "the source includes"},
+        NameCase{"UINTMAX_C",
+                 "--name 'UINTMAX_C' is defined by <stddef.h> or <stdint.h>, "
+                 "which the source includes"},
+        NameCase{"sizes_t2", ""}, NameCase{"INT8_MAXIMUM", ""}));
 
 }  // namespace
 }  // namespace cellpack::testing

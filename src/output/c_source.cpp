@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <regex>
 #include <string_view>
 
 namespace cellpack {
@@ -36,6 +37,18 @@ constexpr std::string_view kKeywords[] = {
 
 bool isKeyword(std::string_view name) {
     return std::find(std::begin(kKeywords), std::end(kKeywords), name) != std::end(kKeywords);
+}
+
+// The names that <stddef.h> and <stdint.h>, which the generated files
+// include, define as types or macros: an array of one of these names would
+// not compile.
+bool isStandardHeaderName(const std::string& name) {
+    static const std::regex names(
+        "size_t|ptrdiff_t|max_align_t|nullptr_t|u?int(ptr|max)_t|u?int(_least|_fast)?[0-9]+_t|"
+        "NULL|offsetof|unreachable|"
+        "(U?INT(MAX|PTR|_LEAST[0-9]+|_FAST[0-9]+|[0-9]+)|SIZE|PTRDIFF|SIG_ATOMIC|WCHAR|WINT)_"
+        "(MAX|MIN|WIDTH)|U?INT([0-9]+|MAX)_C");
+    return std::regex_match(name, names);
 }
 
 bool isIdentifierStart(char c) {
@@ -155,6 +168,10 @@ std::string checkCIdentifier(const std::string& name) {
         return "--name '" + name + "' starts with _, which C reserves at file scope";
     }
     if (isKeyword(name)) return "--name '" + name + "' is a C or C++ keyword";
+    if (isStandardHeaderName(name)) {
+        return "--name '" + name +
+               "' is defined by <stddef.h> or <stdint.h>, which the source includes";
+    }
     return {};
 }
 
@@ -171,7 +188,7 @@ std::string defaultCIdentifier(const std::string& outputPath, const std::string&
     }
     if (ident.front() >= '0' && ident.front() <= '9') return "cells_" + ident;
     if (ident.front() == '_') return "cells" + ident;
-    if (isKeyword(ident)) ident += '_';
+    if (isKeyword(ident) || isStandardHeaderName(ident)) ident += '_';
     return ident;
 }
 
