@@ -9,14 +9,7 @@
 
 namespace cellpack::platform {
 
-// Writes `bytes` as the whole new content of the file at the UTF-8 `path`:
-// a regular file (or nothing yet) is replaced through a temporary file in
-// the same folder, a device is written where it stands. Returns an empty
-// string on success, else the system's reason (the caller names the path).
-// On failure nothing at `path` has changed and no temporary file is left.
-std::string replaceFileContent(const char* path, std::span<const std::uint8_t> bytes);
-
-// The same replacement in two steps, for outputs that must all be ready
+// Replacing a file in two steps, for outputs that must all be ready
 // before any of them is put in place: prepareReplacement writes, checks and
 // flushes the new content beside the target and changes nothing at `path`;
 // commitReplacement then puts it in place in one step. A preparation that
@@ -44,5 +37,19 @@ std::string prepareReplacement(const char* path, std::span<const std::uint8_t> b
                                PreparedReplacement& prepared);
 std::string commitReplacement(PreparedReplacement& prepared);
 void abandonReplacement(PreparedReplacement& prepared);
+
+// Writes `bytes` as the whole new content of the file at the UTF-8 `path`:
+// a regular file (or nothing yet) is replaced through a temporary file in
+// the same folder, a device is written where it stands. Returns an empty
+// string on success, else the system's reason (the caller names the path).
+// On failure nothing at `path` has changed and no temporary file is left.
+// The same on every system: the two steps above in one.
+inline std::string replaceFileContent(const char* path, std::span<const std::uint8_t> bytes) {
+    PreparedReplacement prepared;
+    if (std::string error = prepareReplacement(path, bytes, prepared); !error.empty()) {
+        return error;
+    }
+    return commitReplacement(prepared);
+}
 
 }  // namespace cellpack::platform

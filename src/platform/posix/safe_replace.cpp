@@ -288,12 +288,4 @@ void abandonReplacement(PreparedReplacement& prepared) {
     prepared.state_.reset();
 }
 
-std::string replaceFileContent(const char* path, std::span<const std::uint8_t> bytes) {
-    PreparedReplacement prepared;
-    if (std::string error = prepareReplacement(path, bytes, prepared); !error.empty()) {
-        return error;
-    }
-    return commitReplacement(prepared);
-}
-
 }  // namespace cellpack::platform
