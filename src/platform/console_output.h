@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing to the process's standard output and standard error.
 //
 // The report and the messages are text: on Windows each newline reaches a
@@ -12,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace cellpack::platform {
 
 // The standard streams by their C numbers: 1 for output, 2 for errors.
@@ -23,12 +26,16 @@ inline constexpr int kStandardError = 2;
 // (closed, full, a pipe whose reader has gone); the caller stops using it.
 bool writeText(int fd, std::string_view text);
 
-// Delivers `bytes` to stream `fd` without any translation. Answers an empty
-// string, or the system's words for the failure.
-std::string writeBinary(int fd, std::span<const std::uint8_t> bytes);
+// Delivers `bytes` to stream `fd` without any translation, or answers the
+// system's words for the failure.
+Status writeBinary(int fd, std::span<const std::uint8_t> bytes);
 
 // For the one message that must get out when memory has run out: text as
 // writeText gives it, with no allocation on the way. Failures are ignored.
 void writeWithoutAllocating(int fd, std::string_view text);
+
+// True when stream `fd` is a terminal (a console on Windows), where binary
+// data would scramble the screen.
+bool isTerminal(int fd);
 
 }  // namespace cellpack::platform

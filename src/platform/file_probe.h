@@ -1,16 +1,43 @@
+// SPDX-License-Identifier: MIT
 // Opening files for reading, telling what kind of file an open stream is,
 // and telling whether two paths name the same file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <span>
 #include <string>
+#include <vector>
+
+#include "base/result.h"
 
 namespace cellpack::platform {
 
-// Opens the file at the UTF-8 `path` for reading bytes as they are stored.
-// Answers nullptr and sets `error` to the system's words when it cannot.
-std::FILE* openForReading(const char* path, std::string& error);
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+// A C stream that closes itself.
+using OpenFile = std::unique_ptr<std::FILE, CloseFile>;
+
+// Opens the file at the UTF-8 `path` for reading bytes as they are stored,
+// or answers the system's words for why it cannot.
+Result<OpenFile> openForReading(const char* path);
+
+// Reads into `bytes` as many as `file` still holds, up to its size: fewer
+// only at the end of the file. Answers the count, or the system's words
+// for a failed read.
+Result<std::size_t> readFrom(std::FILE* file, std::span<std::uint8_t> bytes);
+
+// Moves the reading position of `file` to `offset` bytes from its start.
+Status seekTo(std::FILE* file, std::uint64_t offset);
+
+// The first `count` bytes (fewer when it is shorter) of the regular file at
+// the UTF-8 `path`, to tell what it holds before it is replaced; empty when
+// nothing readable stands there or it is no regular file (a folder, a
+// device, a FIFO, which are never opened here).
+std::vector<std::uint8_t> startOfRegularFile(const char* path, std::size_t count);
 
 // Standard input, set to give the bytes as they come (on Windows the C
 // runtime would otherwise turn CR LF into LF and stop at a Ctrl-Z byte),
@@ -28,8 +55,11 @@ struct FileProbe {
     std::uint64_t size = 0;  // for a regular file
 };
 
-// What `file` is. Answers an empty string, or the system's words.
-std::string probeOpenFile(std::FILE* file, FileProbe& probe);
+// What `file` is, or the system's words for why that cannot be told.
+Result<FileProbe> probeOpenFile(std::FILE* file);
+
+// The system's words for a folder given where a file is to be read.
+std::string folderReason();
 
 // Which file a path or a stream leads to, as the file system knows it:
 // device and inode on POSIX, volume serial number and file index on Windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Blocks for the pixel grid, the one large allocation of a run.
 //
 // Large blocks are placed where the system can back them cheaply (huge

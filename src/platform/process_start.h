@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a command does before anything else: the process set up so that
 // failures reach the code as errors, and the command line as UTF-8.
 #pragma once
@@ -10,19 +11,21 @@ namespace cellpack::platform {
 // A reader of the report that goes away, or a file size limit, must come
 // back as a failed write rather than end the process; a standard stream
 // that the caller left closed is parked on the null device, so that no
-// file the run opens can take its place and receive report lines.
+// file the run opens can take its place and receive report lines. An
+// interrupt (SIGINT, SIGTERM, SIGHUP; on Windows a console control event)
+// removes the run's temporary files before it ends the process.
 void prepareProcess();
 
 // The command line as UTF-8 strings, argv[0] first. On POSIX these are the
 // bytes given; on Windows the UTF-16 command line converted.
 class Utf8Arguments {
-  public:
+public:
     Utf8Arguments(int argc, char** argv);
 
     int argc() const { return static_cast<int>(pointers_.size()) - 1; }
     char** argv() { return pointers_.data(); }
 
-  private:
+private:
     std::vector<std::string> strings_;
     std::vector<char*> pointers_;  // into strings_, then nullptr
 };

@@ -1,21 +1,32 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file's content in one step, so that a reader never finds a
-// half-written file and a failed run leaves the old file as it was.
+// half-written file and a failed or interrupted run leaves the old file as
+// it was.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
+
+#include "base/result.h"
 
 namespace cellpack::platform {
 
-// Replacing a file in two steps, for outputs that must all be ready
-// before any of them is put in place: prepareReplacement writes, checks and
-// flushes the new content beside the target and changes nothing at `path`;
-// commitReplacement then puts it in place in one step. A preparation that
-// is abandoned, or destroyed before its commit, removes what it prepared.
-// A device at `path` is written at commit time, so `bytes` must stay alive
-// until then. Each answers an empty string, or the system's reason.
+// New content for the file at a UTF-8 path, in steps, for outputs that must
+// all be ready before any of them is put in place.
+//
+// prepare() looks at what stands at the path and changes nothing there: a
+// regular file, or a path where nothing stands yet, gets a temporary file
+// beside it (.NAME.cellpack-XXXXXX) holding the new content, written,
+// checked and flushed to the disk; a device or FIFO is opened, and a FIFO
+// without a reader fails at once. commit() then puts the content in place:
+// it renames the temporary file over the target in one step, or writes the
+// device or FIFO where it stands (writeInPlace() does that earlier, for a
+// caller that writes every stream before putting any file in place). A
+// preparation that is abandoned, or destroyed before its commit, removes
+// what it made, and so does an interrupt once prepareProcess has run.
+// `bytes` must stay alive until the commit. Failures answer the system's
+// reason; the caller names the path.
 class PreparedReplacement {
 public:
     PreparedReplacement();
@@ -23,33 +34,18 @@ public:
     PreparedReplacement(const PreparedReplacement&) = delete;
     PreparedReplacement& operator=(const PreparedReplacement&) = delete;
 
-    struct State;  // what each system keeps between the two steps
+    Status prepare(const char* path, std::span<const std::uint8_t> bytes);
+    // True once prepared for a device or FIFO, which is written, not replaced.
+    bool writesInPlace() const;
+    // For a device or FIFO: writes the bytes now. Nothing for a file.
+    Status writeInPlace();
+    Status commit();
+    void abandon();
+
+    struct State;  // what is kept between the steps
 
 private:
-    friend std::string prepareReplacement(const char*, std::span<const std::uint8_t>,
-                                          PreparedReplacement&);
-    friend std::string commitReplacement(PreparedReplacement&);
-    friend void abandonReplacement(PreparedReplacement&);
     std::unique_ptr<State> state_;
 };
-
-std::string prepareReplacement(const char* path, std::span<const std::uint8_t> bytes,
-                               PreparedReplacement& prepared);
-std::string commitReplacement(PreparedReplacement& prepared);
-void abandonReplacement(PreparedReplacement& prepared);
-
-// Writes `bytes` as the whole new content of the file at the UTF-8 `path`:
-// a regular file (or nothing yet) is replaced through a temporary file in
-// the same folder, a device is written where it stands. Returns an empty
-// string on success, else the system's reason (the caller names the path).
-// On failure nothing at `path` has changed and no temporary file is left.
-// The same on every system: the two steps above in one.
-inline std::string replaceFileContent(const char* path, std::span<const std::uint8_t> bytes) {
-    PreparedReplacement prepared;
-    if (std::string error = prepareReplacement(path, bytes, prepared); !error.empty()) {
-        return error;
-    }
-    return commitReplacement(prepared);
-}
 
 }  // namespace cellpack::platform

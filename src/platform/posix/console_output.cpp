@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "platform/console_output.h"
+
+#include <unistd.h>
 
 #include <cstring>
 
@@ -12,13 +15,18 @@ bool writeText(int fd, std::string_view text) {
     return writeAll(fd, text.data(), text.size()) == 0;
 }
 
-std::string writeBinary(int fd, std::span<const std::uint8_t> bytes) {
+Status writeBinary(int fd, std::span<const std::uint8_t> bytes) {
     const int error = writeAll(fd, bytes.data(), bytes.size());
-    return error == 0 ? std::string() : std::strerror(error);
+    if (error != 0) return fail(std::strerror(error));
+    return {};
 }
 
 void writeWithoutAllocating(int fd, std::string_view text) {
     writeAll(fd, text.data(), text.size());
+}
+
+bool isTerminal(int fd) {
+    return ::isatty(fd) == 1;
 }
 
 }  // namespace cellpack::platform

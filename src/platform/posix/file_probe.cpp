@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: MIT
 #include "platform/file_probe.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace cellpack::platform {
 namespace {
@@ -15,19 +19,53 @@ FileIdentity identityOf(const struct stat& info) {
 
 }  // namespace
 
-std::FILE* openForReading(const char* path, std::string& error) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) error = std::strerror(errno);
+Result<OpenFile> openForReading(const char* path) {
+    OpenFile file(std::fopen(path, "rb"));
+    if (!file) return fail(std::strerror(errno));
     return file;
+}
+
+std::vector<std::uint8_t> startOfRegularFile(const char* path, std::size_t count) {
+    struct stat info {};
+    if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return {};
+    std::vector<std::uint8_t> bytes(count);
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t read = ::read(fd, bytes.data() + got, count - got);
+        if (read < 0 && errno == EINTR) continue;
+        if (read <= 0) break;
+        got += static_cast<std::size_t>(read);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return bytes;
+}
+
+Result<std::size_t> readFrom(std::FILE* file, std::span<std::uint8_t> bytes) {
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    if (got < bytes.size() && std::ferror(file)) return fail(std::strerror(errno));
+    return got;
+}
+
+Status seekTo(std::FILE* file, std::uint64_t offset) {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+        return fail(std::strerror(EOVERFLOW));
+    }
+    if (::fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0)
+        return fail(std::strerror(errno));
+    return {};
 }
 
 std::FILE* binaryStandardInput() {
     return stdin;
 }
 
-std::string probeOpenFile(std::FILE* file, FileProbe& probe) {
+Result<FileProbe> probeOpenFile(std::FILE* file) {
     struct stat info {};
-    if (fstat(fileno(file), &info) != 0) return std::strerror(errno);
+    if (fstat(fileno(file), &info) != 0) return fail(std::strerror(errno));
+    FileProbe probe;
     if (S_ISDIR(info.st_mode)) {
         probe.kind = FileKind::Folder;
     } else if (S_ISREG(info.st_mode)) {
@@ -36,7 +74,11 @@ std::string probeOpenFile(std::FILE* file, FileProbe& probe) {
     } else {
         probe.kind = FileKind::Stream;
     }
-    return {};
+    return probe;
+}
+
+std::string folderReason() {
+    return std::strerror(EISDIR);
 }
 
 FileIdentity identifyPath(const char* path) {

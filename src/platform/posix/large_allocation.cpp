@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/large_allocation.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/process_start.h"
 
 #include <fcntl.h>
@@ -5,6 +6,8 @@
 
 #include <cerrno>
 #include <csignal>
+
+#include "platform/posix/interrupt_cleanup.h"
 
 namespace cellpack::platform {
 namespace {
@@ -34,6 +37,9 @@ void prepareProcess() {
     // a temporary file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
     fillClosedStandardDescriptors();
+    // Ctrl-C, a timeout's SIGTERM or a closed terminal's SIGHUP during the
+    // write must not leave a temporary file behind.
+    posix::removeTemporaryFilesOnInterrupt();
 }
 
 Utf8Arguments::Utf8Arguments(int argc, char** argv) : strings_(argv, argv + argc) {

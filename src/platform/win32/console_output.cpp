@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard output and standard error on Windows. The text goes straight to
 // the stream's handle: a console gets UTF-16 through WriteConsoleW (its code
 // page then does not matter), anything else gets UTF-8 with each newline as
@@ -84,13 +85,18 @@ bool writeText(int fd, std::string_view text) {
     return writeTranslated(handle, text);
 }
 
-std::string writeBinary(int fd, std::span<const std::uint8_t> bytes) {
+Status writeBinary(int fd, std::span<const std::uint8_t> bytes) {
     const DWORD error = writeAll(handleOf(fd), bytes.data(), bytes.size());
-    return error == 0 ? std::string() : win32::systemMessage(error);
+    if (error != 0) return fail(win32::systemMessage(error));
+    return {};
 }
 
 void writeWithoutAllocating(int fd, std::string_view text) {
     writeText(fd, text);
+}
+
+bool isTerminal(int fd) {
+    return isConsole(handleOf(fd));
 }
 
 }  // namespace cellpack::platform

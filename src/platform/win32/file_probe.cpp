@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files on Windows are opened through the wide API, so a UTF-8 path with any
 // characters reaches the file system intact; the C stream the readers use
 // is then made from the handle.
@@ -6,6 +7,10 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
 
 #include "platform/win32/wide_text.h"
 
@@ -38,28 +43,60 @@ HANDLE standardHandle(int fd) {
 
 }  // namespace
 
-std::FILE* openForReading(const char* path, std::string& error) {
+std::vector<std::uint8_t> startOfRegularFile(const char* path, std::size_t count) {
+    const std::wstring wide = win32::toWide(path);
+    if (isFolder(wide)) return {};
+    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    std::vector<std::uint8_t> bytes;
+    if (GetFileType(handle) == FILE_TYPE_DISK) {
+        bytes.resize(count);
+        DWORD got = 0;
+        if (!ReadFile(handle, bytes.data(), static_cast<DWORD>(count), &got, nullptr)) got = 0;
+        bytes.resize(got);
+    }
+    CloseHandle(handle);
+    return bytes;
+}
+
+Result<OpenFile> openForReading(const char* path) {
     const std::wstring wide = win32::toWide(path);
     const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
-        error = win32::systemMessage(
-            code == ERROR_ACCESS_DENIED && isFolder(wide) ? win32::kErrorIsFolder : code);
-        return nullptr;
+        return fail(win32::systemMessage(
+            code == ERROR_ACCESS_DENIED && isFolder(wide) ? win32::kErrorIsFolder : code));
     }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
     if (fd < 0) {
         CloseHandle(handle);
-        error = win32::systemMessage(ERROR_TOO_MANY_OPEN_FILES);
-        return nullptr;
+        return fail(win32::systemMessage(ERROR_TOO_MANY_OPEN_FILES));
     }
-    std::FILE* file = _fdopen(fd, "rb");
-    if (file == nullptr) {
+    OpenFile file(_fdopen(fd, "rb"));
+    if (!file) {
         _close(fd);
-        error = win32::systemMessage(ERROR_NOT_ENOUGH_MEMORY);
+        return fail(win32::systemMessage(ERROR_NOT_ENOUGH_MEMORY));
     }
     return file;
+}
+
+// The C runtime reads the file, so its errno tells why a read failed.
+Result<std::size_t> readFrom(std::FILE* file, std::span<std::uint8_t> bytes) {
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    if (got < bytes.size() && std::ferror(file)) return fail(std::strerror(errno));
+    return got;
+}
+
+Status seekTo(std::FILE* file, std::uint64_t offset) {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<__int64>::max())) {
+        return fail(std::strerror(EOVERFLOW));
+    }
+    if (_fseeki64(file, static_cast<__int64>(offset), SEEK_SET) != 0) {
+        return fail(std::strerror(errno));
+    }
+    return {};
 }
 
 std::FILE* binaryStandardInput() {
@@ -67,22 +104,28 @@ std::FILE* binaryStandardInput() {
     return stdin;
 }
 
-std::string probeOpenFile(std::FILE* file, FileProbe& probe) {
+Result<FileProbe> probeOpenFile(std::FILE* file) {
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    if (handle == INVALID_HANDLE_VALUE) return win32::systemMessage(ERROR_INVALID_HANDLE);
+    if (handle == INVALID_HANDLE_VALUE) return fail(win32::systemMessage(ERROR_INVALID_HANDLE));
+    FileProbe probe;
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         probe.kind = FileKind::Stream;
-        return {};
+        return probe;
     }
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info)) return win32::systemMessage(GetLastError());
+    if (!GetFileInformationByHandle(handle, &info))
+        return fail(win32::systemMessage(GetLastError()));
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         probe.kind = FileKind::Folder;
-        return {};
+        return probe;
     }
     probe.kind = FileKind::Regular;
     probe.size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
-    return {};
+    return probe;
+}
+
+std::string folderReason() {
+    return win32::systemMessage(win32::kErrorIsFolder);
 }
 
 FileIdentity identifyPath(const char* path) {

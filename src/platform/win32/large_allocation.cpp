@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Large blocks come straight from VirtualAlloc: page-aligned, committed
 // only as they are touched, and handed back whole to the system when freed.
 #include "platform/large_allocation.h"

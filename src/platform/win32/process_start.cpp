@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 // Windows has no SIGPIPE or SIGXFSZ, and a closed standard handle is never
-// reused by a later open, so starting up is about the command line: it is
-// taken as UTF-16 from the system and handed on as UTF-8.
+// reused by a later open, so starting up is about the command line (taken
+// as UTF-16 from the system and handed on as UTF-8) and about the console's
+// Ctrl-C.
 #include "platform/process_start.h"
 
 // windows.h first: shellapi.h builds on its definitions.
@@ -8,6 +10,7 @@
 //
 #include <shellapi.h>
 
+#include "platform/win32/interrupt_cleanup.h"
 #include "platform/win32/wide_text.h"
 
 namespace cellpack::platform {
@@ -16,6 +19,9 @@ void prepareProcess() {
     // Failures come back as error codes, never as a dialog box waiting for
     // someone to press a button (a missing drive, a crash in a build).
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    // Ctrl-C or a closed console during the write must not leave a
+    // temporary file behind.
+    win32::removeTemporaryFilesOnInterrupt();
 }
 
 Utf8Arguments::Utf8Arguments(int argc, char** argv) {

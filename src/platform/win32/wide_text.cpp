@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32/wide_text.h"
 
 #include <cstdio>
@@ -23,7 +24,6 @@ std::string toUtf8(const wchar_t* wide, int length) {
 }
 
 std::string systemMessage(DWORD code) {
-    if (code == kErrorIsFolder) return "Is a directory";
     wchar_t text[512];
     DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                   nullptr, code, 0, text, sizeof text / sizeof text[0], nullptr);

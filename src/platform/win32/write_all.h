@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one loop that writes a buffer to a handle, for the console and for
 // the files that safe replacement writes.
 #pragma once
