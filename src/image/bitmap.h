@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sheet's pixels, decoded once from the file.
 //
 // A colour value is ((255 - alpha) << 24) | 0x00BBGGRR:
@@ -14,7 +15,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "image/pixel_store.h"
@@ -39,21 +39,6 @@ struct Bitmap {
     std::int32_t height = 0;
     // Row-major, top row first, width * height entries.
     PixelStore pixels;
-};
-
-// Either a decoded bitmap (error empty) or a message naming why the file
-// cannot be read, in words a user understands (bitmap then empty). Warnings
-// name what the decoder passed over in a file it read (a damaged chunk that
-// plays no part in the pixels, say), one message each.
-struct BitmapResult {
-    Bitmap bitmap;
-    std::string error;
-    std::vector<std::string> warnings;
-    // A 16- or 32-bit BMP whose alpha channel holds both transparent and
-    // opaque pixels: its alpha was ignored, as for every BMP, so its
-    // transparent pixels count as the colour stored under them.
-    bool ignoredAlpha = false;
-    bool ok() const { return error.empty(); }
 };
 
 inline COLORREF getPixel(const Bitmap& bitmap, std::int32_t x, std::int32_t y) {

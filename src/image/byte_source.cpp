@@ -1,118 +1,157 @@
+// SPDX-License-Identifier: MIT
 #include "image/byte_source.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <limits>
-#include <memory>
+#include <string>
 
 #include "platform/file_probe.h"
 
 namespace cellpack {
+namespace {
+
+// Bytes read from a stream at a time.
+constexpr std::size_t kStreamChunk = 65536;
+// After a failed read the file's position is not known: the next view seeks.
+constexpr std::uint64_t kPositionUnknown = std::numeric_limits<std::uint64_t>::max();
+
+}  // namespace
 
 ByteSource ByteSource::fromMemory(const std::uint8_t* data, std::size_t size) {
     ByteSource source;
-    source.inMemory_ = true;
+    source.kind_ = Kind::Memory;
     source.memory_ = data;
     source.size_ = size;
     return source;
 }
 
-ByteSource ByteSource::fromFile(std::FILE* file, std::string& error) {
+Result<ByteSource> ByteSource::fromFile(std::FILE* file) {
+    const Result<platform::FileProbe> probed = platform::probeOpenFile(file);
+    if (!probed) return fail(probed.error());
+    const platform::FileProbe& probe = *probed;
+    if (probe.kind == platform::FileKind::Folder) return fail(platform::folderReason());
     ByteSource source;
-    platform::FileProbe probe;
-    error = platform::probeOpenFile(file, probe);
-    if (!error.empty()) return source;
-    if (probe.kind == platform::FileKind::Folder) {
-        error = std::strerror(EISDIR);
-        return source;
-    }
+    source.file_ = file;
     if (probe.kind == platform::FileKind::Regular) {
-        source.file_ = file;
+        source.kind_ = Kind::File;
         source.size_ = probe.size;
         return source;
     }
     // Not a regular file: its length is only known once it has been read.
-    source.inMemory_ = true;
-    source.memory_ = source.buffer_.data();
-    source.stream_ = file;
+    source.kind_ = Kind::Stream;
     return source;
 }
 
-std::string ByteSource::readStreamUpTo(std::uint64_t total) {
-    std::uint8_t chunk[65536];
-    while (stream_ != nullptr && size_ < total) {
+Status ByteSource::readStreamUpTo(std::uint64_t total) {
+    if (kind_ != Kind::Stream) return {};
+    std::uint8_t chunk[kStreamChunk];
+    while (!streamEnded_ && size_ < total) {
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, total - size_));
-        const std::size_t got = std::fread(chunk, 1, want, stream_);
-        buffer_.insert(buffer_.end(), chunk, chunk + got);
-        memory_ = buffer_.data();
-        size_ = buffer_.size();
-        if (got < want) {
-            const bool failed = std::ferror(stream_) != 0;
-            stream_ = nullptr;
-            if (failed) return std::strerror(errno);
+        const Result<std::size_t> got = platform::readFrom(file_, {chunk, want});
+        if (!got) {
+            streamEnded_ = true;
+            return fail(got.error());
         }
+        keep(chunk, *got, total);
+        if (*got < want) streamEnded_ = true;
     }
     return {};
 }
 
-const std::uint8_t* ByteSource::view(std::uint64_t offset, std::size_t count) {
-    static const std::uint8_t kNothing = 0;
-    if (offset > size_ || count > size_ - offset) {
-        readError_ = "the file ends before the data it describes";
-        return nullptr;
+// Appends the next `count` bytes of the stream, leaving out those before
+// the released offset. Growing the buffer doubles it, as a vector does, but
+// never past the `total` bytes the caller asked to read up to.
+void ByteSource::keep(const std::uint8_t* bytes, std::size_t count, std::uint64_t total) {
+    if (buffer_.empty() && released_ > size_) {
+        const std::size_t skipped =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, released_ - size_));
+        bytes += skipped;
+        count -= skipped;
+        size_ += skipped;
+        bufferOffset_ = size_;
     }
+    const std::size_t needed = buffer_.size() + count;
+    if (needed > buffer_.capacity()) {
+        const std::uint64_t most = total - bufferOffset_;
+        const std::uint64_t doubled = std::uint64_t{2} * buffer_.capacity();
+        buffer_.reserve(
+            static_cast<std::size_t>(std::min(std::max<std::uint64_t>(needed, doubled), most)));
+    }
+    buffer_.insert(buffer_.end(), bytes, bytes + count);
+    size_ += count;
+}
+
+void ByteSource::releaseBefore(std::uint64_t offset) {
+    if (kind_ != Kind::Stream || offset <= released_) return;
+    released_ = offset;
+    dropReleased();
+}
+
+// Drops the released bytes the buffer still holds once they are at least
+// as many as those it keeps, so that moving the kept ones forward costs no
+// more, over a whole stream, than reading them did.
+void ByteSource::dropReleased() {
+    const std::uint64_t end = bufferOffset_ + buffer_.size();
+    const std::size_t passed = static_cast<std::size_t>(std::min(released_, end) - bufferOffset_);
+    if (passed == 0 || passed < buffer_.size() - passed) return;
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(passed));
+    bufferOffset_ += passed;
+}
+
+Result<const std::uint8_t*> ByteSource::view(std::uint64_t offset, std::size_t count) {
+    static const std::uint8_t kNothing = 0;
+    if (offset > size_ || count > size_ - offset)
+        return fail("the file ends before the data it describes");
     if (count == 0) return &kNothing;
-    if (inMemory_) return memory_ + offset;
+    switch (kind_) {
+        case Kind::Memory:
+            return memory_ + offset;
+        case Kind::Stream:
+            // The decoders never look back before what they released.
+            if (offset < bufferOffset_) return fail("the file's data is out of order");
+            return buffer_.data() + (offset - bufferOffset_);
+        case Kind::File:
+            break;
+    }
+    return viewFile(offset, count);
+}
+
+Result<const std::uint8_t*> ByteSource::viewFile(std::uint64_t offset, std::size_t count) {
     if (offset >= bufferOffset_ && offset - bufferOffset_ <= buffer_.size() &&
         count <= buffer_.size() - (offset - bufferOffset_))
         return buffer_.data() + (offset - bufferOffset_);
 
     if (offset != filePosition_) {
-        if (offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max()) ||
-            std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
-            readError_ = std::string("cannot seek in the file: ") + std::strerror(errno);
-            return nullptr;
-        }
+        if (const Status sought = platform::seekTo(file_, offset); !sought)
+            return fail("cannot seek in the file: " + sought.error());
     }
     buffer_.resize(count);
-    const std::size_t got = std::fread(buffer_.data(), 1, count, file_);
-    filePosition_ = offset + got;
-    bufferOffset_ = offset;
-    if (got != count) {
+    const Result<std::size_t> read = platform::readFrom(file_, buffer_);
+    if (!read) {
         buffer_.clear();
-        readError_ = std::ferror(file_)
-                         ? std::string("cannot read the file: ") + std::strerror(errno)
-                         : std::string("the file became shorter while being read");
-        return nullptr;
+        filePosition_ = kPositionUnknown;
+        return fail("cannot read the file: " + read.error());
+    }
+    filePosition_ = offset + *read;
+    bufferOffset_ = offset;
+    if (*read != count) {
+        buffer_.clear();
+        return fail("the file became shorter while being read");
     }
     return buffer_.data();
 }
 
-namespace {
-
-BitmapResult readFailure(std::string message) {
-    BitmapResult result;
-    result.error = std::move(message);
-    return result;
+Result<DecodedSheet> decodeOpenFile(std::FILE* file, SourceDecoder decode) {
+    Result<ByteSource> source = ByteSource::fromFile(file);
+    if (!source) return fail(source.error());
+    return decode(*source);
 }
 
-}  // namespace
-
-BitmapResult decodeOpenFile(std::FILE* file, SourceDecoder decode) {
-    std::string error;
-    ByteSource source = ByteSource::fromFile(file, error);
-    if (!error.empty()) return readFailure(error);
-    return decode(source);
-}
-
-BitmapResult decodeFileAt(const char* path, SourceDecoder decode) {
-    std::string openError;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::openForReading(path, openError),
-                                                         std::fclose);
-    if (!file) return readFailure(openError);
-    return decodeOpenFile(file.get(), decode);
+Result<DecodedSheet> decodeFileAt(const char* path, SourceDecoder decode) {
+    const Result<platform::OpenFile> file = platform::openForReading(path);
+    if (!file) return fail(file.error());
+    return decodeOpenFile(file->get(), decode);
 }
 
 }  // namespace cellpack

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: MIT
 // The largest image any decoder accepts, the same for every format. A sheet
 // above these limits is refused from its header, before any pixel memory is
 // allocated: 2^28 pixels are a 1 GiB pixel grid.
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "base/result.h"
 
 namespace cellpack {
 
@@ -17,8 +19,8 @@ inline bool withinImageLimits(std::int64_t width, std::int64_t height) {
            width * height <= kMaxPixels;
 }
 
-// Empty when a width x height image (both positive) is within the limits,
-// else the message that says which limit it breaks.
-std::string checkImageLimits(std::int64_t width, std::int64_t height);
+// Whether a width x height image (both positive) is within the limits; the
+// failure says which limit it breaks.
+Status checkImageLimits(std::int64_t width, std::int64_t height);
 
 }  // namespace cellpack

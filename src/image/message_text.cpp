@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "image/message_text.h"
+
+#include "base/hex.h"
 
 namespace cellpack {
 
@@ -27,9 +30,8 @@ std::string indexBeyondPalette(unsigned index, std::int32_t x, std::int32_t y, s
 }
 
 std::string hexMask(std::uint32_t value) {
-    static const char kHex[] = "0123456789ABCDEF";
     std::string text = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) text.push_back(kHex[(value >> shift) & 0xF]);
+    for (int shift = 28; shift >= 0; shift -= 4) text.push_back(kHexDigits[(value >> shift) & 0xF]);
     return text;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers and places in the decoders' messages, written the way a user reads them.
 #pragma once
 

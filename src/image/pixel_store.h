@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Storage for the pixel grid.
 //
 // A sheet's grid is the one large block of a run (60 MB for a 4097 x 3841

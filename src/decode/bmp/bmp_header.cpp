@@ -1,9 +1,10 @@
-#include "bmp/bmp_header.h"
+// SPDX-License-Identifier: MIT
+#include "decode/bmp/bmp_header.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "bmp/bmp_colours.h"
+#include "decode/bmp/bmp_colours.h"
 #include "image/image_limits.h"
 #include "image/message_text.h"
 
@@ -16,20 +17,20 @@ constexpr std::uint32_t kLargestHeader = 124;
 bool formOfHeaderSize(std::uint32_t size, HeaderForm& form) {
     switch (size) {
         case 12:
-            form = HeaderForm::os2Core;
+            form = HeaderForm::Os2Core;
             return true;
         case 40:
         case 52:
         case 56:
         case 108:
         case 124:
-            form = HeaderForm::windows;
+            form = HeaderForm::Windows;
             return true;
         default:
             break;
     }
     if (size >= 16 && size <= 64) {
-        form = HeaderForm::os2Extended;
+        form = HeaderForm::Os2Extended;
         return true;
     }
     return false;
@@ -55,9 +56,9 @@ void readInfoFields(ByteCursor& fields, BmpHeader& header) {
     fields.u32();  // vertical resolution
     header.colorsUsed = fields.u32();
     fields.u32();  // colours important
-    if (header.form == HeaderForm::windows && header.headerSize >= 52)
+    if (header.form == HeaderForm::Windows && header.headerSize >= 52)
         for (std::uint32_t& mask : header.masks) mask = fields.u32();
-    if (header.form == HeaderForm::windows && header.headerSize >= 56)
+    if (header.form == HeaderForm::Windows && header.headerSize >= 56)
         header.alphaMask = fields.u32();
 }
 
@@ -67,7 +68,7 @@ bool isBitFields(std::uint32_t compression) {
 
 // Masks stored after the header rather than in it.
 std::uint32_t trailingMaskBytes(const BmpHeader& header) {
-    if (header.form != HeaderForm::windows || !isBitFields(header.compression)) return 0;
+    if (header.form != HeaderForm::Windows || !isBitFields(header.compression)) return 0;
     const bool alpha = header.compression == kCompressionAlphaBitFields;
     if (header.headerSize == 40) return alpha ? 16 : 12;
     if (header.headerSize == 52 && alpha) return 4;
@@ -80,8 +81,8 @@ std::uint32_t trailingMaskBytes(const BmpHeader& header) {
 // unused are not alpha.
 std::uint32_t alphaBits(const BmpHeader& header, const ImageLayout& layout) {
     const bool wide =
-        layout.format == PixelFormat::rgb32 || layout.format == PixelFormat::bitFields32;
-    if (!wide && layout.format != PixelFormat::bitFields16) return 0;
+        layout.format == PixelFormat::Rgb32 || layout.format == PixelFormat::BitFields32;
+    if (!wide && layout.format != PixelFormat::BitFields16) return 0;
     const std::uint32_t colourBits = layout.masks[0] | layout.masks[1] | layout.masks[2];
     const std::uint32_t alpha = header.alphaMask & (wide ? 0xFFFFFFFFu : 0xFFFFu);
     if (alpha != 0) return (alpha & colourBits) == 0 ? alpha : 0;
@@ -90,7 +91,7 @@ std::uint32_t alphaBits(const BmpHeader& header, const ImageLayout& layout) {
 
 std::string compressionName(const BmpHeader& header) {
     const std::uint32_t c = header.compression;
-    if (header.form == HeaderForm::os2Extended) {
+    if (header.form == HeaderForm::Os2Extended) {
         if (c == 3) return "Huffman 1D";
         if (c == 4) return "RLE24";
     }
@@ -133,59 +134,49 @@ std::string bitCountError(const BmpHeader& header) {
 }
 
 // Decides the pixel format from the compression and the bit count.
-std::string choosePixelFormat(const BmpHeader& header, PixelFormat& format) {
+Result<PixelFormat> choosePixelFormat(const BmpHeader& header) {
     const std::uint32_t c = header.compression;
     const std::uint16_t bits = header.bitCount;
-    const bool os2Meaning = header.form == HeaderForm::os2Extended;
+    const bool os2Meaning = header.form == HeaderForm::Os2Extended;
     if (c == kCompressionNone) {
         switch (bits) {
             case 1:
             case 2:
             case 4:
             case 8:
-                format = PixelFormat::indexed;
-                return {};
+                return PixelFormat::Indexed;
             case 16:
-                format = PixelFormat::bitFields16;
-                return {};
+                return PixelFormat::BitFields16;
             case 24:
-                format = PixelFormat::rgb24;
-                return {};
+                return PixelFormat::Rgb24;
             case 32:
-                format = PixelFormat::rgb32;
-                return {};
+                return PixelFormat::Rgb32;
             default:
-                return bitCountError(header);
+                return fail(bitCountError(header));
         }
     }
     if (c == kCompressionRle8 || c == kCompressionRle4) {
         const std::uint16_t needed = c == kCompressionRle8 ? 8 : 4;
         if (bits != needed)
-            return "compression " + std::to_string(c) + " (" + compressionName(header) +
-                   ") needs " + std::to_string(needed) + " bits per pixel, not " +
-                   std::to_string(bits);
-        format = c == kCompressionRle8 ? PixelFormat::rle8 : PixelFormat::rle4;
-        return {};
+            return fail("compression " + std::to_string(c) + " (" + compressionName(header) +
+                        ") needs " + std::to_string(needed) + " bits per pixel, not " +
+                        std::to_string(bits));
+        return c == kCompressionRle8 ? PixelFormat::Rle8 : PixelFormat::Rle4;
     }
     if (isBitFields(c) && !os2Meaning && !(c == 3 && bits == 1)) {
-        if (bits == 16)
-            format = PixelFormat::bitFields16;
-        else if (bits == 32)
-            format = PixelFormat::bitFields32;
-        else if (bits == 64)
-            return bitCountError(header);
-        else
-            return "compression " + std::to_string(c) + " (" + compressionName(header) +
-                   ") needs 16 or 32 bits per pixel, not " + std::to_string(bits);
-        return {};
+        if (bits == 16) return PixelFormat::BitFields16;
+        if (bits == 32) return PixelFormat::BitFields32;
+        if (bits == 64) return fail(bitCountError(header));
+        return fail("compression " + std::to_string(c) + " (" + compressionName(header) +
+                    ") needs 16 or 32 bits per pixel, not " + std::to_string(bits));
     }
-    return unsupportedCompression(header);
+    return fail(unsupportedCompression(header));
 }
 
-std::string checkSize(const BmpHeader& header) {
+Status checkSize(const BmpHeader& header) {
     if (header.width <= 0)
-        return "image width " + std::to_string(header.width) + " is not positive";
-    if (header.height == 0) return "image height is 0";
+        return fail("image width " + std::to_string(header.width) + " is not positive");
+    if (header.height == 0) return fail("image height is 0");
     const std::int64_t width = header.width;
     const std::int64_t height = header.height < 0 ? -std::int64_t{header.height} : header.height;
     return checkImageLimits(width, height);
@@ -196,13 +187,11 @@ std::string missingBytes(std::uint64_t missing, std::uint64_t needed) {
            " bytes missing";
 }
 
-std::string checkPixelOffset(const BmpHeader& header, std::uint64_t fileSize) {
+Status checkPixelOffset(const BmpHeader& header) {
     if (header.pixelOffset < header.headersEnd)
-        return "pixel data offset " + groupDigits(header.pixelOffset) +
-               " lies inside the headers, which end at byte " + groupDigits(header.headersEnd);
-    if (header.pixelOffset > fileSize)
-        return "pixel data offset " + groupDigits(header.pixelOffset) +
-               " lies past the end of the file (" + groupDigits(fileSize) + " bytes)";
+        return fail("pixel data offset " + groupDigits(header.pixelOffset) +
+                    " lies inside the headers, which end at byte " +
+                    groupDigits(header.headersEnd));
     return {};
 }
 
@@ -210,13 +199,13 @@ std::string checkPixelOffset(const BmpHeader& header, std::uint64_t fileSize) {
 // is trimmed to what the bit depth can index and to what fits before the
 // pixel data.
 void placePalette(const BmpHeader& header, ImageLayout& layout) {
-    if (layout.format != PixelFormat::indexed && layout.format != PixelFormat::rle8 &&
-        layout.format != PixelFormat::rle4)
+    if (layout.format != PixelFormat::Indexed && layout.format != PixelFormat::Rle8 &&
+        layout.format != PixelFormat::Rle4)
         return;
     layout.paletteOffset = header.headersEnd;
-    layout.paletteEntrySize = header.form == HeaderForm::os2Core ? 3 : 4;
+    layout.paletteEntrySize = header.form == HeaderForm::Os2Core ? 3 : 4;
     const std::uint32_t full = 1u << header.bitCount;
-    std::uint32_t count = header.form == HeaderForm::os2Core || header.colorsUsed == 0
+    std::uint32_t count = header.form == HeaderForm::Os2Core || header.colorsUsed == 0
                               ? full
                               : std::min(header.colorsUsed, full);
     const std::uint64_t room = (header.pixelOffset - header.headersEnd) /
@@ -233,48 +222,49 @@ std::uint64_t rleBytesAtMost(std::int64_t width, std::int64_t height) {
            4096;
 }
 
-std::string checkPixelData(ImageLayout& layout, std::uint64_t fileSize) {
+Status checkPixelData(ImageLayout& layout, std::uint64_t fileSize) {
     const std::uint64_t available = fileSize - layout.pixelOffset;
-    const bool rle = layout.format == PixelFormat::rle8 || layout.format == PixelFormat::rle4;
+    const bool rle = layout.format == PixelFormat::Rle8 || layout.format == PixelFormat::Rle4;
     if (rle) {
         layout.pixelBytes = std::min(available, rleBytesAtMost(layout.width, layout.height));
         const std::int64_t pixels = std::int64_t{layout.width} * layout.height;
         const std::int64_t allowed =
             std::max(kRlePixelAllowance, kRlePixelsPerByte * static_cast<std::int64_t>(available));
         if (pixels > allowed)
-            return "RLE image of " + groupDigits(static_cast<std::uint64_t>(layout.width)) + " x " +
-                   groupDigits(static_cast<std::uint64_t>(layout.height)) +
-                   " pixels is far larger than its " + groupDigits(available) +
-                   " bytes of compressed data can describe";
+            return fail("RLE image of " + groupDigits(static_cast<std::uint64_t>(layout.width)) +
+                        " x " + groupDigits(static_cast<std::uint64_t>(layout.height)) +
+                        " pixels is far larger than its " + groupDigits(available) +
+                        " bytes of compressed data can describe");
         return {};
     }
     // The last row's padding is not needed to read the image.
     const std::uint64_t needed =
         layout.stride * static_cast<std::uint64_t>(layout.height - 1) + layout.rowBytes;
-    if (available < needed) return missingBytes(needed - available, needed);
+    if (available < needed) return fail(missingBytes(needed - available, needed));
     layout.pixelBytes = needed;
     return {};
 }
 
 }  // namespace
 
-std::string readBmpHeader(ByteCursor& in, BmpHeader& header) {
-    if (!in.has(1)) return "the file is empty";
-    if (!in.has(2) || in.u16() != 0x4D42) return "not a BMP file (no 'BM' signature)";
-    if (!in.has(kFileHeaderSize + 4 - 2)) return "file too short for a BMP header";
+Result<BmpHeader> readBmpHeader(ByteCursor& in) {
+    if (!in.has(1)) return fail("the file is empty");
+    if (!in.has(2) || in.u16() != 0x4D42) return fail("not a BMP file (no 'BM' signature)");
+    if (!in.has(kFileHeaderSize + 4 - 2)) return fail("file too short for a BMP header");
+    BmpHeader header;
     in.u32();  // file size: describes the file, not trusted
     in.u32();  // reserved, or an icon's hotspot in OS/2 files
     header.pixelOffset = in.u32();
     header.headerSize = in.u32();
     if (!formOfHeaderSize(header.headerSize, header.form))
-        return "unknown BMP header size " + std::to_string(header.headerSize);
-    if (!in.has(header.headerSize - 4)) return "file ends inside the BMP header";
+        return fail("unknown BMP header size " + std::to_string(header.headerSize));
+    if (!in.has(header.headerSize - 4)) return fail("file ends inside the BMP header");
 
     std::array<std::uint8_t, kLargestHeader> bytes{};
     std::memcpy(bytes.data(), in.here(), header.headerSize - 4);
     in.skip(header.headerSize - 4);
     ByteCursor fields(bytes.data(), bytes.size());
-    if (header.form == HeaderForm::os2Core)
+    if (header.form == HeaderForm::Os2Core)
         readCoreFields(fields, header);
     else
         readInfoFields(fields, header);
@@ -284,13 +274,13 @@ std::string readBmpHeader(ByteCursor& in, BmpHeader& header) {
     // alpha mask.
     const std::uint32_t maskBytes = trailingMaskBytes(header);
     if (maskBytes > 0) {
-        if (!in.has(maskBytes)) return "file ends inside the colour masks";
+        if (!in.has(maskBytes)) return fail("file ends inside the colour masks");
         if (maskBytes >= 12)
             for (std::uint32_t& mask : header.masks) mask = in.u32();
         if (maskBytes % 12 == 4) header.alphaMask = in.u32();
     }
     header.headersEnd = static_cast<std::uint32_t>(in.offset());
-    return {};
+    return header;
 }
 
 std::uint64_t fileBytesUsedAtMost(const BmpHeader& header) {
@@ -298,45 +288,57 @@ std::uint64_t fileBytesUsedAtMost(const BmpHeader& header) {
     const std::int64_t height = header.height < 0 ? -std::int64_t{header.height} : header.height;
     // An image of this size is refused before its pixels are read.
     if (!withinImageLimits(width, height)) return header.headersEnd;
+    const std::uint64_t start = std::max(header.pixelOffset, header.headersEnd);
+    const bool rle =
+        header.compression == kCompressionRle8 || header.compression == kCompressionRle4;
+    if (rle) return start + rleBytesAtMost(width, height);
     // No format that is read has more than 32 bits per pixel.
     const std::uint64_t bits = std::min<std::uint64_t>(header.bitCount, 32);
     const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
-    const std::uint64_t uncompressed = stride * static_cast<std::uint64_t>(height);
-    const std::uint64_t rle = rleBytesAtMost(width, height);
-    return std::uint64_t{std::max(header.pixelOffset, header.headersEnd)} +
-           std::max(uncompressed, rle);
+    return start + stride * static_cast<std::uint64_t>(height);
 }
 
-std::string describeImage(const BmpHeader& header, std::uint64_t fileSize, ImageLayout& layout) {
+Result<ImageLayout> describeImage(const BmpHeader& header) {
     if (header.planes != 1)
-        return "the planes field is " + std::to_string(header.planes) + ", not 1";
-    if (std::string error = choosePixelFormat(header, layout.format); !error.empty()) return error;
-    if (std::string error = checkSize(header); !error.empty()) return error;
+        return fail("the planes field is " + std::to_string(header.planes) + ", not 1");
+    Result<PixelFormat> format = choosePixelFormat(header);
+    if (!format) return fail(format.error());
+    if (Status size = checkSize(header); !size) return fail(size.error());
 
+    ImageLayout layout;
+    layout.format = *format;
     layout.width = header.width;
     layout.topDown = header.height < 0;
     layout.height = layout.topDown ? -header.height : header.height;
     layout.bitCount = header.bitCount;
-    const bool rle = layout.format == PixelFormat::rle8 || layout.format == PixelFormat::rle4;
-    if (rle && layout.topDown) return "RLE compressed images cannot be stored top-down";
+    const bool rle = layout.format == PixelFormat::Rle8 || layout.format == PixelFormat::Rle4;
+    if (rle && layout.topDown) return fail("RLE compressed images cannot be stored top-down");
     const std::uint64_t rowBits = static_cast<std::uint64_t>(layout.width) * header.bitCount;
     layout.rowBytes = (rowBits + 7) / 8;
     layout.stride = (rowBits + 31) / 32 * 4;
 
-    if (layout.format == PixelFormat::bitFields16 || layout.format == PixelFormat::bitFields32) {
+    if (layout.format == PixelFormat::BitFields16 || layout.format == PixelFormat::BitFields32) {
         layout.masks =
             header.compression == kCompressionNone ? defaultMasks(header.bitCount) : header.masks;
-        if (std::string error = checkChannelMasks(layout.masks); !error.empty()) return error;
-        if (layout.format == PixelFormat::bitFields32 && isPlainRgb32(layout.masks))
-            layout.format = PixelFormat::rgb32;
+        if (Status masks = checkChannelMasks(layout.masks); !masks) return fail(masks.error());
+        if (layout.format == PixelFormat::BitFields32 && isPlainRgb32(layout.masks))
+            layout.format = PixelFormat::Rgb32;
     }
     layout.alphaMask = alphaBits(header, layout);
 
-    if (std::string error = checkPixelOffset(header, fileSize); !error.empty()) return error;
+    if (Status offset = checkPixelOffset(header); !offset) return fail(offset.error());
     layout.pixelOffset = header.pixelOffset;
     placePalette(header, layout);
-    if ((layout.format == PixelFormat::indexed || rle) && layout.paletteCount == 0)
-        return "the image has no palette, as its pixel data starts right after the headers";
+    return layout;
+}
+
+Status checkFileSize(const BmpHeader& header, std::uint64_t fileSize, ImageLayout& layout) {
+    if (header.pixelOffset > fileSize)
+        return fail("pixel data offset " + groupDigits(header.pixelOffset) +
+                    " lies past the end of the file (" + groupDigits(fileSize) + " bytes)");
+    const bool rle = layout.format == PixelFormat::Rle8 || layout.format == PixelFormat::Rle4;
+    if ((layout.format == PixelFormat::Indexed || rle) && layout.paletteCount == 0)
+        return fail("the image has no palette, as its pixel data starts right after the headers");
     return checkPixelData(layout, fileSize);
 }
 

@@ -1,4 +1,5 @@
-#include "bmp/bmp_rows.h"
+// SPDX-License-Identifier: MIT
+#include "decode/bmp/bmp_rows.h"
 
 #include <cstring>
 
@@ -192,7 +193,7 @@ std::int32_t findIndexBeyond(const std::uint8_t* row, std::int32_t width, std::i
 
 RowDecoder chooseRowDecoder(const ImageLayout& layout, const ChannelSet& channels) {
     switch (layout.format) {
-        case PixelFormat::indexed:
+        case PixelFormat::Indexed:
             switch (layout.bitCount) {
                 case 1:
                     return decodeIndexedRow<1>;
@@ -203,16 +204,16 @@ RowDecoder chooseRowDecoder(const ImageLayout& layout, const ChannelSet& channel
                 default:
                     return decodeIndexedRow<8>;
             }
-        case PixelFormat::rgb24:
+        case PixelFormat::Rgb24:
             return rgb24Decoder();
-        case PixelFormat::rgb32:
+        case PixelFormat::Rgb32:
             return rgb32Decoder();
-        case PixelFormat::bitFields16:
+        case PixelFormat::BitFields16:
             return channels.wide ? decodeWideBitFieldsRow<2> : decodeBitFieldsRow<2>;
-        case PixelFormat::bitFields32:
+        case PixelFormat::BitFields32:
             return channels.wide ? decodeWideBitFieldsRow<4> : decodeBitFieldsRow<4>;
-        case PixelFormat::rle8:
-        case PixelFormat::rle4:
+        case PixelFormat::Rle8:
+        case PixelFormat::Rle4:
             break;
     }
     return nullptr;

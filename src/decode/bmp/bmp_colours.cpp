@@ -1,4 +1,5 @@
-#include "bmp/bmp_colours.h"
+// SPDX-License-Identifier: MIT
+#include "decode/bmp/bmp_colours.h"
 
 #include <bit>
 
@@ -37,17 +38,19 @@ bool isPlainRgb32(const std::array<std::uint32_t, 3>& masks) {
     return masks == defaultMasks(32);
 }
 
-std::string checkChannelMasks(const std::array<std::uint32_t, 3>& masks) {
-    if ((masks[0] | masks[1] | masks[2]) == 0) return "the red, green and blue masks are all zero";
+Status checkChannelMasks(const std::array<std::uint32_t, 3>& masks) {
+    if ((masks[0] | masks[1] | masks[2]) == 0)
+        return fail("the red, green and blue masks are all zero");
     for (std::size_t i = 0; i < 3; ++i)
         if (!isContiguous(masks[i]))
-            return std::string("the ") + kChannelNames[i] + " mask " + hexMask(masks[i]) +
-                   " is not one contiguous run of bits";
+            return fail(std::string("the ") + kChannelNames[i] + " mask " + hexMask(masks[i]) +
+                        " is not one contiguous run of bits");
     for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t j = i + 1; j < 3; ++j)
             if ((masks[i] & masks[j]) != 0)
-                return std::string("the ") + kChannelNames[i] + " mask " + hexMask(masks[i]) +
-                       " and the " + kChannelNames[j] + " mask " + hexMask(masks[j]) + " overlap";
+                return fail(std::string("the ") + kChannelNames[i] + " mask " + hexMask(masks[i]) +
+                            " and the " + kChannelNames[j] + " mask " + hexMask(masks[j]) +
+                            " overlap");
     return {};
 }
 

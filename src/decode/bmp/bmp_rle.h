@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 // RLE8 and RLE4 pixel data: encoded runs, absolute runs, end of line, end of
 // bitmap and delta codes, rows stored bottom row first.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
-#include "bmp/bmp_colours.h"
-#include "bmp/bmp_header.h"
+#include "base/result.h"
+#include "decode/bmp/bmp_colours.h"
+#include "decode/bmp/bmp_header.h"
 #include "image/bitmap.h"
 
 namespace cellpack::bmp {
@@ -16,8 +17,8 @@ namespace cellpack::bmp {
 // end of its row, a code that reaches past the last row, a stream cut off
 // before its end, and a palette index beyond the palette (naming the pixel).
 // Runs before the pixels are allocated, so a refused stream costs no memory.
-std::string checkRleStream(const std::uint8_t* data, std::size_t size, const ImageLayout& layout,
-                           const Palette& palette);
+Status checkRleStream(const std::uint8_t* data, std::size_t size, const ImageLayout& layout,
+                      const Palette& palette);
 
 // Decodes a stream that checkRleStream accepted into `bitmap`, already sized.
 // Pixels the stream leaves undefined (skipped by a delta, or left by an

@@ -1,29 +1,30 @@
+// SPDX-License-Identifier: MIT
 // Decoding a BMP file into a Bitmap.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
-#include "image/bitmap.h"
+#include "base/result.h"
+#include "image/decoded_sheet.h"
 
 namespace cellpack {
 
 class ByteSource;
 
 // Decodes the BMP file that `source` reads.
-BitmapResult decodeBmpSource(ByteSource& source);
+Result<DecodedSheet> decodeBmpSource(ByteSource& source);
 
 // Decodes a BMP file held in memory.
-BitmapResult decodeBmp(const std::uint8_t* data, std::size_t size);
+Result<DecodedSheet> decodeBmp(const std::uint8_t* data, std::size_t size);
 
 // Reads and decodes the BMP file at `path`; failures to open or read the
 // file are reported the same way as malformed content.
-BitmapResult loadBmpFile(const char* path);
+Result<DecodedSheet> loadBmpFile(const char* path);
 
 // The same for a file that is already open, such as standard input: a
 // regular file is read from its start, a pipe from where it stands.
-BitmapResult readBmpFile(std::FILE* file);
+Result<DecodedSheet> readBmpFile(std::FILE* file);
 
 }  // namespace cellpack

@@ -1,4 +1,5 @@
-#include "png/png_colours.h"
+// SPDX-License-Identifier: MIT
+#include "decode/png/png_colours.h"
 
 // Where the compiler can target SSSE3 for one function and ask the CPU at
 // run time (GCC and Clang on x86-64), 8-bit RGB rows use its byte shuffle.
@@ -68,10 +69,66 @@ void convertPairs(const std::uint8_t* row, std::int32_t width, const RowFormat& 
     if (x < width) out[x] = format.table[row[x]];
 }
 
-void convertTable(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
-                  COLORREF* out) {
-    if (!format.pairs.empty()) return convertPairs(row, width, format, out);
-    convertEach(row, width, format.table.data(), out);
+#if CELLPACK_PNG_SSSE3
+// Sixteen samples a step: one shuffle of each byte plane gives that byte of
+// the sixteen values, and three rounds of interleaving put the bytes of
+// each value together. A sample of 16 or more would pick a wrong entry, so
+// the highest sample is kept too: a row holding one is a row with an index
+// beyond a palette of at most 16 entries, found again exactly afterwards.
+__attribute__((target("ssse3"))) std::uint8_t convertShuffledSsse3(const std::uint8_t* row,
+                                                                   std::int32_t width,
+                                                                   const RowFormat& format,
+                                                                   COLORREF* out) {
+    const auto plane = [&](std::size_t k) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(format.planes[k].data()));
+    };
+    const __m128i p0 = plane(0), p1 = plane(1), p2 = plane(2), p3 = plane(3);
+    __m128i highest = _mm_setzero_si128();
+    std::int32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        highest = _mm_max_epu8(highest, samples);
+        const __m128i b0 = _mm_shuffle_epi8(p0, samples);
+        const __m128i b1 = _mm_shuffle_epi8(p1, samples);
+        const __m128i b2 = _mm_shuffle_epi8(p2, samples);
+        const __m128i b3 = _mm_shuffle_epi8(p3, samples);
+        const __m128i low01 = _mm_unpacklo_epi8(b0, b1);
+        const __m128i high01 = _mm_unpackhi_epi8(b0, b1);
+        const __m128i low23 = _mm_unpacklo_epi8(b2, b3);
+        const __m128i high23 = _mm_unpackhi_epi8(b2, b3);
+        auto* to = reinterpret_cast<__m128i*>(out + x);
+        _mm_storeu_si128(to, _mm_unpacklo_epi16(low01, low23));
+        _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low01, low23));
+        _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high01, high23));
+        _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high01, high23));
+    }
+    std::uint8_t lanes[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), highest);
+    std::uint8_t top = *std::max_element(std::begin(lanes), std::end(lanes));
+    for (; x < width; ++x) {
+        top = std::max(top, row[x]);
+        out[x] = format.table[row[x]];
+    }
+    return top;
+}
+#endif
+
+// Answers the first x of a palette row whose index has no entry, or -1.
+std::int32_t convertTable(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
+                          COLORREF* out) {
+#if CELLPACK_PNG_SSSE3
+    if (format.shuffled) {
+        if (convertShuffledSsse3(row, width, format, out) < format.tableSize) return -1;
+        return findIndexBeyond(row, width, format);
+    }
+#endif
+    const std::int32_t beyond =
+        format.type == ColourType::Palette ? findIndexBeyond(row, width, format) : -1;
+    if (!format.pairs.empty())
+        convertPairs(row, width, format, out);
+    else
+        convertEach(row, width, format.table.data(), out);
+    return beyond;
 }
 
 void convertGray16(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
@@ -202,9 +259,16 @@ void setGrayTable(RowFormat& format) {
     }
 }
 
-void setPairTable(RowFormat& format, std::int64_t pixels) {
-    // Filling the table costs about as much as converting 2^17 pixels.
-    if (pixels < (std::int64_t{1} << 20)) return;
+namespace {
+
+void setShuffleTable(RowFormat& format) {
+    format.shuffled = true;
+    for (std::size_t i = 0; i < 16; ++i)
+        for (std::size_t k = 0; k < 4; ++k)
+            format.planes[k][i] = static_cast<std::uint8_t>(format.table[i] >> (8 * k));
+}
+
+void setPairTable(RowFormat& format) {
     format.pairs.resize(std::size_t{1} << 16);
     for (std::size_t two = 0; two < format.pairs.size(); ++two) {
         // The first sample in memory is the low byte of a 16-bit load on a
@@ -221,6 +285,16 @@ void setPairTable(RowFormat& format, std::int64_t pixels) {
     }
 }
 
+}  // namespace
+
+void prepareTableLookup(RowFormat& format, std::int64_t pixels) {
+#if CELLPACK_PNG_SSSE3
+    if (format.tableSize <= 16 && hasSsse3()) return setShuffleTable(format);
+#endif
+    // Filling the pair table costs about as much as converting 2^17 pixels.
+    if (pixels >= (std::int64_t{1} << 20)) setPairTable(format);
+}
+
 std::int32_t findIndexBeyond(const std::uint8_t* row, std::int32_t width, const RowFormat& format) {
     if (format.tableSize >= (1 << format.depth)) return -1;
     // The highest index first, in a loop without an early exit that the
@@ -233,24 +307,27 @@ std::int32_t findIndexBeyond(const std::uint8_t* row, std::int32_t width, const 
     return -1;
 }
 
-void convertRow(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
-                COLORREF* out) {
+std::int32_t convertRow(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
+                        COLORREF* out) {
     const bool wide = format.depth == 16;
     switch (format.type) {
-        case ColourType::palette:
+        case ColourType::Palette:
             return convertTable(row, width, format, out);
-        case ColourType::gray:
-            return wide ? convertGray16(row, width, format, out)
-                        : convertTable(row, width, format, out);
-        case ColourType::rgb:
-            return wide ? convertRgb<2>(row, width, format, out)
-                        : convertRgb<1>(row, width, format, out);
-        case ColourType::grayAlpha:
-            return wide ? convertGrayAlpha<2>(row, width, out)
-                        : convertGrayAlpha<1>(row, width, out);
-        case ColourType::rgba:
-            return wide ? convertRgba<2>(row, width, out) : convertRgba<1>(row, width, out);
+        case ColourType::Gray:
+            if (!wide) return convertTable(row, width, format, out);
+            convertGray16(row, width, format, out);
+            break;
+        case ColourType::Rgb:
+            wide ? convertRgb<2>(row, width, format, out) : convertRgb<1>(row, width, format, out);
+            break;
+        case ColourType::GrayAlpha:
+            wide ? convertGrayAlpha<2>(row, width, out) : convertGrayAlpha<1>(row, width, out);
+            break;
+        case ColourType::Rgba:
+            wide ? convertRgba<2>(row, width, out) : convertRgba<1>(row, width, out);
+            break;
     }
+    return -1;
 }
 
 }  // namespace cellpack::png

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour rules of the PNG decoder, in one place: stored samples to
 // colour values (see image/bitmap.h), with no gamma, colour space,
 // significant-bits or background processing, so one stored colour always
@@ -13,7 +14,7 @@
 
 namespace cellpack::png {
 
-enum class ColourType { gray, rgb, palette, grayAlpha, rgba };
+enum class ColourType { Gray, Rgb, Palette, GrayAlpha, Rgba };
 
 // A 16-bit sample as 8 bits: round(v * 255 / 65535), the rule libpng's
 // png_set_scale_16 computes and the BMP reader uses for wide masks.
@@ -31,17 +32,21 @@ constexpr std::uint32_t scaleGray(std::uint32_t value, int depth) {
 // sample at depths up to 8 (libpng unpacks 1-, 2- and 4-bit samples) and
 // two bytes, most significant first, at 16.
 struct RowFormat {
-    ColourType type = ColourType::rgb;
+    ColourType type = ColourType::Rgb;
     int depth = 8;
     // Gray and palette samples of 8 bits or fewer: the value of each sample,
     // tRNS applied; entries from `tableSize` on are palette indexes with no
     // palette entry.
     std::array<COLORREF, 256> table{};
     std::int32_t tableSize = 0;
-    // For large images of table samples: the two values of every pair of
+    // For tables of at most 16 entries on machines with SSSE3: byte k of the
+    // value of every entry, for each k, so that one byte shuffle looks up one
+    // byte of sixteen values at once.
+    bool shuffled = false;
+    std::array<std::array<std::uint8_t, 16>, 4> planes{};
+    // For large images of larger tables: the two values of every pair of
     // neighbouring samples, indexed by the pair's two bytes as one 16-bit
-    // load reads them (512 KiB, of which a sheet of few colours touches only
-    // a few cache lines). Empty: one lookup a pixel.
+    // load reads them (512 KiB). Empty: one lookup a pixel.
     std::vector<std::uint64_t> pairs;
     // Gray and RGB: the one colour that tRNS makes transparent, as stored.
     bool hasTransparentSample = false;
@@ -56,15 +61,19 @@ void setPaletteTable(RowFormat& format, const std::uint8_t (*rgb)[3], std::int32
 // Gray of 8 bits or fewer, tRNS applied.
 void setGrayTable(RowFormat& format);
 
-// Fills `pairs` from `table`, for an image of `pixels` pixels when that
-// pays for itself.
-void setPairTable(RowFormat& format, std::int64_t pixels);
+// Chooses how rows of table samples (palette, gray of 8 bits or fewer) are
+// looked up for an image of `pixels` pixels: by byte shuffles for a table
+// of at most 16 entries where the machine has them, else two samples a
+// lookup where filling `pairs` pays for itself, else one.
+void prepareTableLookup(RowFormat& format, std::int64_t pixels);
 
 // The first x of a palette row whose index has no palette entry, or -1.
 std::int32_t findIndexBeyond(const std::uint8_t* row, std::int32_t width, const RowFormat& format);
 
-// Writes `width` colour values of `row` to `out`.
-void convertRow(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
-                COLORREF* out);
+// Writes `width` colour values of `row` to `out`. Answers the first x of a
+// palette row whose index has no palette entry (its value is then left
+// undefined), or -1; the check is made in the same pass where it can be.
+std::int32_t convertRow(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
+                        COLORREF* out);
 
 }  // namespace cellpack::png

@@ -1,4 +1,5 @@
-#include "bmp/bmp_rle.h"
+// SPDX-License-Identifier: MIT
+#include "decode/bmp/bmp_rle.h"
 
 #include <algorithm>
 
@@ -92,14 +93,11 @@ private:
 // The one walk over the stream that both passes share. `row` counts from the
 // bottom of the image, as the stream stores it.
 template <class Sink>
-std::string walkRle(const std::uint8_t* data, std::size_t size, const ImageLayout& layout,
-                    Sink& sink) {
-    const bool four = layout.format == PixelFormat::rle4;
+Status walkRle(const std::uint8_t* data, std::size_t size, const ImageLayout& layout, Sink& sink) {
+    const bool four = layout.format == PixelFormat::Rle4;
     const std::int32_t width = layout.width;
     const std::int32_t height = layout.height;
-    const auto pastLastRow = [] {
-        return std::string("RLE data goes past the last row of the image");
-    };
+    const auto pastLastRow = [] { return fail("RLE data goes past the last row of the image"); };
 
     std::size_t pos = 0;
     std::int32_t x = 0;
@@ -113,7 +111,7 @@ std::string walkRle(const std::uint8_t* data, std::size_t size, const ImageLayou
         if (size - pos < 2) {
             // A stream that stops once every row is done lacks only its end code.
             if (row >= height || (row == height - 1 && x == width)) return {};
-            return "RLE data ends before its end-of-bitmap code (the file may be truncated)";
+            return fail("RLE data ends before its end-of-bitmap code (the file may be truncated)");
         }
         const std::uint8_t count = data[pos];
         const std::uint8_t code = data[pos + 1];
@@ -121,7 +119,7 @@ std::string walkRle(const std::uint8_t* data, std::size_t size, const ImageLayou
         if (count > 0) {
             if (row >= height) return pastLastRow();
             const std::int32_t shown = placed(count);
-            if (!sink.run(x, row, shown, code)) return sink.error;
+            if (!sink.run(x, row, shown, code)) return fail(sink.error);
             x += shown;
             continue;
         }
@@ -132,13 +130,13 @@ std::string walkRle(const std::uint8_t* data, std::size_t size, const ImageLayou
             return {};
         } else if (code == kDelta) {
             if (size - pos < 2)
-                return "RLE data ends inside a delta code (the file may be truncated)";
+                return fail("RLE data ends inside a delta code (the file may be truncated)");
             const std::int32_t dx = data[pos];
             const std::int32_t dy = data[pos + 1];
             pos += 2;
             if (dx > width - x)
-                return "RLE delta at pixel " + pixelPosition(x, height - 1 - row) +
-                       " moves past the end of its row";
+                return fail("RLE delta at pixel " + pixelPosition(x, height - 1 - row) +
+                            " moves past the end of its row");
             x += dx;
             row += dy;
             if (row > height || (row == height && x > 0)) return pastLastRow();
@@ -147,10 +145,10 @@ std::string walkRle(const std::uint8_t* data, std::size_t size, const ImageLayou
             const std::size_t bytes =
                 four ? (static_cast<std::size_t>(n) + 1) / 2 : static_cast<std::size_t>(n);
             if (size - pos < bytes)
-                return "RLE data ends inside an absolute run (the file may be truncated)";
+                return fail("RLE data ends inside an absolute run (the file may be truncated)");
             if (row >= height) return pastLastRow();
             const std::int32_t shown = placed(n);
-            if (!sink.literal(x, row, shown, data + pos)) return sink.error;
+            if (!sink.literal(x, row, shown, data + pos)) return fail(sink.error);
             x += shown;
             // Absolute runs are padded to a whole number of 16-bit words.
             pos = std::min(size, pos + (bytes + 1) / 2 * 2);
@@ -160,16 +158,17 @@ std::string walkRle(const std::uint8_t* data, std::size_t size, const ImageLayou
 
 }  // namespace
 
-std::string checkRleStream(const std::uint8_t* data, std::size_t size, const ImageLayout& layout,
-                           const Palette& palette) {
-    IndexChecker checker(palette, layout.height, layout.format == PixelFormat::rle4);
+Status checkRleStream(const std::uint8_t* data, std::size_t size, const ImageLayout& layout,
+                      const Palette& palette) {
+    IndexChecker checker(palette, layout.height, layout.format == PixelFormat::Rle4);
     return walkRle(data, size, layout, checker);
 }
 
 void decodeRleStream(const std::uint8_t* data, std::size_t size, const ImageLayout& layout,
                      const Palette& palette, Bitmap& bitmap) {
-    PixelWriter writer(palette, bitmap, layout.format == PixelFormat::rle4);
-    walkRle(data, size, layout, writer);
+    PixelWriter writer(palette, bitmap, layout.format == PixelFormat::Rle4);
+    // The stream was checked whole, so the walk cannot fail here.
+    (void)walkRle(data, size, layout, writer);
 }
 
 }  // namespace cellpack::bmp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bounds-checked reader of little-endian fields from a block of bytes.
 //
 // Every header field of a BMP file is read through one of these, so no read

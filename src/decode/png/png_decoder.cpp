@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG decoding over libpng, in stages: set libpng up and read the chunks up
 // to the image data, check the size against the limits and allocate the
 // pixel grid, then read the rows straight into it and read on to IEND.
@@ -9,7 +10,7 @@
 // the jump passes over nothing that needs cleaning up. The grid, the row
 // buffer and the warnings live in decodePngSource's frame, below the jump's
 // target, and libpng's own structures are freed there.
-#include "png/png_decoder.h"
+#include "decode/png/png_decoder.h"
 
 #include <png.h>
 
@@ -21,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
+#include "decode/png/png_colours.h"
 #include "image/byte_source.h"
 #include "image/image_limits.h"
 #include "image/message_text.h"
-#include "png/png_colours.h"
 
 namespace cellpack {
 namespace {
@@ -51,7 +52,7 @@ constexpr std::uint64_t kStreamAllowance = std::uint64_t{256} << 20;
 constexpr std::uint64_t kMaxInflateRatio = 1032;
 constexpr std::uint64_t kUnpackedAllowance = std::uint64_t{1} << 20;
 
-enum class Stage { header, rows, end };
+enum class Stage { Header, Rows, End };
 
 // Everything libpng's callbacks reach: plain data and pointers only.
 struct ReadState {
@@ -61,8 +62,8 @@ struct ReadState {
     std::uint64_t windowStart = 0;
     std::uint64_t windowEnd = 0;
     std::uint64_t limit = kStreamAllowance;  // no byte at or past this is read
-    Stage stage = Stage::header;
-    std::vector<std::string>* warnings = nullptr;
+    Stage stage = Stage::Header;
+    std::vector<Warning>* warnings = nullptr;
     bool outOfMemory = false;         // in a callback, where it cannot be thrown
     bool ownError = false;            // `error` is this decoder's message, not libpng's
     char error[kMessageSize] = {};    // why decoding stopped
@@ -99,14 +100,14 @@ void onWarning(png_structp png, png_const_charp message) {
     // (a large ICC profile, say): skipping them is no fault of the file.
     if (endsWith(message, ": chunk data is too large")) return;
     try {
-        state->warnings->push_back(std::string(kWarningPrefix) + message);
+        state->warnings->push_back(decoderNote(std::string(kWarningPrefix) + message));
     } catch (...) {
         state->outOfMemory = true;
     }
 }
 
 const char* endOfFileMessage(Stage stage) {
-    return stage == Stage::end ? "the file ends before its IEND chunk (it may be truncated)"
+    return stage == Stage::End ? "the file ends before its IEND chunk (it may be truncated)"
                                : "the file ends inside the PNG data (it may be truncated)";
 }
 
@@ -118,15 +119,21 @@ const char* refillWindow(ReadState& state, std::size_t count) {
     if (state.position + count > state.limit)
         return "the PNG data is longer than an image of its size can use";
     const std::uint64_t end = std::min(state.position + want, state.limit);
-    if (std::string error = source.readStreamUpTo(end); !error.empty()) {
-        copyMessage(state.error, error.c_str());
+    // libpng reads front to back: a pipe need not hold what it has had.
+    source.releaseBefore(state.position);
+    if (Status read = source.readStreamUpTo(end); !read) {
+        copyMessage(state.error, read.error().c_str());
         return state.error;
     }
     if (state.position + count > source.size()) return endOfFileMessage(state.stage);
     const std::uint64_t windowEnd = std::min(end, source.size());
-    state.window =
+    Result<const std::uint8_t*> window =
         source.view(state.position, static_cast<std::size_t>(windowEnd - state.position));
-    if (state.window == nullptr) return source.readError().c_str();
+    if (!window) {
+        copyMessage(state.error, window.error().c_str());
+        return state.error;
+    }
+    state.window = *window;
     state.windowStart = state.position;
     state.windowEnd = windowEnd;
     return nullptr;
@@ -169,15 +176,15 @@ struct Header {
 ColourType colourTypeOf(int type) {
     switch (type) {
         case PNG_COLOR_TYPE_GRAY:
-            return ColourType::gray;
+            return ColourType::Gray;
         case PNG_COLOR_TYPE_PALETTE:
-            return ColourType::palette;
+            return ColourType::Palette;
         case PNG_COLOR_TYPE_GRAY_ALPHA:
-            return ColourType::grayAlpha;
+            return ColourType::GrayAlpha;
         case PNG_COLOR_TYPE_RGB_ALPHA:
-            return ColourType::rgba;
+            return ColourType::Rgba;
         default:
-            return ColourType::rgb;
+            return ColourType::Rgb;
     }
 }
 
@@ -189,7 +196,7 @@ void describeColours(png_structp png, png_infop info, const Header& header, RowF
     int alphaCount = 0;
     png_color_16p transparent = nullptr;
     const bool hasTrns = png_get_tRNS(png, info, &alpha, &alphaCount, &transparent) != 0;
-    if (format.type == ColourType::palette) {
+    if (format.type == ColourType::Palette) {
         png_colorp palette = nullptr;
         int count = 0;
         png_get_PLTE(png, info, &palette, &count);
@@ -208,7 +215,7 @@ void describeColours(png_structp png, png_infop info, const Header& header, RowF
         format.transparentGray = transparent->gray;
         format.transparentRgb = {transparent->red, transparent->green, transparent->blue};
     }
-    if (format.type == ColourType::gray && header.depth <= 8) png::setGrayTable(format);
+    if (format.type == ColourType::Gray && header.depth <= 8) png::setGrayTable(format);
 }
 
 // Sets libpng up and reads every chunk before the image data. False when
@@ -225,6 +232,16 @@ bool readHeader(png_structp png, png_infop info, ReadState* state, Header* heade
     png_set_chunk_malloc_max(png, kChunkMallocMax);
     // Sizes are checked against the image limits below, with their message.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+#if CELLPACK_FUZZ_BUILD
+    // In a fuzz build only: a chunk whose CRC does not match, and a deflate
+    // stream whose Adler-32 does not, is read as if it did, so that mutated
+    // bytes reach the decoding behind the checksums instead of being refused
+    // at the first of them.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+#endif
     png_read_info(png, info);
     png_get_IHDR(png, info, &header->width, &header->height, &header->depth, &header->colourType,
                  &header->interlace, nullptr, nullptr);
@@ -232,72 +249,138 @@ bool readHeader(png_structp png, png_infop info, ReadState* state, Header* heade
     if (!header->withinLimits) return true;
     describeColours(png, info, *header, *format);
     if (header->depth < 8) png_set_packing(png);
-    png_set_interlace_handling(png);
+    // No interlace handling: libpng gives each Adam7 pass's rows as they
+    // are stored, and they are converted and placed as they come.
     png_read_update_info(png, info);
     header->rowBytes = png_get_rowbytes(png, info);
     return true;
 }
 
-enum class RowsResult { done, libpngError, indexBeyond };
+enum class RowsResult { Done, LibpngError, IndexBeyond };
 
-// Where a row holds a palette index with no palette entry.
+// The first pixel, in reading order, whose palette index has no palette
+// entry.
 struct BadIndex {
+    bool found = false;
     std::int32_t x = 0;
     std::int32_t y = 0;
     unsigned index = 0;
 };
 
-bool storeRow(const std::uint8_t* row, const RowFormat& format, std::int32_t width, std::int32_t y,
-              COLORREF* out, BadIndex& bad) {
-    if (format.type == ColourType::palette) {
-        const std::int32_t x = png::findIndexBeyond(row, width, format);
-        if (x >= 0) {
-            bad = BadIndex{x, y, row[x]};
-            return false;
+// One Adam7 pass, or the whole of an image that is not interlaced: row r of
+// the pass is image row top + r * rowStep, and its pixel i image column
+// left + i * columnStep.
+struct Pass {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t columnStep = 1;
+    std::int32_t rowStep = 1;
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+};
+
+struct Passes {
+    Pass pass[7];
+    int count = 0;
+    bool interlaced = false;
+};
+
+// The passes libpng gives rows for, in its order: it skips the passes that
+// hold no pixel of a small image.
+Passes passesOf(const Header& header) {
+    Passes passes;
+    if (header.interlace == PNG_INTERLACE_NONE) {
+        passes.pass[0] = Pass{0,
+                              0,
+                              1,
+                              1,
+                              static_cast<std::int32_t>(header.width),
+                              static_cast<std::int32_t>(header.height)};
+        passes.count = 1;
+        return passes;
+    }
+    passes.interlaced = true;
+    // Adam7: where each pass starts and how far apart its pixels lie.
+    constexpr std::int32_t kLeft[7] = {0, 4, 0, 2, 0, 1, 0};
+    constexpr std::int32_t kTop[7] = {0, 0, 4, 0, 2, 0, 1};
+    constexpr std::int32_t kColumnStep[7] = {8, 8, 4, 4, 2, 2, 1};
+    constexpr std::int32_t kRowStep[7] = {8, 8, 8, 4, 4, 2, 2};
+    const auto width = static_cast<std::int32_t>(header.width);
+    const auto height = static_cast<std::int32_t>(header.height);
+    const auto spanned = [](std::int32_t size, std::int32_t start, std::int32_t step) {
+        return size > start ? (size - start + step - 1) / step : 0;
+    };
+    for (int p = 0; p < 7; ++p) {
+        const Pass pass{kLeft[p],
+                        kTop[p],
+                        kColumnStep[p],
+                        kRowStep[p],
+                        spanned(width, kLeft[p], kColumnStep[p]),
+                        spanned(height, kTop[p], kRowStep[p])};
+        if (pass.columns > 0 && pass.rows > 0) passes.pass[passes.count++] = pass;
+    }
+    return passes;
+}
+
+// Where the rows of a read go, and the buffers they pass through: `row`
+// for libpng's samples, `spread` for a pass row's colour values before they
+// are placed one pass step apart.
+struct RowTarget {
+    const RowFormat* format = nullptr;
+    Bitmap* bitmap = nullptr;
+    std::uint8_t* row = nullptr;
+    COLORREF* spread = nullptr;
+    BadIndex* bad = nullptr;
+};
+
+// Notes that pass row `row` (image row y) holds an index beyond the palette
+// at its pixel i, keeping the one that comes first in the image.
+void noteBadIndex(const std::uint8_t* row, const Pass& pass, std::int32_t i, std::int32_t y,
+                  BadIndex& bad) {
+    const std::int32_t x = pass.left + i * pass.columnStep;
+    if (bad.found && (bad.y < y || (bad.y == y && bad.x <= x))) return;
+    bad = BadIndex{true, x, y, row[i]};
+}
+
+// Converts pass row `row` into image row y: straight into the grid for a
+// whole row, else through `spread` to every columnStep-th pixel. Answers
+// the first pixel of the pass row with an index beyond the palette, or -1.
+std::int32_t storePassRow(const RowTarget& target, const Pass& pass, std::int32_t y) {
+    Bitmap& bitmap = *target.bitmap;
+    COLORREF* out =
+        bitmap.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width);
+    if (pass.columnStep == 1) return png::convertRow(target.row, pass.columns, *target.format, out);
+    const std::int32_t beyond =
+        png::convertRow(target.row, pass.columns, *target.format, target.spread);
+    out += pass.left;
+    for (std::int32_t i = 0; i < pass.columns; ++i)
+        out[static_cast<std::size_t>(i) * static_cast<std::size_t>(pass.columnStep)] =
+            target.spread[i];
+    return beyond;
+}
+
+// Every row of every pass into the grid, then on to IEND. An image that is
+// not interlaced stops at the first row with an index beyond the palette;
+// an interlaced one is read whole first, as its first such pixel in the
+// image may come in a later pass.
+RowsResult readRows(png_structp png, ReadState* state, const Passes* passes,
+                    const RowTarget* target) {
+    if (setjmp(png_jmpbuf(png))) return RowsResult::LibpngError;
+    state->stage = Stage::Rows;
+    for (int p = 0; p < passes->count; ++p) {
+        const Pass& pass = passes->pass[p];
+        for (std::int32_t r = 0; r < pass.rows; ++r) {
+            png_read_row(png, target->row, nullptr);
+            const std::int32_t y = pass.top + r * pass.rowStep;
+            const std::int32_t beyond = storePassRow(*target, pass, y);
+            if (beyond < 0) continue;
+            noteBadIndex(target->row, pass, beyond, y, *target->bad);
+            if (!passes->interlaced) return RowsResult::IndexBeyond;
         }
     }
-    png::convertRow(row, width, format, out);
-    return true;
-}
-
-// A non-interlaced image, one row at a time through `row` into `pixels`,
-// then on to IEND.
-RowsResult readRows(png_structp png, ReadState* state, const RowFormat* format, std::uint8_t* row,
-                    Bitmap* bitmap, BadIndex* bad) {
-    if (setjmp(png_jmpbuf(png))) return RowsResult::libpngError;
-    state->stage = Stage::rows;
-    for (std::int32_t y = 0; y < bitmap->height; ++y) {
-        png_read_row(png, row, nullptr);
-        if (!storeRow(row, *format, bitmap->width, y,
-                      bitmap->pixels.data() +
-                          static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap->width),
-                      *bad))
-            return RowsResult::indexBeyond;
-    }
-    state->stage = Stage::end;
+    state->stage = Stage::End;
     png_read_end(png, nullptr);
-    return RowsResult::done;
-}
-
-// An interlaced image, whole into the packed rows `rows`, then on to IEND.
-RowsResult readInterlacedImage(png_structp png, ReadState* state, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(png))) return RowsResult::libpngError;
-    state->stage = Stage::rows;
-    png_read_image(png, rows);
-    state->stage = Stage::end;
-    png_read_end(png, nullptr);
-    return RowsResult::done;
-}
-
-RowsResult storeInterlacedImage(const std::vector<png_bytep>& rows, const RowFormat& format,
-                                Bitmap& bitmap, BadIndex& bad) {
-    for (std::int32_t y = 0; y < bitmap.height; ++y)
-        if (!storeRow(rows[static_cast<std::size_t>(y)], format, bitmap.width, y,
-                      bitmap.pixels.data() +
-                          static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width),
-                      bad))
-            return RowsResult::indexBeyond;
-    return RowsResult::done;
+    return target->bad->found ? RowsResult::IndexBeyond : RowsResult::Done;
 }
 
 // libpng's read and info structures, freed when the decode ends however it
@@ -314,25 +397,19 @@ struct ReadStructs {
     }
 };
 
-BitmapResult failure(std::string message) {
-    BitmapResult result;
-    result.error = std::move(message);
-    return result;
-}
-
 // The message for a stop inside libpng, with the warnings that led up to it
 // ("Invalid IHDR data" follows the warning that says what is invalid).
 // Memory running out is thrown on, as it is everywhere else in a run.
-std::string stopMessage(const ReadState& state, const std::vector<std::string>& warnings) {
+Failure stopFailure(const ReadState& state, const std::vector<Warning>& warnings) {
     if (state.outOfMemory || std::strcmp(state.error, "Out of memory") == 0 ||
         std::strcmp(state.error, "Out of Memory") == 0)
         throw std::bad_alloc();
-    if (state.ownError) return state.error;
+    if (state.ownError) return fail(state.error);
     std::string message = std::string("invalid PNG file: ") + state.error;
     for (std::size_t i = 0; i < warnings.size(); ++i)
-        message += (i == 0 ? " (" : "; ") + warnings[i].substr(kWarningPrefix.size());
+        message += (i == 0 ? " (" : "; ") + warnings[i].text.substr(kWarningPrefix.size());
     if (!warnings.empty()) message += ')';
-    return message;
+    return fail(std::move(message));
 }
 
 bool hasAlphaChannel(const Header& header) {
@@ -341,14 +418,15 @@ bool hasAlphaChannel(const Header& header) {
 
 // A damaged or misplaced tRNS refuses an image it would shape; in one with
 // an alpha channel libpng ignores it, and it is only a warning.
-std::string checkTransparency(const ReadState& state, const Header& header,
-                              std::vector<std::string>& warnings) {
+Status checkTransparency(const ReadState& state, const Header& header,
+                         std::vector<Warning>& warnings) {
     if (state.damaged[0] == '\0') return {};
     if (hasAlphaChannel(header)) {
-        warnings.push_back(std::string(kWarningPrefix) + state.damaged);
+        warnings.push_back(decoderNote(std::string(kWarningPrefix) + state.damaged));
         return {};
     }
-    return std::string("damaged tRNS chunk, so the transparency is unknown: ") + state.damaged;
+    return fail(std::string("damaged tRNS chunk, so the transparency is unknown: ") +
+                state.damaged);
 }
 
 std::uint64_t unpackedBytes(const Header& header) {
@@ -356,25 +434,25 @@ std::uint64_t unpackedBytes(const Header& header) {
 }
 
 // Reads a pipe on only as far as the check needs.
-std::string checkCompressedSize(ByteSource& source, std::uint64_t position, const Header& header) {
+Status checkCompressedSize(ByteSource& source, std::uint64_t position, const Header& header) {
     const std::uint64_t unpacked = unpackedBytes(header);
     if (unpacked <= kUnpackedAllowance) return {};
     const std::uint64_t needed = (unpacked - kUnpackedAllowance) / kMaxInflateRatio;
-    if (std::string error = source.readStreamUpTo(position + needed); !error.empty()) return error;
+    if (Status read = source.readStreamUpTo(position + needed); !read) return read;
     const std::uint64_t available = source.size() > position ? source.size() - position : 0;
     if (available >= needed) return {};
-    return "PNG image of " + groupDigits(header.width) + " x " + groupDigits(header.height) +
-           " pixels is far larger than the " + groupDigits(available) +
-           " bytes of data after its header can describe";
+    return fail("PNG image of " + groupDigits(header.width) + " x " + groupDigits(header.height) +
+                " pixels is far larger than the " + groupDigits(available) +
+                " bytes of data after its header can describe");
 }
 
 }  // namespace
 
-BitmapResult decodePngSource(ByteSource& source) {
-    BitmapResult result;
+Result<DecodedSheet> decodePngSource(ByteSource& source) {
+    DecodedSheet sheet;
     ReadState state;
     state.source = &source;
-    state.warnings = &result.warnings;
+    state.warnings = &sheet.warnings;
     ReadStructs structs;
     structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
     if (structs.png == nullptr) throw std::bad_alloc();
@@ -384,53 +462,48 @@ BitmapResult decodePngSource(ByteSource& source) {
     Header header;
     RowFormat format;
     if (!readHeader(structs.png, structs.info, &state, &header, &format))
-        return failure(stopMessage(state, result.warnings));
+        return stopFailure(state, sheet.warnings);
     if (state.outOfMemory) throw std::bad_alloc();
-    if (!header.withinLimits) return failure(checkImageLimits(header.width, header.height));
-    if (std::string error = checkTransparency(state, header, result.warnings); !error.empty())
-        return failure(error);
+    if (!header.withinLimits) {
+        if (Status limits = checkImageLimits(header.width, header.height); !limits)
+            return fail(limits.error());
+    }
+    if (Status transparency = checkTransparency(state, header, sheet.warnings); !transparency)
+        return fail(transparency.error());
     state.damaged[0] = '\0';
-    if (std::string error = checkCompressedSize(source, state.position, header); !error.empty())
-        return failure(error);
+    if (Status size = checkCompressedSize(source, state.position, header); !size)
+        return fail(size.error());
     // Reading a pipe on may have moved the bytes the window points into.
     state.window = nullptr;
     state.limit = state.position + 2 * unpackedBytes(header) + kStreamAllowance;
 
-    const bool tableSamples = format.type == ColourType::palette ||
-                              (format.type == ColourType::gray && format.depth <= 8);
+    const bool tableSamples = format.type == ColourType::Palette ||
+                              (format.type == ColourType::Gray && format.depth <= 8);
     if (tableSamples)
-        png::setPairTable(format, std::int64_t{header.width} * std::int64_t{header.height});
+        png::prepareTableLookup(format, std::int64_t{header.width} * std::int64_t{header.height});
 
-    Bitmap& bitmap = result.bitmap;
+    Bitmap& bitmap = sheet.bitmap;
     bitmap.width = static_cast<std::int32_t>(header.width);
     bitmap.height = static_cast<std::int32_t>(header.height);
     // Every row overwrites its pixels, so the grid starts unfilled.
     bitmap.pixels.resize(static_cast<std::size_t>(header.width) * header.height);
     BadIndex bad;
-    RowsResult read = RowsResult::done;
-    if (header.interlace == PNG_INTERLACE_NONE) {
-        std::vector<std::uint8_t> row(header.rowBytes);
-        read = readRows(structs.png, &state, &format, row.data(), &bitmap, &bad);
-    } else {
-        // Adam7 passes fill the whole image before any row is complete.
-        std::vector<std::uint8_t> packed(header.rowBytes * header.height);
-        std::vector<png_bytep> rows(header.height);
-        for (png_uint_32 y = 0; y < header.height; ++y)
-            rows[y] = packed.data() + y * header.rowBytes;
-        read = readInterlacedImage(structs.png, &state, rows.data());
-        if (read == RowsResult::done) read = storeInterlacedImage(rows, format, bitmap, bad);
-    }
+    const Passes passes = passesOf(header);
+    std::vector<std::uint8_t> row(header.rowBytes);
+    std::vector<COLORREF> spread(passes.interlaced ? header.width : 0);
+    const RowTarget target{&format, &bitmap, row.data(), spread.data(), &bad};
+    const RowsResult read = readRows(structs.png, &state, &passes, &target);
     if (state.outOfMemory) throw std::bad_alloc();
-    if (read == RowsResult::libpngError) return failure(stopMessage(state, result.warnings));
-    if (read == RowsResult::indexBeyond)
-        return failure(indexBeyondPalette(bad.index, bad.x, bad.y, format.tableSize));
+    if (read == RowsResult::LibpngError) return stopFailure(state, sheet.warnings);
+    if (read == RowsResult::IndexBeyond)
+        return fail(indexBeyondPalette(bad.index, bad.x, bad.y, format.tableSize));
     // A tRNS after the image data applies to nothing.
     if (state.damaged[0] != '\0')
-        result.warnings.push_back(std::string(kWarningPrefix) + state.damaged);
-    return result;
+        sheet.warnings.push_back(decoderNote(std::string(kWarningPrefix) + state.damaged));
+    return sheet;
 }
 
-BitmapResult decodePng(const std::uint8_t* data, std::size_t size) {
+Result<DecodedSheet> decodePng(const std::uint8_t* data, std::size_t size) {
     ByteSource source = ByteSource::fromMemory(data, size);
     return decodePngSource(source);
 }

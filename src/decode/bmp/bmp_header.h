@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 // The headers at the start of a BMP file, and the checks that turn them into
 // a description of an image this decoder can read.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string>
 
-#include "bmp/byte_cursor.h"
+#include "base/result.h"
+#include "decode/bmp/byte_cursor.h"
 
 namespace cellpack::bmp {
 
@@ -26,14 +27,14 @@ inline constexpr std::uint32_t kCompressionPng = 5;
 inline constexpr std::uint32_t kCompressionAlphaBitFields = 6;
 
 enum class HeaderForm {
-    os2Core,      // 12 bytes: 16-bit sizes, 3-byte palette entries
-    os2Extended,  // OS/2 2.x, 16 to 64 bytes
-    windows,      // 40, 52, 56, 108 (V4) or 124 (V5) bytes
+    Os2Core,      // 12 bytes: 16-bit sizes, 3-byte palette entries
+    Os2Extended,  // OS/2 2.x, 16 to 64 bytes
+    Windows,      // 40, 52, 56, 108 (V4) or 124 (V5) bytes
 };
 
 // The fields as the file states them.
 struct BmpHeader {
-    HeaderForm form = HeaderForm::windows;
+    HeaderForm form = HeaderForm::Windows;
     std::uint32_t pixelOffset = 0;
     std::uint32_t headerSize = 0;
     std::int32_t width = 0;
@@ -47,11 +48,11 @@ struct BmpHeader {
     std::uint32_t headersEnd = 0;          // first byte after the headers and masks
 };
 
-enum class PixelFormat { indexed, rgb24, rgb32, bitFields16, bitFields32, rle8, rle4 };
+enum class PixelFormat { Indexed, Rgb24, Rgb32, BitFields16, BitFields32, Rle8, Rle4 };
 
 // What the decoder needs to know to read the pixels, every field checked.
 struct ImageLayout {
-    PixelFormat format = PixelFormat::rgb24;
+    PixelFormat format = PixelFormat::Rgb24;
     std::int32_t width = 0;
     std::int32_t height = 0;
     bool topDown = false;
@@ -74,7 +75,7 @@ struct ImageLayout {
 // Reads the file header and the image header (and the masks that follow a
 // 40-byte header). Refuses a wrong signature, an unknown header size and a
 // file that ends inside its headers.
-std::string readBmpHeader(ByteCursor& in, BmpHeader& header);
+Result<BmpHeader> readBmpHeader(ByteCursor& in);
 
 // The most bytes from the start of the file that decoding the image the
 // headers describe can read: the pixel offset, then the pixel data of an
@@ -82,8 +83,14 @@ std::string readBmpHeader(ByteCursor& in, BmpHeader& header);
 // Bounded by about 1 GiB for any header (4 GiB more for a far pixel offset).
 std::uint64_t fileBytesUsedAtMost(const BmpHeader& header);
 
-// Checks every field against what can be read and against the file's size,
-// before any pixel memory is allocated.
-std::string describeImage(const BmpHeader& header, std::uint64_t fileSize, ImageLayout& layout);
+// Checks every field against what this decoder reads, and places the
+// palette, from the headers alone: nothing beyond them need be read first.
+Result<ImageLayout> describeImage(const BmpHeader& header);
+
+// The checks that need the file's size, in order after describeImage's: the
+// pixel data must start inside the file, an indexed image needs a palette,
+// and the pixel data must be all there (for RLE: sets how much of it to
+// read). Every check is done before any pixel memory is allocated.
+Status checkFileSize(const BmpHeader& header, std::uint64_t fileSize, ImageLayout& layout);
 
 }  // namespace cellpack::bmp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One decoder per uncompressed pixel format, each turning one stored row
 // into colours. The format is decided once per image, when the decoder is
 // chosen, so the loops over pixels hold no format decisions.
@@ -5,8 +6,8 @@
 
 #include <cstdint>
 
-#include "bmp/bmp_colours.h"
-#include "bmp/bmp_header.h"
+#include "decode/bmp/bmp_colours.h"
+#include "decode/bmp/bmp_header.h"
 #include "image/bitmap.h"
 
 namespace cellpack::bmp {

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 // From stored pixel values to colours: the palette of indexed images and the
 // channel masks of 16- and 32-bit images.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "image/bitmap.h"
 
 namespace cellpack::bmp {
@@ -42,7 +43,7 @@ std::array<std::uint32_t, 3> defaultMasks(std::int32_t bitCount);
 bool isPlainRgb32(const std::array<std::uint32_t, 3>& masks);
 // Refuses masks that are not one run of bits each, that overlap, or that
 // are all zero.
-std::string checkChannelMasks(const std::array<std::uint32_t, 3>& masks);
+Status checkChannelMasks(const std::array<std::uint32_t, 3>& masks);
 
 // value * 255 / (2^width - 1), rounded to the nearest integer.
 std::uint8_t scaleChannel(std::uint64_t value, std::uint32_t width);

@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: MIT
+// BMP decoding as a pipeline of small stages: read the headers, check them
+// against what can be read and against the file's size, read the palette or
+// the channel masks, then decode the pixels with the one row decoder (or the
+// RLE walker) that the format calls for.
+//
+// Every limit is checked before the pixel grid is allocated: the pixel data
+// must be all there (uncompressed) or check out whole (RLE, palette indexes)
+// first, so a refused file costs at most a buffer the size of its own pixel
+// data (an RLE stream, or a band of rows), never a pixel grid.
+#include "decode/bmp/bmp_decoder.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "decode/bmp/bmp_colours.h"
+#include "decode/bmp/bmp_header.h"
+#include "decode/bmp/bmp_rle.h"
+#include "decode/bmp/bmp_rows.h"
+#include "image/byte_source.h"
+#include "image/message_text.h"
+
+namespace cellpack {
+namespace {
+
+using bmp::ImageLayout;
+using bmp::PixelFormat;
+
+// Every header form, its masks and a full palette fit in this many bytes.
+constexpr std::size_t kHeaderWindow = 4096;
+// Uncompressed pixel rows are read in bands of about this many bytes.
+constexpr std::uint64_t kBandBytes = std::uint64_t{1} << 20;
+
+Result<bmp::BmpHeader> readHeader(ByteSource& source) {
+    if (Status read = source.readStreamUpTo(kHeaderWindow); !read) return fail(read.error());
+    const std::size_t window =
+        static_cast<std::size_t>(std::min<std::uint64_t>(source.size(), kHeaderWindow));
+    Result<const std::uint8_t*> start = source.view(0, window);
+    if (!start) return fail(start.error());
+    bmp::ByteCursor in(*start, window);
+    return bmp::readBmpHeader(in);
+}
+
+Result<bmp::Palette> readPalette(ByteSource& source, const ImageLayout& layout) {
+    if (layout.paletteCount == 0) return bmp::Palette{};
+    const std::size_t bytes = static_cast<std::size_t>(layout.paletteCount) *
+                              static_cast<std::size_t>(layout.paletteEntrySize);
+    Result<const std::uint8_t*> data = source.view(layout.paletteOffset, bytes);
+    if (!data) return fail(data.error());
+    return bmp::readPalette(*data, layout.paletteCount, layout.paletteEntrySize);
+}
+
+// What the headers say, checked against the file's size, and the palette.
+struct Layout {
+    bmp::BmpHeader header;
+    ImageLayout image;
+    bmp::Palette palette;
+    // Decoded band by band as a stream delivers the pixel data (see
+    // readLayout); false when the pixel data is all there first.
+    bool streamed = false;
+};
+
+bool needsIndexCheck(const ImageLayout& image) {
+    return image.format == PixelFormat::Indexed && image.paletteCount < (1 << image.bitCount);
+}
+
+// The palette lies in the header window, which a stream holds: it is taken
+// before a stream is read on past the gap up to the pixel data, which is
+// not held, and a palette that a stream cut short shows as the pixel offset
+// past its end.
+//
+// A stream is read only as far as this image can use; what follows is
+// ignored, as it is after the pixel data of a regular file. It would be
+// held whole before decoding, as much again as the pixel grid for 32-bit
+// pixels; instead an uncompressed image is decoded band by band as the
+// stream delivers it and each band let go, so that a pipe costs what a file
+// does. Its size can then only be checked as the rows come: a stream that
+// ends early is refused once it does, with the words a file of that size
+// gets. RLE data and images whose palette indexes are checked in a pass of
+// their own are still read whole first.
+Result<Layout> readLayout(ByteSource& source) {
+    Result<bmp::BmpHeader> header = readHeader(source);
+    if (!header) return fail(header.error());
+    Result<ImageLayout> image = bmp::describeImage(*header);
+    if (!image) return fail(image.error());
+    Result<bmp::Palette> palette = readPalette(source, *image);
+    source.releaseBefore(image->pixelOffset);
+    const bool rle = image->format == PixelFormat::Rle8 || image->format == PixelFormat::Rle4;
+    const bool streamed = source.isStream() && !rle && !needsIndexCheck(*image);
+    const std::uint64_t used = bmp::fileBytesUsedAtMost(*header);
+    if (!streamed) {
+        if (Status read = source.readStreamUpTo(used); !read) return fail(read.error());
+    }
+    // A stream decoded as it comes is checked as if all there, and its rows
+    // check the rest; one that ended inside the palette has its size.
+    const std::uint64_t size = streamed && palette.ok() ? used : source.size();
+    if (Status checked = bmp::checkFileSize(*header, size, *image); !checked)
+        return fail(checked.error());
+    if (!palette) return fail(palette.error());
+    return Layout{*header, *image, *palette, streamed};
+}
+
+std::int32_t imageRow(const ImageLayout& layout, std::int32_t fileRow) {
+    return layout.topDown ? fileRow : layout.height - 1 - fileRow;
+}
+
+// Why a stream that ended at `size` bytes, inside its pixel data, is
+// refused: as a file of that size is.
+Status cutShort(const Layout& layout, std::uint64_t size) {
+    ImageLayout image = layout.image;
+    if (Status checked = bmp::checkFileSize(layout.header, size, image); !checked) return checked;
+    return fail("the file ends before the data it describes");
+}
+
+// Calls visit(fileRow, bytes) for every stored row, reading bands of rows,
+// until a visit fails. With `lastPass` each band is let go once visited.
+template <class Visit>
+Status forEachStoredRow(ByteSource& source, const Layout& layout, bool lastPass, Visit visit) {
+    const ImageLayout& image = layout.image;
+    const std::uint64_t bandRows = std::max<std::uint64_t>(1, kBandBytes / image.stride);
+    for (std::int32_t first = 0; first < image.height;) {
+        const std::int32_t rows = static_cast<std::int32_t>(
+            std::min<std::uint64_t>(bandRows, static_cast<std::uint64_t>(image.height - first)));
+        const std::uint64_t offset =
+            image.pixelOffset + image.stride * static_cast<std::uint64_t>(first);
+        const std::uint64_t bytes =
+            image.stride * static_cast<std::uint64_t>(rows - 1) + image.rowBytes;
+        if (lastPass) source.releaseBefore(offset);
+        if (Status read = source.readStreamUpTo(offset + bytes); !read) return read;
+        if (layout.streamed && source.size() < offset + bytes)
+            return cutShort(layout, source.size());
+        Result<const std::uint8_t*> band = source.view(offset, static_cast<std::size_t>(bytes));
+        if (!band) return fail(band.error());
+        for (std::int32_t r = 0; r < rows; ++r)
+            if (Status visited =
+                    visit(first + r, *band + image.stride * static_cast<std::uint64_t>(r));
+                !visited)
+                return visited;
+        first += rows;
+    }
+    return {};
+}
+
+// Only a palette shorter than the bit depth can index needs this pass.
+Status checkIndexes(ByteSource& source, const Layout& layout) {
+    const ImageLayout& image = layout.image;
+    if (!needsIndexCheck(image)) return {};
+    const std::int32_t count = layout.palette.count;
+    return forEachStoredRow(
+        source, layout, false, [&](std::int32_t fileRow, const std::uint8_t* row) -> Status {
+            unsigned index = 0;
+            const std::int32_t x =
+                bmp::findIndexBeyond(row, image.width, image.bitCount, count, index);
+            if (x < 0) return {};
+            return fail(indexBeyondPalette(index, x, imageRow(image, fileRow), count));
+        });
+}
+
+void setSize(Bitmap& bitmap, const ImageLayout& layout) {
+    bitmap.width = layout.width;
+    bitmap.height = layout.height;
+}
+
+std::size_t pixelCount(const ImageLayout& layout) {
+    return static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height);
+}
+
+Status decodeUncompressed(ByteSource& source, const Layout& layout, Bitmap& bitmap,
+                          bmp::AlphaSeen& alpha) {
+    if (Status checked = checkIndexes(source, layout); !checked) return checked;
+    const ImageLayout& image = layout.image;
+    const bmp::ChannelSet channels = bmp::buildChannels(image.masks);
+    const bmp::RowDecoder decode = bmp::chooseRowDecoder(image, channels);
+    const bmp::RowContext context{&layout.palette, &channels};
+    // Every stored row overwrites its pixels, so the grid starts unfilled.
+    setSize(bitmap, image);
+    bitmap.pixels.resize(pixelCount(image));
+    return forEachStoredRow(
+        source, layout, true, [&](std::int32_t fileRow, const std::uint8_t* row) -> Status {
+            COLORREF* out =
+                bitmap.pixels.data() + static_cast<std::size_t>(imageRow(image, fileRow)) *
+                                           static_cast<std::size_t>(image.width);
+            decode(row, image.width, context, out);
+            if (image.alphaMask != 0)
+                bmp::noteAlphaValues(row, image.width, image.bitCount, image.alphaMask, alpha);
+            return {};
+        });
+}
+
+Status decodeRle(ByteSource& source, const ImageLayout& layout, const bmp::Palette& palette,
+                 Bitmap& bitmap) {
+    const std::size_t size = static_cast<std::size_t>(layout.pixelBytes);
+    Result<const std::uint8_t*> stream = source.view(layout.pixelOffset, size);
+    if (!stream) return fail(stream.error());
+    if (Status checked = bmp::checkRleStream(*stream, size, layout, palette); !checked)
+        return checked;
+    // Pixels the stream leaves undefined keep palette entry 0.
+    setSize(bitmap, layout);
+    bitmap.pixels.assign(pixelCount(layout), palette.colours[0]);
+    bmp::decodeRleStream(*stream, size, layout, palette, bitmap);
+    return {};
+}
+
+}  // namespace
+
+Result<DecodedSheet> decodeBmpSource(ByteSource& source) {
+    Result<Layout> layout = readLayout(source);
+    if (!layout) return fail(layout.error());
+    const ImageLayout& image = layout->image;
+
+    DecodedSheet sheet;
+    bmp::AlphaSeen alpha;
+    const bool rle = image.format == PixelFormat::Rle8 || image.format == PixelFormat::Rle4;
+    const Status decoded = rle ? decodeRle(source, image, layout->palette, sheet.bitmap)
+                               : decodeUncompressed(source, *layout, sheet.bitmap, alpha);
+    if (!decoded) return fail(decoded.error());
+    if (alpha.both()) sheet.warnings.push_back(ignoredAlphaWarning());
+    return sheet;
+}
+
+Result<DecodedSheet> decodeBmp(const std::uint8_t* data, std::size_t size) {
+    ByteSource source = ByteSource::fromMemory(data, size);
+    return decodeBmpSource(source);
+}
+
+Result<DecodedSheet> loadBmpFile(const char* path) {
+    return decodeFileAt(path, decodeBmpSource);
+}
+
+Result<DecodedSheet> readBmpFile(std::FILE* file) {
+    return decodeOpenFile(file, decodeBmpSource);
+}
+
+}  // namespace cellpack

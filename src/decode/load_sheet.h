@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// Loading a sheet in whichever format its first bytes show, by the table of
+// sheet formats (decode/sheet_formats.h). The name of the file plays no
+// part.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "base/result.h"
+#include "base/stream_path.h"
+#include "image/decoded_sheet.h"
+
+namespace cellpack {
+
+// Reads and decodes `sheet`: the file at its path (a file, a pipe or a
+// device), or standard input for "-". Failures to open or read it are
+// reported like malformed content.
+Result<DecodedSheet> loadSheet(const StreamPath& sheet);
+
+// The same for a file that is already open, such as standard input: a
+// regular file is read from its start, a pipe from where it stands.
+Result<DecodedSheet> readSheet(std::FILE* file);
+
+// The same for a whole file held in memory.
+Result<DecodedSheet> decodeSheet(const std::uint8_t* data, std::size_t size);
+
+// The formats this build reads, for --version: "BMP, PNG" or "BMP".
+std::string imageFormatsBuiltIn();
+
+// True when this build reads and writes PNG.
+bool pngBuiltIn();
+
+}  // namespace cellpack

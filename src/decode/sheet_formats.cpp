@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+#include "decode/sheet_formats.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "decode/bmp/bmp_decoder.h"
+// A format whose library a build may leave out has its decoder only where
+// src/CMakeLists.txt says the build has it.
+#if CELLPACK_DECODER_PNG
+#include "decode/png/png_decoder.h"
+#define CELLPACK_PNG_DECODER decodePngSource
+#else
+#define CELLPACK_PNG_DECODER nullptr
+#endif
+
+namespace cellpack {
+namespace {
+
+using namespace std::string_view_literals;
+
+using Recogniser = bool (*)(FirstBytes start);
+
+enum class Transparency { None, Kept };
+
+// A format cellpack reads, with its decoder where this build has one.
+constexpr SheetFormat read(std::string_view name, SourceDecoder decode, std::string_view signature,
+                           Transparency transparency, Recogniser recognise) {
+    return SheetFormat{name,   recognise, true,
+                       decode, signature, transparency == Transparency::Kept};
+}
+
+// A format that sheets are often saved in by mistake: named in the refusal.
+constexpr SheetFormat refused(std::string_view name, Recogniser recognise) {
+    return SheetFormat{name, recognise, false, nullptr, {}, false};
+}
+
+constexpr SheetFormat kFormats[] = {
+    read("BMP", decodeBmpSource, "'BM'", Transparency::None,
+         [](FirstBytes start) { return start.hold("BM"); }),
+    read("PNG", CELLPACK_PNG_DECODER, "PNG", Transparency::Kept,
+         [](FirstBytes start) { return start.hold("\x89PNG\r\n\x1A\n"); }),
+    refused("GIF", [](FirstBytes start) { return start.hold("GIF87a") || start.hold("GIF89a"); }),
+    refused("JPEG", [](FirstBytes start) { return start.hold("\xFF\xD8\xFF"); }),
+    refused("WebP", [](FirstBytes start) { return start.hold("RIFF") && start.hold("WEBP", 8); }),
+    refused("TIFF",
+            [](FirstBytes start) { return start.hold("II*\0"sv) || start.hold("MM\0*"sv); }),
+    refused("QOI", [](FirstBytes start) { return start.hold("qoif"); }),
+    // A 32-bit file size, then the magic number 0xA5E0, little-endian.
+    refused("Aseprite", [](FirstBytes start) { return start.hold("\xE0\xA5", 4); }),
+};
+
+std::vector<const SheetFormat*> builtInFormats() {
+    std::vector<const SheetFormat*> built;
+    for (const SheetFormat& format : kFormats)
+        if (format.builtIn()) built.push_back(&format);
+    return built;
+}
+
+bool everyReadableFormatBuiltIn() {
+    return std::all_of(std::begin(kFormats), std::end(kFormats), [](const SheetFormat& format) {
+        return !format.readable || format.builtIn();
+    });
+}
+
+// "cellpack reads BMP and PNG", or for a build without some of them
+// "this cellpack reads BMP only".
+std::string whatThisBuildReads() {
+    const std::string names = builtInFormatNames(", ", " and ");
+    if (everyReadableFormatBuiltIn()) return "cellpack reads " + names;
+    return "this cellpack reads " + names + " only";
+}
+
+}  // namespace
+
+std::span<const SheetFormat> sheetFormats() {
+    return kFormats;
+}
+
+const SheetFormat* recogniseSheetFormat(FirstBytes start) {
+    for (const SheetFormat& format : kFormats)
+        if (format.recognise(start)) return &format;
+    return nullptr;
+}
+
+const SheetFormat* findSheetFormat(std::string_view name) {
+    const auto upper = [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    };
+    for (const SheetFormat& format : kFormats)
+        if (std::equal(format.name.begin(), format.name.end(), name.begin(), name.end(),
+                       [&](char a, char b) { return upper(a) == upper(b); }))
+            return &format;
+    return nullptr;
+}
+
+std::string builtInFormatNames(std::string_view separator, std::string_view last) {
+    const std::vector<const SheetFormat*> built = builtInFormats();
+    std::string names;
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        if (i > 0) names += i + 1 == built.size() ? last : separator;
+        names += built[i]->name;
+    }
+    return names;
+}
+
+std::string refusalOf(const SheetFormat& format) {
+    const std::string name(format.name);
+    if (format.readable)
+        return "a " + name + " file, and this cellpack was built without " + name + " support";
+    return "a " + name + " file, not a sheet cellpack can read (" + whatThisBuildReads() +
+           "): export or convert it";
+}
+
+std::string unknownFormatRefusal() {
+    const std::vector<const SheetFormat*> built = builtInFormats();
+    const std::string names = builtInFormatNames(" or ", " or ");
+    const std::string signature = built.size() == 1 ? std::string(built[0]->signature) : names;
+    return "not a " + names + " file (no " + signature + " signature)";
+}
+
+}  // namespace cellpack
