@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+// A build without libpng (CELLPACK_PNG=OFF) has nothing to write the
+// picture with.
+#include "encode/annotated/annotate.h"
+
+namespace cellpack {
+
+Result<std::vector<std::uint8_t>> drawAnnotatedSheet(const AnnotationRequest&) {
+    return fail("this cellpack was built without PNG support, so it cannot write the picture");
+}
+
+}  // namespace cellpack

@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: MIT
+#include "encode/annotated/overlays.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace cellpack::annotated {
+namespace {
+
+// Sheet coordinates to picture coordinates.
+struct Blocks {
+    std::int32_t scale;
+    std::int32_t left;
+    std::int32_t top;
+
+    std::int32_t x(std::int32_t sheetX) const { return left + sheetX * scale; }
+    std::int32_t y(std::int32_t sheetY) const { return top + sheetY * scale; }
+    Rect area(std::int32_t sheetX, std::int32_t sheetY, std::int32_t width,
+              std::int32_t height) const {
+        return {x(sheetX), y(sheetY), x(sheetX + width), y(sheetY + height)};
+    }
+    // From scale 3 on, the pixel at the centre of a block is the sheet
+    // pixel's own and no overlay line covers it.
+    bool centre(std::int32_t px, std::int32_t py) const {
+        return scale >= 3 && (px - left) % scale == scale / 2 && (py - top) % scale == scale / 2;
+    }
+};
+
+Rect grown(Rect rect, std::int32_t by) {
+    return {rect.left - by, rect.top - by, rect.right + by, rect.bottom + by};
+}
+
+template <class Pixel>
+void drawText(Canvas<Pixel>& canvas, const PixelFont& font, std::int32_t x, std::int32_t y,
+              std::string_view text, Pixel ink) {
+    for (const char c : text) {
+        const std::uint16_t* rows = font.glyph(c);
+        for (std::int32_t gy = 0; gy < font.height; ++gy)
+            for (std::int32_t gx = 0; gx < font.width; ++gx)
+                if ((rows[gy] >> gx & 1) != 0) canvas.set(x + gx, y + gy, ink);
+        x += font.advance();
+    }
+}
+
+std::int32_t digitCount(std::int32_t number) {
+    std::int32_t digits = 1;
+    for (; number >= 10; number /= 10) ++digits;
+    return digits;
+}
+
+// A cell of the grid: its number and interior in sheet coordinates, and the
+// grid crossing above and left of it.
+struct GridCell {
+    std::int32_t number;
+    std::int32_t cornerX;
+    std::int32_t cornerY;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+// Calls `visit` for every cell the grid's separators give, row by row.
+template <class Visit>
+void forEachCell(const SheetGrid& grid, Visit visit) {
+    const auto columns = static_cast<std::int32_t>(std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(grid.columns, 0)),
+        grid.columnSeparators.empty() ? 0 : grid.columnSeparators.size() - 1));
+    const auto rows = static_cast<std::int32_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(grid.rows, 0)),
+                              grid.rowSeparators.empty() ? 0 : grid.rowSeparators.size() - 1));
+    for (std::int32_t i = 0; i < rows; ++i) {
+        const std::int32_t top = grid.rowSeparators[static_cast<std::size_t>(i)];
+        const std::int32_t height = grid.rowSeparators[static_cast<std::size_t>(i) + 1] - top - 1;
+        for (std::int32_t j = 0; j < columns; ++j) {
+            const std::int32_t left = grid.columnSeparators[static_cast<std::size_t>(j)];
+            const std::int32_t width =
+                grid.columnSeparators[static_cast<std::size_t>(j) + 1] - left - 1;
+            visit(GridCell{i * columns + j, left, top, width, height});
+        }
+    }
+}
+
+template <class Pixel>
+void drawInteriorOutline(Canvas<Pixel>& canvas, const Blocks& blocks, const GridCell& cell,
+                         const Inks<Pixel>& inks) {
+    const Rect interior = blocks.area(cell.cornerX + 1, cell.cornerY + 1, cell.width, cell.height);
+    canvas.frame(grown(interior, 1), 1, inks[Role::CellOutline]);
+}
+
+// The box's outline, or the cross of an empty cell.
+template <class Pixel>
+void drawBox(Canvas<Pixel>& canvas, const Blocks& blocks, const GridCell& cell, const CellBox& box,
+             const Inks<Pixel>& inks) {
+    if (!box.empty()) {
+        const Rect drawn = blocks.area(cell.cornerX + 1 + box.minx, cell.cornerY + 1 + box.miny,
+                                       box.width, box.height);
+        canvas.frame(blocks.scale == 1 ? grown(drawn, 1) : drawn, 1, inks[Role::BoxOutline]);
+        return;
+    }
+    if (cell.width <= 0 || cell.height <= 0) return;
+    const Rect interior = blocks.area(cell.cornerX + 1, cell.cornerY + 1, cell.width, cell.height);
+    const auto keep = [&](std::int32_t x, std::int32_t y) { return !blocks.centre(x, y); };
+    canvas.line(interior.left, interior.top, interior.right - 1, interior.bottom - 1,
+                inks[Role::CellOutline], keep);
+    canvas.line(interior.right - 1, interior.top, interior.left, interior.bottom - 1,
+                inks[Role::CellOutline], keep);
+}
+
+// The number's plate stands at the grid crossing above and left of the
+// cell and must fit within the cell and those two grid lines.
+template <class Pixel>
+void drawCellNumber(Canvas<Pixel>& canvas, const Blocks& blocks, const GridCell& cell,
+                    const PixelFont& font, const Inks<Pixel>& inks) {
+    const std::int32_t plateWidth = font.textWidth(digitCount(cell.number)) + 2;
+    const std::int32_t plateHeight = font.height + 2;
+    if (plateWidth > (cell.width + 1) * blocks.scale ||
+        plateHeight > (cell.height + 1) * blocks.scale)
+        return;
+    const std::int32_t x = blocks.x(cell.cornerX);
+    const std::int32_t y = blocks.y(cell.cornerY);
+    canvas.fill({x, y, x + plateWidth, y + plateHeight}, inks[Role::Frame]);
+    drawText(canvas, font, x + 1, y + 1, std::to_string(cell.number), inks[Role::Text]);
+}
+
+template <class Pixel>
+void drawTicks(Canvas<Pixel>& canvas, const Blocks& blocks, const SheetGrid& grid,
+               const Inks<Pixel>& inks) {
+    for (const std::int32_t x : grid.columnSeparators)
+        canvas.fill({blocks.x(x), 0, blocks.x(x + 1), blocks.top}, inks[Role::Text]);
+    for (const std::int32_t y : grid.rowSeparators)
+        canvas.fill({0, blocks.y(y), blocks.left, blocks.y(y + 1)}, inks[Role::Text]);
+}
+
+template <class Pixel>
+void drawKeyLabels(Canvas<Pixel>& canvas, const PictureLayout& layout, const Blocks& blocks,
+                   const PixelFont& font, const Inks<Pixel>& inks) {
+    const std::int32_t sheetRight = layout.sheetLeft + layout.sheetWidth;
+    const std::int32_t side = font.height;
+    for (std::size_t k = 0; k < layout.keyLabelTops.size(); ++k) {
+        const std::int32_t top = layout.keyLabelTops[k];
+        const std::int32_t left = layout.keyLabelLeft;
+        const std::int32_t pixelMiddle =
+            blocks.y(static_cast<std::int32_t>(k)) + (blocks.scale - 1) / 2;
+        canvas.line(sheetRight, pixelMiddle, left - 2, top + side / 2, inks[Role::Text],
+                    [](std::int32_t, std::int32_t) { return true; });
+        canvas.frame({left, top, left + side, top + side}, 1, inks[Role::Text]);
+        const Shades<Pixel> shades = inks.key[k];
+        for (std::int32_t y = top + 1; y < top + side - 1; ++y)
+            for (std::int32_t x = left + 1; x < left + side - 1; ++x) {
+                const std::int32_t parity = ((x - layout.sheetLeft) / layout.checkerSquare +
+                                             (y - layout.sheetTop) / layout.checkerSquare) &
+                                            1;
+                canvas.set(x, y, parity != 0 ? shades.onDark : shades.onLight);
+            }
+        drawText(canvas, font, left + side + kSwatchGap, top, kKeyLabels[k], inks[Role::Text]);
+    }
+}
+
+template <class Pixel>
+void drawRings(Canvas<Pixel>& canvas, const Blocks& blocks, const Bitmap& sheet,
+               const std::vector<Place>& ringed, const Inks<Pixel>& inks) {
+    for (const Place& place : ringed) {
+        if (place.x < 0 || place.y < 0 || place.x >= sheet.width || place.y >= sheet.height)
+            continue;
+        const Rect block = blocks.area(place.x, place.y, 1, 1);
+        if (blocks.scale >= 3) {
+            const std::int32_t thickness = std::max(1, blocks.scale / 4);
+            canvas.frame(grown(block, thickness), thickness, inks[Role::Warning]);
+        } else {
+            canvas.frame(grown(block, 2), 1, inks[Role::Warning]);
+        }
+    }
+}
+
+}  // namespace
+
+template <class Pixel>
+void drawFrame(Canvas<Pixel>& canvas, const PictureLayout& layout, Pixel frame) {
+    const Rect sheet = layout.sheetArea();
+    canvas.fill({0, 0, layout.width, sheet.top}, frame);
+    canvas.fill({0, sheet.top, sheet.left, sheet.bottom}, frame);
+    canvas.fill({sheet.right, sheet.top, layout.width, sheet.bottom}, frame);
+    canvas.fill({0, sheet.bottom, layout.width, layout.height}, frame);
+}
+
+// Each later step draws over the earlier ones: the rings over everything
+// so that no warning hides, the legend alone in its own part.
+template <class Pixel>
+void drawOverlays(Canvas<Pixel>& canvas, const PictureLayout& layout,
+                  const AnnotationRequest& request, const PixelFont& font,
+                  const Inks<Pixel>& inks) {
+    const Blocks blocks{layout.scale, layout.sheetLeft, layout.sheetTop};
+    const SheetModel& model = *request.model;
+    const auto boxOf = [&](std::int32_t number) -> const CellBox* {
+        const auto at = static_cast<std::size_t>(number);
+        return at < model.boxes.size() ? &model.boxes[at] : nullptr;
+    };
+    // Every box after every interior outline: at scale 1 a box outline may
+    // lie on a grid line, where it shows that the box reaches the edge.
+    forEachCell(model.grid,
+                [&](const GridCell& cell) { drawInteriorOutline(canvas, blocks, cell, inks); });
+    forEachCell(model.grid, [&](const GridCell& cell) {
+        if (const CellBox* box = boxOf(cell.number)) drawBox(canvas, blocks, cell, *box, inks);
+    });
+    drawTicks(canvas, blocks, model.grid, inks);
+    forEachCell(model.grid,
+                [&](const GridCell& cell) { drawCellNumber(canvas, blocks, cell, font, inks); });
+    drawKeyLabels(canvas, layout, blocks, font, inks);
+    drawRings(canvas, blocks, *request.sheet, request.ringed, inks);
+    for (std::size_t n = 0; n < layout.legendLines.size(); ++n)
+        drawText(canvas, font, kBand,
+                 layout.legendTop + static_cast<std::int32_t>(n) * layout.linePitch,
+                 layout.legendLines[n], inks[Role::Text]);
+}
+
+template void drawFrame(Canvas<std::uint8_t>&, const PictureLayout&, std::uint8_t);
+template void drawFrame(Canvas<std::uint32_t>&, const PictureLayout&, std::uint32_t);
+template void drawOverlays(Canvas<std::uint8_t>&, const PictureLayout&, const AnnotationRequest&,
+                           const PixelFont&, const Inks<std::uint8_t>&);
+template void drawOverlays(Canvas<std::uint32_t>&, const PictureLayout&, const AnnotationRequest&,
+                           const PixelFont&, const Inks<std::uint32_t>&);
+
+}  // namespace cellpack::annotated

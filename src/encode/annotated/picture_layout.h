@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// Where everything goes in the picture: the magnified sheet, the margins,
+// the key labels and the wrapped legend.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "encode/annotated/annotate.h"
+#include "encode/annotated/canvas.h"
+#include "encode/annotated/font.h"
+
+namespace cellpack::annotated {
+
+inline constexpr std::int32_t kBand = 6;     // the margin above and left of the sheet
+inline constexpr std::int32_t kKeyGap = 10;  // from the sheet to the key labels' swatches
+inline constexpr std::int32_t kSwatchGap = 3;
+inline constexpr std::int32_t kMinLegendChars = 80;
+inline constexpr std::int32_t kKeyEntries = 5;
+inline constexpr const char* kKeyLabels[kKeyEntries] = {"separator", "code 3", "code 2", "code 1",
+                                                        "code 0"};
+
+struct PictureLayout {
+    std::int32_t scale = 1;
+    std::int32_t sheetLeft = kBand;  // where sheet pixel (0, 0)'s block starts
+    std::int32_t sheetTop = kBand;
+    std::int32_t sheetWidth = 0;  // the magnified sheet's size
+    std::int32_t sheetHeight = 0;
+    std::int32_t checkerSquare = 4;
+    std::int32_t linePitch = 0;  // from one line of text to the next
+    // The key labels: one for each key pixel the sheet holds, each a swatch
+    // of the font's height and the label's text beside it.
+    std::int32_t keyLabelLeft = 0;
+    std::vector<std::int32_t> keyLabelTops;
+    std::int32_t legendTop = 0;
+    std::vector<std::string> legendLines;  // wrapped, in the font's characters
+    std::int32_t width = 0;                // the whole picture
+    std::int32_t height = 0;
+
+    Rect sheetArea() const {
+        return {sheetLeft, sheetTop, sheetLeft + sheetWidth, sheetTop + sheetHeight};
+    }
+};
+
+// Fails when the picture would pass the image limits.
+Result<PictureLayout> layoutPicture(const Bitmap& sheet, const std::vector<std::string>& legend,
+                                    std::int32_t scale, const PixelFont& font);
+
+// `text` as lines of at most `maxChars` characters the font has: broken at
+// the last space that fits (a word too long for a line at the line's end),
+// each line after the first indented by two spaces. Every UTF-8 sequence
+// outside ASCII becomes one '?', every control character a space.
+std::vector<std::string> wrapText(const std::string& text, std::int32_t maxChars);
+
+}  // namespace cellpack::annotated

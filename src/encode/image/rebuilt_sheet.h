@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// Drawing the sheet that cellunpack rebuilds, as a 24-bit BMP or an 8-bit
+// palette PNG: the grid marks, the key, and every record's box drawn at its
+// place in the colours of its codes, the separator colour everywhere else.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/result.h"
+#include "cellpack/cellfile.h"
+#include "sheet/rebuilt_sheet.h"
+#include "sheet/sheet_model.h"
+
+namespace cellpack {
+
+// The colour of the grid lines drawn inside a rebuilt sheet: none of the
+// key's, so the lines show where each cell ends and change nothing cellpack
+// reads.
+COLORREF guideColour(const KeyColours& key);
+
+// `model` is rebuiltModel of `file`: its grid and key say where and in what
+// colours, the file's records give the codes.
+std::vector<std::uint8_t> drawSheet(const SheetModel& model, const CellFile& file);
+
+// The same sheet as an 8-bit palette PNG, or why it cannot be written (a
+// build without PNG support).
+Result<std::vector<std::uint8_t>> drawSheetPng(const SheetModel& model, const CellFile& file);
+
+// The default colours (magenta separator, then black, grey, light grey and
+// white for codes 3 to 0) on the grid of `plan`.
+std::vector<std::uint8_t> drawSheet(const CellFile& file, const SheetPlan& plan);
+Result<std::vector<std::uint8_t>> drawSheetPng(const CellFile& file, const SheetPlan& plan);
+
+}  // namespace cellpack

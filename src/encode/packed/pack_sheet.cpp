@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "encode/packed/pack_sheet.h"
+
+#include "encode/packed/off_key.h"
+#include "encode/packed/pack_rows.h"
+#include "encode/packed/packfile.h"
+#include "sheet/sheet_checks.h"
+
+namespace cellpack {
+namespace {
+
+// Adds one cell's off-key pixels to the sheet's tally, which keeps the
+// first cell that holds any.
+void tallyOffKey(const OffKeyPixels& inCell, const SheetGrid& grid, std::int32_t cellNumber,
+                 Warning& tally) {
+    if (inCell.count == 0) return;
+    if (tally.cells == 0) {
+        const CellInterior interior = cellInterior(grid, cellNumber);
+        tally.cell = cellNumber;
+        tally.inCell = {inCell.x, inCell.y};
+        tally.onSheet = {interior.left + inCell.x, interior.top + inCell.y};
+        tally.colour = inCell.colour;
+    }
+    ++tally.cells;
+    tally.count += inCell.count;
+}
+
+}  // namespace
+
+Warning encodeCells(const Bitmap& bitmap, const SheetModel& model, std::span<std::uint8_t> buffer,
+                    std::int32_t& writePosition, SheetProgress& progress) {
+    const SheetGrid& grid = model.grid;
+    Warning offKey;
+    offKey.kind = WarningKind::OffKeyPixels;
+    OffKeyPixels inCell;
+    OffKeyTally sheetTally;
+    for (std::int32_t i = 0; i < grid.rows; ++i) {
+        for (std::int32_t j = 0; j < grid.columns; ++j) {
+            const std::int32_t cellNumber = i * grid.columns + j;
+            const CellBox& box = model.boxes[static_cast<std::size_t>(cellNumber)];
+            progress.cellStarted(cellNumber, box);
+            writeCellBox(buffer, writePosition, box);
+            packCellRows(bitmap, grid, model.key, i, j, box, buffer, writePosition, progress,
+                         inCell, &sheetTally);
+            tallyOffKey(inCell, grid, cellNumber, offKey);
+        }
+    }
+    // The most common colours, each with the key colour it is closest to.
+    for (const ColourTally& common : sheetTally.mostCommon(kColoursNamed)) {
+        ColourTally named = nearestKeyColour(common.colour, model.key);
+        named.count = common.count;
+        offKey.colours.push_back(named);
+    }
+    offKey.distinctColours = sheetTally.distinct();
+    offKey.places = std::move(sheetTally.places());
+    return offKey;
+}
+
+PackedSheet packSheet(const Bitmap& bitmap, SheetProgress& progress) {
+    PackedSheet sheet;
+    sheet.model = readSheetModel(bitmap, progress);
+    sheet.warnings = sheet.model.warnings;
+    sheet.refusal = checkFormatLimits(sheet.model.grid).error();
+    if (!sheet.packed()) return sheet;
+
+    sheet.size = computeFileSize(sheet.model);
+    sheet.storage =
+        std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(sheet.size));
+    const std::span<std::uint8_t> buffer(sheet.storage.get(), static_cast<std::size_t>(sheet.size));
+    writeFileHeader(buffer, sheet.filled, sheet.model.grid);
+    Warning offKey = encodeCells(bitmap, sheet.model, buffer, sheet.filled, progress);
+    if (offKey.count > 0) sheet.warnings.push_back(std::move(offKey));
+    return sheet;
+}
+
+}  // namespace cellpack

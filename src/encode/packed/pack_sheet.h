@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+// The whole packing of a loaded sheet: the sheet model (key, grid, every
+// box), then the file sized from the boxes and filled cell by cell, and
+// what the run must tell the user about the sheet. cellpack's run, the fuzz
+// targets and the tests all pack through packSheet, so they cannot drift
+// apart.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/warning.h"
+#include "image/bitmap.h"
+#include "sheet/sheet_model.h"
+#include "sheet/sheet_progress.h"
+
+namespace cellpack {
+
+struct PackedSheet {
+    SheetModel model;
+    // Why the grid does not fit the file format (checkFormatLimits); empty
+    // when the sheet was packed. A refused sheet has no bytes.
+    std::string refusal;
+    // The model's warnings, then the off-key pixels found while coding.
+    std::vector<Warning> warnings;
+    // The finished file. Left uninitialised when allocated: the header, box
+    // bytes and packed rows write every byte, and zeroing it first would be
+    // a pass over the whole file.
+    std::unique_ptr<std::uint8_t[]> storage;
+    std::int32_t size = 0;    // what computeFileSize found
+    std::int32_t filled = 0;  // where the encoding pass stopped; equal to size
+
+    bool packed() const { return refusal.empty(); }
+    std::span<const std::uint8_t> bytes() const {
+        return {storage.get(), static_cast<std::size_t>(size)};
+    }
+};
+
+// Packs `bitmap`, telling `progress` every step from "counting columns" on:
+// the grid, then every cell's box and preview rows. A sheet too large for
+// the format stops after the grid, with `refusal` set.
+PackedSheet packSheet(const Bitmap& bitmap, SheetProgress& progress);
+
+// The encoding pass over a model that fits the format: for every cell in
+// visiting order, its box bytes and its packed rows, into a buffer that
+// computeFileSize made exactly large enough. Answers the tally of pixels of
+// no key colour (an OffKeyPixels warning, count 0 when there are none).
+Warning encodeCells(const Bitmap& bitmap, const SheetModel& model, std::span<std::uint8_t> buffer,
+                    std::int32_t& writePosition, SheetProgress& progress);
+
+}  // namespace cellpack

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// The line writer that every printing stage takes as a parameter.
+//
+// A line is built from pieces in a buffer and handed to its destination in
+// one write together with its newline, so each finished line reaches the
+// reader at once (the report is meant to be watched while a run goes on).
+// A destination that fails (closed, full, a pipe whose reader has gone) is
+// remembered as broken and never stops the caller: the report is a
+// by-product, the packed file is the product.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace cellpack {
+
+class Console {
+public:
+    // Writes each finished line to the file descriptor `fd`.
+    static Console toDescriptor(int fd);
+    // Appends each finished line to `*sink` (for tests and tools that
+    // want the text in memory).
+    static Console toString(std::string* sink);
+    // Takes every line and delivers none (a report that was asked away).
+    static Console discard();
+
+    Console& put(std::string_view text) {
+        pending_.append(text);
+        return *this;
+    }
+    Console& put(char c) {
+        pending_.push_back(c);
+        return *this;
+    }
+    // Signed decimal: a minus sign when negative, no padding, no grouping.
+    Console& put(std::int32_t number);
+
+    // Room for `count` more characters of the current line, for a caller
+    // that fills a long piece in place (a preview row) instead of putting
+    // it character by character. The caller writes all `count` characters
+    // before the next call on this console.
+    char* extend(std::size_t count) {
+        const std::size_t used = pending_.size();
+        pending_.resize(used + count);
+        return pending_.data() + used;
+    }
+
+    // Ends the line: appends the newline and delivers the whole line.
+    void endLine();
+
+    // Convenience for a line of one piece.
+    void line(std::string_view text) {
+        put(text);
+        endLine();
+    }
+
+    // True once a write to the destination has failed.
+    bool broken() const { return broken_; }
+
+private:
+    Console(int fd, std::string* sink) : fd_(fd), sink_(sink) {}
+
+    int fd_ = -1;
+    std::string* sink_ = nullptr;
+    bool broken_ = false;
+    std::string pending_;
+};
+
+}  // namespace cellpack

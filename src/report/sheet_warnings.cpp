@@ -1,0 +1,355 @@
+// SPDX-License-Identifier: MIT
+#include "report/sheet_warnings.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "base/hex.h"
+#include "sheet/sheet_checks.h"
+
+namespace cellpack {
+namespace {
+
+const char* keyEntryName(KeyEntry entry) {
+    switch (entry) {
+        case KeyEntry::Separator:
+            return "the separator";
+        case KeyEntry::Code3:
+            return "code 3";
+        case KeyEntry::Code2:
+            return "code 2";
+        case KeyEntry::Code1:
+            return "code 1";
+        case KeyEntry::Code0:
+            return "code 0";
+    }
+    return "";
+}
+
+// "a", "a and b", "a, b and c".
+void putList(Console& out, const std::vector<KeyEntry>& entries, std::size_t from) {
+    for (std::size_t k = from; k < entries.size(); ++k) {
+        if (k > from) out.put(k + 1 == entries.size() ? " and " : ", ");
+        out.put(keyEntryName(entries[k]));
+    }
+}
+
+void putCount(Console& out, std::int32_t count, const char* one, const char* many) {
+    out.put(count).put(' ').put(count == 1 ? one : many);
+}
+
+// What equal key colours do: pixels are coded by the first code that
+// matches, from code 3 down, and a pixel of the separator colour is empty
+// but is coded like any other pixel where it lies inside a box (a hole).
+void putEqualKeys(Console& errors, const StreamPath& sheet, const Warning& warning) {
+    const std::vector<KeyEntry>& keys = warning.keys;
+    errors.put("in the key of ");
+    errors.put(sheet.shown());
+    errors.put(", ");
+    putList(errors, keys, 0);
+    errors.put(keys.size() == 2 ? " are both " : " are all ").put(colourText(warning.colour));
+    const bool withSeparator = keys.front() == KeyEntry::Separator;
+    const std::size_t firstCode = withSeparator ? 1 : 0;
+    if (withSeparator) {
+        if (keys[firstCode] == KeyEntry::Code0) {
+            errors.put(", so pixels drawn in code 0 count as empty");
+        } else {
+            errors.put(", so holes in a box pack as ").put(keyEntryName(keys[firstCode]));
+            errors.put(" instead of code 0");
+        }
+    }
+    if (keys.size() > firstCode + 1) {
+        errors.put(withSeparator ? ", and " : ", so ");
+        putList(errors, keys, firstCode + 1);
+        errors.put(keys.size() == firstCode + 2 ? " is" : " are").put(" never used");
+    }
+}
+
+// The key entries that a sheet of this height reads from outside the image.
+void putShortKey(Console& errors, const StreamPath& sheet, const Warning& warning) {
+    static constexpr KeyEntry kBelow[] = {KeyEntry::Separator, KeyEntry::Code3, KeyEntry::Code2,
+                                          KeyEntry::Code1, KeyEntry::Code0};
+    std::vector<KeyEntry> missing(std::begin(kBelow) + warning.count, std::end(kBelow));
+    errors.put(sheet.shown());
+    errors.put(" is ");
+    putCount(errors, warning.count, "pixel", "pixels");
+    errors.put(" high, less than the 5 pixels of its key, so the key colours of ");
+    putList(errors, missing, 0);
+    errors.put(" are read from outside the image and match no pixel");
+}
+
+void putNoCellRows(Console& errors, const StreamPath& sheet, const Warning& warning) {
+    errors.put("column 0 of ");
+    errors.put(sheet.shown());
+    if (warning.count == 0) {
+        errors.put(" holds no pixel of the separator colour");
+    } else {
+        errors.put(" holds only one pixel of the separator colour (at y = ");
+        errors.put(warning.onSheet.y).put(")");
+    }
+    errors.put(", so the sheet has no cell rows");
+}
+
+void putNoCellColumns(Console& errors, const StreamPath& sheet) {
+    errors.put("row 0 of ");
+    errors.put(sheet.shown());
+    errors.put(" holds no pixel of the separator colour besides the key's own, so the sheet ");
+    errors.put("has no cell columns");
+}
+
+void putPlace(Console& out, Place place) {
+    out.put('(').put(place.x).put(", ").put(place.y).put(')');
+}
+
+// The first few places, "(3, 0), (17, 0) and 5 more".
+void putPlaces(Console& out, const std::vector<Place>& places, std::int32_t count) {
+    const auto named = std::min<std::int32_t>(
+        count, std::min<std::int32_t>(kPlacesNamed, static_cast<std::int32_t>(places.size())));
+    for (std::int32_t k = 0; k < named; ++k) {
+        if (k > 0) out.put(k + 1 == named && named == count ? " and " : ", ");
+        putPlace(out, places[static_cast<std::size_t>(k)]);
+    }
+    if (count > named) out.put(" and ").put(count - named).put(" more");
+}
+
+const char* lineName(SheetLine line) {
+    return line == SheetLine::Row0 ? "row 0" : "column 0";
+}
+
+// What a mark starts along each line, and how a 0-pixel one is narrow.
+const char* lineCells(SheetLine line) {
+    return line == SheetLine::Row0 ? "cell column" : "cell row";
+}
+const char* lineExtent(SheetLine line) {
+    return line == SheetLine::Row0 ? "wide" : "high";
+}
+
+void putKeyColour(Console& out, const ColourTally& colour) {
+    out.put(keyEntryName(colour.nearest)).put(' ').put(colourText(colour.nearestColour));
+}
+
+// The first pixel in sheet and cell coordinates, the most common colours
+// with the key colour each is closest to, and what makes many of them.
+void putOffKey(Console& errors, const StreamPath& sheet, const Warning& warning) {
+    const bool one = warning.count == 1;
+    putCount(errors, warning.count, "pixel", "pixels");
+    errors.put(" in ");
+    putCount(errors, warning.cells, "cell", "cells");
+    errors.put(" of ").put(sheet.shown());
+    errors.put(one ? " is" : " are").put(" of none of the five key colours (");
+    errors.put(one ? "at " : "the first at ");
+    putPlace(errors, warning.onSheet);
+    errors.put(" on the sheet, cell #").put(warning.cell).put(" at ");
+    putPlace(errors, warning.inCell);
+    errors.put(")");
+    if (warning.distinctColours <= 1 && !warning.colours.empty()) {
+        errors.put(one ? ": " : ", all ").put(colourText(warning.colours.front().colour));
+        errors.put(", nearest to ");
+        putKeyColour(errors, warning.colours.front());
+    } else {
+        errors.put("; most common: ");
+        for (std::size_t k = 0; k < warning.colours.size(); ++k) {
+            const ColourTally& colour = warning.colours[k];
+            if (k > 0) errors.put(", ");
+            errors.put(colourText(colour.colour)).put(" (").put(colour.count);
+            errors.put(k == 0 ? (colour.count == 1 ? " pixel" : " pixels") : "");
+            errors.put(", nearest ");
+            putKeyColour(errors, colour);
+            errors.put(")");
+        }
+        errors.put(", of ").put(warning.distinctColours);
+        if (warning.distinctColours >= kOffKeyColoursCounted) errors.put(" or more");
+        errors.put(" different colours");
+    }
+    if (warning.distinctColours >= kManyOffKeyColours) {
+        errors.put("; smoothing (antialiasing) or a lossy format such as JPEG makes such ");
+        errors.put("colours, so draw with smoothing off and save the sheet as PNG or BMP");
+    }
+    errors.put(one ? "; it packs as code 0 and shows as X" : "; they pack as code 0 and show as X");
+}
+
+void putNoKey(Console& errors, const StreamPath& sheet, const Warning& warning) {
+    errors.put("the key of ").put(sheet.shown());
+    errors.put(" is read from the top five pixels of its rightmost column (x = ");
+    errors.put(warning.keyColumn).put(", y = 0 to 4), and they are all ");
+    errors.put(colourText(warning.colour)).put(": there is no key there; if the canvas is ");
+    errors.put("larger than the sheet, crop it so that the key stands at the top of the ");
+    errors.put("rightmost column");
+}
+
+void putMarksEverywhere(Console& errors, const StreamPath& sheet, const Warning& warning) {
+    const bool all = warning.count == warning.total;
+    if (all) {
+        errors.put("every pixel of ").put(lineName(warning.line)).put(" of ").put(sheet.shown());
+        errors.put(" (").put(warning.total).put(") is a mark in the separator colour ");
+    } else {
+        errors.put(warning.count).put(" of the ").put(warning.total).put(" pixels of ");
+        errors.put(lineName(warning.line)).put(" of ").put(sheet.shown());
+        errors.put(" are marks in the separator colour ");
+    }
+    errors.put(colourText(warning.colour));
+    if (!all) {
+        errors.put(" (the others at ");
+        putPlaces(errors, warning.places, warning.total - warning.count);
+        errors.put(")");
+    }
+    errors.put(", so ").put(all ? "every " : "nearly every ").put(lineCells(warning.line));
+    errors.put(" is 0 pixels ").put(lineExtent(warning.line)).put("; draw ");
+    errors.put(lineName(warning.line)).put(" in another colour between the marks");
+}
+
+// The pairs by their positions along the line: "x = 7 and 8, 20 and 21".
+void putPairs(Console& out, const Warning& warning) {
+    const bool row = warning.line == SheetLine::Row0;
+    const auto named = std::min<std::int32_t>(std::min<std::int32_t>(warning.count, kPlacesNamed),
+                                              static_cast<std::int32_t>(warning.places.size()));
+    out.put(row ? "x = " : "y = ");
+    for (std::int32_t k = 0; k < named; ++k) {
+        const Place& first = warning.places[static_cast<std::size_t>(k)];
+        const std::int32_t p = row ? first.x : first.y;
+        if (k > 0) out.put(", ");
+        out.put(p).put(" and ").put(p + 1);
+    }
+    if (warning.count > named) out.put(", and ").put(warning.count - named).put(" more");
+}
+
+void putNeighbouringMarks(Console& errors, const StreamPath& sheet, const Warning& warning) {
+    const bool one = warning.count == 1;
+    errors.put(lineName(warning.line)).put(" of ").put(sheet.shown());
+    if (one) {
+        errors.put(" has marks side by side at ");
+        putPairs(errors, warning);
+    } else {
+        errors.put(" has ").put(warning.count).put(" pairs of marks side by side (");
+        putPairs(errors, warning);
+        errors.put(")");
+    }
+    errors.put(", ").put(one ? "giving a " : "each giving a ").put(lineCells(warning.line));
+    errors.put(" 0 pixels ").put(lineExtent(warning.line));
+    errors.put(" that shifts the number of every later cell; make each mark one pixel ");
+    errors.put(warning.line == SheetLine::Row0 ? "wide" : "high");
+}
+
+void putNearMiss(Console& errors, const StreamPath& sheet, const Warning& warning) {
+    const ColourTally& shade = warning.colours.front();
+    errors.put(lineName(warning.line)).put(" of ").put(sheet.shown());
+    errors.put(" holds no mark of its own in the separator colour ");
+    errors.put(colourText(warning.colour)).put(", but ");
+    putCount(errors, warning.count, "pixel", "pixels");
+    if (warning.colours.size() == 1) {
+        errors.put(" of ").put(colourText(shade.colour)).put(", a shade off it");
+    } else {
+        errors.put(" a shade off it, most of them ").put(colourText(shade.colour));
+        errors.put(" (").put(shade.count).put(")");
+    }
+    errors.put(" (every channel within ").put(kNearShade).put("; the first at ");
+    putPlace(errors, warning.places.front());
+    errors.put("); draw the marks in exactly ").put(colourText(warning.colour));
+    if (warning.colours.size() == 1) {
+        errors.put(", or make the key's top pixel ").put(colourText(shade.colour));
+    } else {
+        errors.put(" and save the sheet as PNG or BMP, not JPEG");
+    }
+}
+
+void putInkOutside(Console& errors, const StreamPath& sheet, const Warning& warning) {
+    const bool one = warning.count == 1;
+    putCount(errors, warning.count, "pixel", "pixels");
+    errors.put(" of code 3, 2 or 1's colours in ").put(sheet.shown());
+    errors.put(one ? " lies" : " lie").put(" on a grid line or outside the grid, in no cell, ");
+    errors.put("and ").put(one ? "is" : "are").put(" not packed (at ");
+    putPlaces(errors, warning.places, warning.count);
+    errors.put("); move ").put(one ? "it" : "them").put(" into a cell, or draw guides in ");
+    errors.put("a colour outside the key");
+}
+
+void putDegenerate(Console& errors, const StreamPath& sheet, const Warning& warning) {
+    static constexpr const char* kEntries[] = {"separator", "code 3", "code 2", "code 1", "code 0"};
+    errors.put("the grid of ").put(sheet.shown()).put(" came out degenerate: ");
+    errors.put(warning.cells).put(" of its ").put(warning.total);
+    errors.put(warning.total == 1 ? " cell is" : " cells are");
+    errors.put(" empty or at most 1 pixel wide or high, while ");
+    putCount(errors, warning.count, "pixel", "pixels");
+    errors.put(" of code 3, 2 or 1's colours ").put(warning.count == 1 ? "lies" : "lie");
+    errors.put(" outside every cell (the first at ");
+    putPlace(errors, warning.onSheet);
+    errors.put("); the key was read from the top five pixels of the rightmost column (x = ");
+    errors.put(warning.keyColumn).put(", y = 0 to 4): ");
+    for (std::size_t k = 0; k < warning.colours.size() && k < 5; ++k) {
+        if (k > 0) errors.put(", ");
+        errors.put(kEntries[k]).put(' ').put(colourText(warning.colours[k].colour));
+    }
+    errors.put("; a key read from the wrong place is the usual cause, so check that its five ");
+    errors.put("pixels start at the top of that column");
+}
+
+// A BMP whose alpha channel was ignored although it holds both transparent
+// and opaque pixels.
+void putIgnoredAlpha(Console& errors, const StreamPath& sheet) {
+    errors.put(sheet.shown());
+    errors.put(" is a BMP whose alpha channel holds both transparent and opaque pixels; BMP ");
+    errors.put("alpha is ignored, so transparent pixels count as the colour stored under them ");
+    errors.put("(save the sheet as PNG to use transparency)");
+}
+
+}  // namespace
+
+std::string colourText(COLORREF colour) {
+    std::string text = "#";
+    appendHexByte(text, colour & 0xFF);
+    appendHexByte(text, (colour >> 8) & 0xFF);
+    appendHexByte(text, (colour >> 16) & 0xFF);
+    // The top byte is 255 - alpha: 0 for an opaque pixel.
+    const std::uint32_t transparency = colour >> 24;
+    if (transparency != 0) appendHexByte(text, 255 - transparency);
+    return text;
+}
+
+void printWarning(Console& errors, const StreamPath& sheet, const Warning& warning) {
+    errors.put("cellpack: warning: ");
+    switch (warning.kind) {
+        case WarningKind::DecoderNote:
+            errors.put(sheet.shown()).put(": ").put(warning.text);
+            break;
+        case WarningKind::IgnoredAlpha:
+            putIgnoredAlpha(errors, sheet);
+            break;
+        case WarningKind::ShortKey:
+            putShortKey(errors, sheet, warning);
+            break;
+        case WarningKind::EqualKeyColours:
+            putEqualKeys(errors, sheet, warning);
+            break;
+        case WarningKind::NoCellColumns:
+            putNoCellColumns(errors, sheet);
+            break;
+        case WarningKind::NoCellRows:
+            putNoCellRows(errors, sheet, warning);
+            break;
+        case WarningKind::OffKeyPixels:
+            putOffKey(errors, sheet, warning);
+            break;
+        case WarningKind::NoKey:
+            putNoKey(errors, sheet, warning);
+            break;
+        case WarningKind::MarksEverywhere:
+            putMarksEverywhere(errors, sheet, warning);
+            break;
+        case WarningKind::NeighbouringMarks:
+            putNeighbouringMarks(errors, sheet, warning);
+            break;
+        case WarningKind::NearMissMarks:
+            putNearMiss(errors, sheet, warning);
+            break;
+        case WarningKind::InkOutsideCells:
+            putInkOutside(errors, sheet, warning);
+            break;
+        case WarningKind::DegenerateGrid:
+            putDegenerate(errors, sheet, warning);
+            break;
+    }
+    errors.endLine();
+}
+
+}  // namespace cellpack

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// The sheet's legend and grid: the five key colours at the top of the
+// rightmost pixel column, and the separator positions in row 0 and column 0.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "image/bitmap.h"
+
+namespace cellpack {
+
+// Initialised to the default palette (magenta separator over a four-level
+// grey scale); readKeyColours always overwrites every field.
+struct KeyColours {
+    COLORREF separator = 0x00FF00FF;
+    COLORREF code3 = 0x00000000;
+    COLORREF code2 = 0x00808080;
+    COLORREF code1 = 0x00C0C0C0;
+    COLORREF code0 = 0x00FFFFFF;
+};
+
+struct SheetGrid {
+    std::vector<std::int32_t> columnSeparators;  // x of each separator pixel of row 0
+    std::vector<std::int32_t> rowSeparators;     // y of each separator pixel of column 0
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+    std::int32_t cells = 0;
+    std::int32_t maxWidth = 0;   // widest untrimmed cell interior
+    std::int32_t maxHeight = 0;  // tallest untrimmed cell interior
+};
+
+enum class ScanLine { Row0, Column0 };
+
+KeyColours readKeyColours(const Bitmap& bitmap);
+
+// Positions along row 0 or column 0 whose pixel equals `separator`, in
+// increasing order, one per pixel.
+std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, ScanLine line, COLORREF separator);
+
+class SheetProgress;
+
+// Scans both lines and derives the counts and largest interiors, telling
+// `progress` each step as it ends. A line with no separator at all gives 0
+// cell rows or columns rather than -1, so no count is ever negative.
+SheetGrid buildSheetGrid(const Bitmap& bitmap, COLORREF separator, SheetProgress& progress);
+
+// Interior size of cell column j and cell row i.
+inline std::int32_t interiorWidth(const SheetGrid& grid, std::int32_t j) {
+    return grid.columnSeparators[static_cast<std::size_t>(j) + 1] -
+           grid.columnSeparators[static_cast<std::size_t>(j)] - 1;
+}
+inline std::int32_t interiorHeight(const SheetGrid& grid, std::int32_t i) {
+    return grid.rowSeparators[static_cast<std::size_t>(i) + 1] -
+           grid.rowSeparators[static_cast<std::size_t>(i)] - 1;
+}
+
+}  // namespace cellpack

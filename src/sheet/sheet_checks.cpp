@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: MIT
+#include "sheet/sheet_checks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace cellpack {
+namespace {
+
+constexpr std::int32_t kKeyLength = 5;
+
+Warning warningOf(WarningKind kind) {
+    Warning warning;
+    warning.kind = kind;
+    return warning;
+}
+
+void keepPlace(Warning& warning, Place place) {
+    if (static_cast<std::int32_t>(warning.places.size()) < kPlacesKept)
+        warning.places.push_back(place);
+}
+
+struct Channels {
+    std::int32_t red, green, blue, alpha;
+};
+
+// The top byte of a colour value is 255 - alpha.
+Channels channelsOf(COLORREF colour) {
+    return {static_cast<std::int32_t>(colour & 0xFF),
+            static_cast<std::int32_t>((colour >> 8) & 0xFF),
+            static_cast<std::int32_t>((colour >> 16) & 0xFF),
+            255 - static_cast<std::int32_t>(colour >> 24)};
+}
+
+bool isNearShade(COLORREF colour, COLORREF of) {
+    if (colour == of) return false;
+    const Channels a = channelsOf(colour);
+    const Channels b = channelsOf(of);
+    return std::abs(a.red - b.red) <= kNearShade && std::abs(a.green - b.green) <= kNearShade &&
+           std::abs(a.blue - b.blue) <= kNearShade && std::abs(a.alpha - b.alpha) <= kNearShade;
+}
+
+std::int32_t distanceSquared(COLORREF first, COLORREF second) {
+    const Channels a = channelsOf(first);
+    const Channels b = channelsOf(second);
+    const std::int32_t dr = a.red - b.red, dg = a.green - b.green, db = a.blue - b.blue,
+                       da = a.alpha - b.alpha;
+    return dr * dr + dg * dg + db * db + da * da;
+}
+
+// The pixels of row 0 or of column 0.
+struct LineOf {
+    const Bitmap& bitmap;
+    SheetLine line;
+
+    std::int32_t length() const { return line == SheetLine::Row0 ? bitmap.width : bitmap.height; }
+    COLORREF at(std::int32_t p) const {
+        return line == SheetLine::Row0 ? getPixel(bitmap, p, 0) : getPixel(bitmap, 0, p);
+    }
+    Place place(std::int32_t p) const {
+        return line == SheetLine::Row0 ? Place{p, 0} : Place{0, p};
+    }
+};
+
+// A line with no mark of its own: the shades a little off the separator
+// colour that it holds instead, when there are any.
+bool findNearMiss(const LineOf& line, COLORREF separator, std::vector<Warning>& warnings) {
+    Warning warning = warningOf(WarningKind::NearMissMarks);
+    warning.line = line.line;
+    warning.colour = separator;
+    std::map<COLORREF, std::int32_t> shades;
+    for (std::int32_t p = 0; p < line.length(); ++p) {
+        const COLORREF colour = line.at(p);
+        if (!isNearShade(colour, separator)) continue;
+        ++shades[colour];
+        ++warning.count;
+        keepPlace(warning, line.place(p));
+    }
+    if (warning.count == 0) return false;
+    for (const auto& [colour, count] : shades) warning.colours.push_back({colour, count});
+    std::stable_sort(warning.colours.begin(), warning.colours.end(),
+                     [](const ColourTally& a, const ColourTally& b) { return a.count > b.count; });
+    if (static_cast<std::int32_t>(warning.colours.size()) > kColoursNamed)
+        warning.colours.resize(kColoursNamed);
+    warnings.push_back(std::move(warning));
+    return true;
+}
+
+// Marks everywhere, or else marks side by side, each of which gives a cell
+// column (row) 0 pixels wide.
+void findCrowdedMarks(const LineOf& line, const std::vector<std::int32_t>& marks,
+                      COLORREF separator, std::vector<Warning>& warnings) {
+    const auto count = static_cast<std::int32_t>(marks.size());
+    const std::int32_t length = line.length();
+    if (count >= kFewestCrowdedMarks && (length - count) * kMostlyMarksShare <= length) {
+        Warning warning = warningOf(WarningKind::MarksEverywhere);
+        warning.line = line.line;
+        warning.colour = separator;
+        warning.count = count;
+        warning.total = length;
+        std::size_t next = 0;
+        for (std::int32_t p = 0; p < length; ++p) {
+            if (next < marks.size() && marks[next] == p) {
+                ++next;
+                continue;
+            }
+            keepPlace(warning, line.place(p));
+        }
+        warnings.push_back(std::move(warning));
+        return;
+    }
+    Warning warning = warningOf(WarningKind::NeighbouringMarks);
+    warning.line = line.line;
+    for (std::size_t k = 1; k < marks.size(); ++k) {
+        if (marks[k] != marks[k - 1] + 1) continue;
+        ++warning.count;
+        keepPlace(warning, line.place(marks[k - 1]));
+    }
+    if (warning.count > 0) warnings.push_back(std::move(warning));
+}
+
+void checkLine(const LineOf& line, const KeyColours& key, const SheetGrid& grid,
+               const std::vector<std::int32_t>& marks, std::vector<Warning>& warnings) {
+    // The key's top pixel is always the last column mark, so one mark in
+    // row 0 means the user marked no column at all; column 0 needs two.
+    if (marks.size() <= 1 && !findNearMiss(line, key.separator, warnings)) {
+        if (line.line == SheetLine::Row0) {
+            warnings.push_back(warningOf(WarningKind::NoCellColumns));
+        } else {
+            Warning warning = warningOf(WarningKind::NoCellRows);
+            warning.count = static_cast<std::int32_t>(marks.size());
+            if (warning.count == 1) warning.onSheet = {0, marks[0]};
+            warnings.push_back(warning);
+        }
+    }
+    // Without cells the line's marks shift no cell's number; the warnings
+    // above say what is missing.
+    if (grid.cells > 0) findCrowdedMarks(line, marks, key.separator, warnings);
+}
+
+// Which positions along a line are marks.
+std::vector<bool> markedPositions(const std::vector<std::int32_t>& marks, std::int32_t length) {
+    std::vector<bool> marked(static_cast<std::size_t>(length), false);
+    for (const std::int32_t p : marks) marked[static_cast<std::size_t>(p)] = true;
+    return marked;
+}
+
+bool isInk(COLORREF colour, const KeyColours& key) {
+    if (colour == key.separator || colour == key.code0) return false;
+    return colour == key.code3 || colour == key.code2 || colour == key.code1;
+}
+
+// The pixels of code 3, 2 or 1's colours that lie in no cell: on the grid
+// lines (below row 0 and right of column 0), before the first mark or
+// beyond the last. The key's own five pixels do not count; the key column
+// below them does, as a grid line.
+Warning findInkOutsideCells(const Bitmap& bitmap, const SheetModel& model) {
+    const SheetGrid& grid = model.grid;
+    const KeyColours& key = model.key;
+    Warning warning = warningOf(WarningKind::InkOutsideCells);
+    const std::vector<bool> rowMark = markedPositions(grid.rowSeparators, bitmap.height);
+    const std::vector<bool> columnMark = markedPositions(grid.columnSeparators, bitmap.width);
+    const std::int32_t firstX = grid.columnSeparators.front();
+    const std::int32_t lastX = grid.columnSeparators.back();
+    const std::int32_t firstY = grid.rowSeparators.front();
+    const std::int32_t lastY = grid.rowSeparators.back();
+    // In a row that crosses cells only these columns lie outside them.
+    std::vector<std::int32_t> outsideColumns;
+    for (std::int32_t x = 1; x < bitmap.width; ++x)
+        if (columnMark[static_cast<std::size_t>(x)] || x < firstX || x > lastX)
+            outsideColumns.push_back(x);
+    auto note = [&](std::int32_t x, std::int32_t y, COLORREF colour) {
+        if (!isInk(colour, key)) return;
+        if (x == bitmap.width - 1 && y < kKeyLength) return;
+        if (warning.count++ == 0) warning.onSheet = {x, y};
+        keepPlace(warning, {x, y});
+    };
+    for (std::int32_t y = 1; y < bitmap.height; ++y) {
+        const COLORREF* row = rowPixels(bitmap, y);
+        if (rowMark[static_cast<std::size_t>(y)] || y < firstY || y > lastY) {
+            for (std::int32_t x = 1; x < bitmap.width; ++x) note(x, y, row[x]);
+        } else {
+            for (const std::int32_t x : outsideColumns) note(x, y, row[x]);
+        }
+    }
+    return warning;
+}
+
+bool isThin(const CellBox& box) {
+    return box.empty() || box.width <= 1 || box.height <= 1;
+}
+
+}  // namespace
+
+ColourTally nearestKeyColour(COLORREF colour, const KeyColours& key) {
+    const COLORREF colours[kKeyLength] = {key.separator, key.code3, key.code2, key.code1,
+                                          key.code0};
+    ColourTally nearest;
+    nearest.colour = colour;
+    std::int32_t best = -1;
+    for (std::int32_t k = 0; k < kKeyLength; ++k) {
+        const std::int32_t distance = distanceSquared(colour, colours[k]);
+        if (best >= 0 && distance >= best) continue;
+        best = distance;
+        nearest.nearest = static_cast<KeyEntry>(k);
+        nearest.nearestColour = colours[k];
+    }
+    return nearest;
+}
+
+// A sheet less than five pixels high reads the rest of its key from outside
+// the image, which the ShortKey warning covers.
+void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<Warning>& warnings) {
+    const std::int32_t held = std::min(bitmap.height, kKeyLength);
+    if (held < kKeyLength) {
+        Warning warning = warningOf(WarningKind::ShortKey);
+        warning.count = bitmap.height;
+        warnings.push_back(warning);
+    }
+    const COLORREF colours[kKeyLength] = {key.separator, key.code3, key.code2, key.code1,
+                                          key.code0};
+    // Five pixels of one colour are no key at all: most often the canvas
+    // is larger than the sheet, and the background fills that column.
+    if (held == kKeyLength &&
+        std::all_of(colours, colours + kKeyLength, [&](COLORREF c) { return c == colours[0]; })) {
+        Warning warning = warningOf(WarningKind::NoKey);
+        warning.colour = colours[0];
+        warning.keyColumn = bitmap.width - 1;
+        warnings.push_back(warning);
+        return;
+    }
+    bool grouped[kKeyLength] = {};
+    for (std::int32_t a = 0; a < held; ++a) {
+        if (grouped[a]) continue;
+        Warning warning = warningOf(WarningKind::EqualKeyColours);
+        warning.colour = colours[a];
+        for (std::int32_t b = a; b < held; ++b) {
+            if (colours[b] != colours[a]) continue;
+            grouped[b] = true;
+            warning.keys.push_back(static_cast<KeyEntry>(b));
+        }
+        if (warning.keys.size() > 1) warnings.push_back(std::move(warning));
+    }
+}
+
+void checkMarks(const Bitmap& bitmap, const KeyColours& key, const SheetGrid& grid,
+                std::vector<Warning>& warnings) {
+    checkLine(LineOf{bitmap, SheetLine::Row0}, key, grid, grid.columnSeparators, warnings);
+    checkLine(LineOf{bitmap, SheetLine::Column0}, key, grid, grid.rowSeparators, warnings);
+}
+
+void checkCells(const Bitmap& bitmap, const SheetModel& model, std::vector<Warning>& warnings) {
+    const SheetGrid& grid = model.grid;
+    // Without cells, the warnings about row 0 and column 0 say why.
+    if (grid.cells <= 0 || !model.trimmed()) return;
+    Warning ink = findInkOutsideCells(bitmap, model);
+    if (ink.count == 0) return;
+    const auto thin =
+        static_cast<std::int32_t>(std::count_if(model.boxes.begin(), model.boxes.end(), isThin));
+    if (thin * 100 >= grid.cells * kDegeneratePercent) {
+        ink.kind = WarningKind::DegenerateGrid;
+        ink.cells = thin;
+        ink.total = grid.cells;
+        ink.keyColumn = bitmap.width - 1;
+        const KeyColours& key = model.key;
+        for (const COLORREF colour : {key.separator, key.code3, key.code2, key.code1, key.code0})
+            ink.colours.push_back({colour, 0});
+        // With the whole grid misread, single pairs of marks are no news.
+        std::erase_if(warnings, [](const Warning& warning) {
+            return warning.kind == WarningKind::NeighbouringMarks;
+        });
+    }
+    warnings.push_back(std::move(ink));
+}
+
+}  // namespace cellpack

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// Checks of a read sheet for what is legal but plainly not what its artist
+// meant: a key that is not there, marks that cannot be meant, a grid that
+// came out degenerate, ink that belongs to no cell. Each finding is a
+// warning record; the thresholds are named here so that the README's table
+// and the code say the same.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/warning.h"
+#include "image/bitmap.h"
+#include "sheet/layout.h"
+#include "sheet/sheet_model.h"
+
+namespace cellpack {
+
+// A line (row 0 or column 0) is "all but a few" marks when no more than one
+// pixel in kMostlyMarksShare is not a mark.
+inline constexpr std::int32_t kMostlyMarksShare = 8;
+// ... and holds at least this many marks: two marks, the first and the
+// key's, are the least a line of one cell column has.
+inline constexpr std::int32_t kFewestCrowdedMarks = 3;
+// A near shade of a colour: every channel (alpha too) within this of its.
+inline constexpr std::int32_t kNearShade = 8;
+// "Nearly every cell" of a degenerate grid: at least this percentage.
+inline constexpr std::int32_t kDegeneratePercent = 90;
+// How many places, colours and cells a warning names before "and more".
+inline constexpr std::int32_t kPlacesNamed = 4;
+inline constexpr std::int32_t kColoursNamed = 3;
+// From this many different off-key colours on, smoothing or a lossy format
+// is the likely cause.
+inline constexpr std::int32_t kManyOffKeyColours = 8;
+// Different off-key colours are counted up to this many.
+inline constexpr std::int32_t kOffKeyColoursCounted = 4096;
+
+// ShortKey, NoKey or EqualKeyColours.
+void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<Warning>& warnings);
+
+// NoCellColumns, NoCellRows or NearMissMarks, then MarksEverywhere or
+// NeighbouringMarks, for row 0 and then column 0.
+void checkMarks(const Bitmap& bitmap, const KeyColours& key, const SheetGrid& grid,
+                std::vector<Warning>& warnings);
+
+// DegenerateGrid, or else InkOutsideCells; needs the model's boxes.
+void checkCells(const Bitmap& bitmap, const SheetModel& model, std::vector<Warning>& warnings);
+
+// The key colour nearest to `colour` (by the distance of its red, green,
+// blue and alpha), the first in key order of the nearest.
+ColourTally nearestKeyColour(COLORREF colour, const KeyColours& key);
+
+}  // namespace cellpack

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#include "sheet/trim.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cellpack {
+namespace {
+
+// Pixels compared per step by the scans: a cell interior of the packed
+// cell format fits in one step.
+constexpr std::int32_t kStep = 256;
+
+// A run of separator pixels to compare rows against. memcmp is the C
+// library's widest compare, so a stretch of empty pixels costs a fraction
+// of an instruction per pixel.
+struct EmptyRun {
+    COLORREF separator;
+    COLORREF pixels[kStep];
+
+    EmptyRun(COLORREF colour, std::int32_t width) : separator(colour) {
+        std::fill_n(pixels, std::min(width, kStep), colour);
+    }
+    bool holds(const COLORREF* row, std::int32_t count) const {
+        return std::memcmp(row, pixels, static_cast<std::size_t>(count) * sizeof(COLORREF)) == 0;
+    }
+};
+
+// The first drawn pixel of row[from, to), or `to` when there is none.
+std::int32_t firstDrawn(const COLORREF* row, std::int32_t from, std::int32_t to,
+                        const EmptyRun& empty) {
+    for (std::int32_t x = from; x < to; x += kStep) {
+        const std::int32_t count = std::min(kStep, to - x);
+        if (empty.holds(row + x, count)) continue;
+        while (row[x] == empty.separator) ++x;
+        return x;
+    }
+    return to;
+}
+
+// The last drawn pixel of row[from, to), or `from` - 1 when there is none.
+std::int32_t lastDrawn(const COLORREF* row, std::int32_t from, std::int32_t to,
+                       const EmptyRun& empty) {
+    for (std::int32_t end = to; end > from; end -= kStep) {
+        const std::int32_t count = std::min(kStep, end - from);
+        if (empty.holds(row + end - count, count)) continue;
+        std::int32_t x = end - 1;
+        while (row[x] == empty.separator) --x;
+        return x;
+    }
+    return from - 1;
+}
+
+void finishBox(CellBox& box) {
+    box.width = box.maxx - box.minx + 1;
+    box.height = box.maxy - box.miny + 1;
+    box.rowBytes = (box.width + 3) / 4;
+}
+
+}  // namespace
+
+// The box is the range of x and of y over the drawn pixels, whatever order
+// the pixels are read in. Reading the top drawn row and the bottom drawn
+// row first fixes miny and maxy; a row in between can then only widen the
+// box through its pixels left of minx or right of maxx, so only those are
+// read. Rows above and below the drawing are read whole.
+CellBox trimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key, std::int32_t i,
+                 std::int32_t j) {
+    const std::int32_t width = interiorWidth(grid, j);
+    const std::int32_t height = interiorHeight(grid, i);
+    const std::int32_t originX = grid.columnSeparators[static_cast<std::size_t>(j)] + 1;
+    const std::int32_t originY = grid.rowSeparators[static_cast<std::size_t>(i)] + 1;
+
+    CellBox box;
+    box.minx = width;
+    box.miny = height;
+    box.maxx = -1;
+    box.maxy = -1;
+    if (width <= 0 || height <= 0) {
+        finishBox(box);
+        return box;
+    }
+    const EmptyRun empty(key.separator, width);
+    auto rowAt = [&](std::int32_t y) { return rowPixels(bitmap, originY + y) + originX; };
+
+    std::int32_t top = 0;
+    std::int32_t first = width;
+    for (; top < height; ++top) {
+        first = firstDrawn(rowAt(top), 0, width, empty);
+        if (first < width) break;
+    }
+    if (top == height) {
+        finishBox(box);
+        return box;
+    }
+    box.miny = top;
+    box.maxy = top;
+    box.minx = first;
+    box.maxx = lastDrawn(rowAt(top), first, width, empty);
+
+    for (std::int32_t y = height - 1; y > top; --y) {
+        const COLORREF* row = rowAt(y);
+        first = firstDrawn(row, 0, width, empty);
+        if (first == width) continue;
+        box.maxy = y;
+        box.minx = std::min(box.minx, first);
+        box.maxx = std::max(box.maxx, lastDrawn(row, std::max(first, box.maxx + 1), width, empty));
+        break;
+    }
+
+    for (std::int32_t y = top + 1; y < box.maxy; ++y) {
+        const COLORREF* row = rowAt(y);
+        box.minx = firstDrawn(row, 0, box.minx, empty);
+        box.maxx = lastDrawn(row, box.maxx + 1, width, empty);
+    }
+    finishBox(box);
+    return box;
+}
+
+}  // namespace cellpack
