@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small command-line parser shared by cellpack and cellunpack.
 //
 // The conventions are the usual Unix ones, with no dependence on the
@@ -12,17 +13,25 @@
 //   convention).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 namespace cellpack {
 
+// One row of a tool's option table: how it is spelled, and its lines in
+// --help, so an option's name, parsing and help come from one place.
 struct KnownOption {
     char shortName = 0;         // 0 when the option has no short form
     std::string_view longName;  // without the leading "--"
     bool takesValue = false;
+    std::string_view valueName;  // as --help shows it: --format=FORMAT
+    std::string_view help;       // its help text, lines ending in '\n' but the last
 };
 
 struct ParsedOption {
@@ -33,15 +42,13 @@ struct ParsedOption {
 struct CommandLine {
     std::vector<ParsedOption> options;  // in the order given
     std::vector<std::string> operands;  // the paths and other plain arguments
-    std::string error;                  // a usage error, in words; empty when parsed
-    bool ok() const { return error.empty(); }
 };
 
 // Parses `args` (argv[1] on) against `knownOptions`. An unknown option, a
 // missing value, or a value given to an option that takes none is a usage
-// error.
-CommandLine parseCommandLine(std::span<const char* const> args,
-                             std::span<const KnownOption> knownOptions);
+// error, given in words.
+Result<CommandLine> parseCommandLine(std::span<const char* const> args,
+                                     std::span<const KnownOption> knownOptions);
 
 // True when `line` holds the option named `longName` at least once.
 bool hasOption(const CommandLine& line, std::string_view longName);
@@ -49,5 +56,18 @@ bool hasOption(const CommandLine& line, std::string_view longName);
 // The value of the last occurrence of `longName`, or nullptr when absent:
 // as usual, a later option overrides an earlier one.
 const std::string* optionValue(const CommandLine& line, std::string_view longName);
+
+// The table as --help lists it: "  -q, --quiet" and its text from `column`
+// on; flags too long for the column stand on a line of their own.
+std::string optionHelp(std::span<const KnownOption> knownOptions, std::size_t column);
+
+// True when `text` ends in `end` (lower case), in any case: ".png" for
+// "Sheet.PNG".
+bool endsWithIgnoringCase(std::string_view text, std::string_view end);
+
+// A plain decimal number from `low` to `high` of at most as many digits as
+// `high` has, no sign, no spaces; false for anything else.
+bool parseWholeNumber(std::string_view text, std::int32_t low, std::int32_t high,
+                      std::int32_t& value);
 
 }  // namespace cellpack

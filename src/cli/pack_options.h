@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 // cellpack's command line: its options and its two paths.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <utility>
@@ -21,6 +23,13 @@ struct PackOptions {
     OutputFormat format = OutputFormat::Binary;
     std::string name;        // --name: the C identifier; empty when not given
     std::string headerPath;  // --header: the C header to write; empty when not given
+    // --annotate: the picture of the sheet as read; empty when not given.
+    // With it OUT may be left out (outputPath empty): the run only checks
+    // the sheet and draws the picture.
+    std::string annotatePath;
+    std::int32_t scale = 0;       // --scale: 1 to 32, or 0 for the default
+    std::string namesPath;        // --names: the file of cell names; empty when not given
+    std::int32_t firstCode = -1;  // --first-code: cell 0's character; -1 when not given
 };
 
 // A plain run: pack `sheetPath` into `outputPath` with every option at
@@ -41,12 +50,12 @@ struct ParsedPackCommand {
 };
 
 // Parses argv[1] on. --help wins over everything else, then --version;
-// otherwise exactly two paths are needed.
+// otherwise exactly two paths are needed, or with --annotate one or two.
 ParsedPackCommand parsePackCommand(std::span<const char* const> args);
 
 inline constexpr const char* kPackUsage = "usage: cellpack [OPTIONS] SHEET OUT";
 
 // The text of --help, without its last newline.
-extern const char* const kPackHelpText;
+std::string packHelpText();
 
 }  // namespace cellpack

@@ -1,4 +1,7 @@
-#include "run/command_line.h"
+// SPDX-License-Identifier: MIT
+#include "cli/command_line.h"
+
+#include <cctype>
 
 namespace cellpack {
 namespace {
@@ -24,6 +27,7 @@ struct Walk {
     std::span<const char* const> args;
     std::size_t next = 0;
     CommandLine line;
+    std::string error;  // the first usage error; the walk stops there
 
     bool takeNextAsValue(std::string& value) {
         if (next >= args.size()) return false;
@@ -37,18 +41,18 @@ void parseLong(Walk& walk, std::span<const KnownOption> knownOptions, std::strin
     const std::string_view name = text.substr(0, equals);
     const KnownOption* known = findLong(knownOptions, name);
     if (known == nullptr) {
-        walk.line.error = "unknown option '--" + std::string(name) + "'";
+        walk.error = "unknown option '--" + std::string(name) + "'";
         return;
     }
     ParsedOption option{known->longName, {}};
     if (equals != std::string_view::npos) {
         if (!known->takesValue) {
-            walk.line.error = "option '--" + std::string(name) + "' takes no value";
+            walk.error = "option '--" + std::string(name) + "' takes no value";
             return;
         }
         option.value = std::string(text.substr(equals + 1));
     } else if (known->takesValue && !walk.takeNextAsValue(option.value)) {
-        walk.line.error = "option '--" + std::string(name) + "' needs a value";
+        walk.error = "option '--" + std::string(name) + "' needs a value";
         return;
     }
     walk.line.options.push_back(std::move(option));
@@ -59,7 +63,7 @@ void parseShortGroup(Walk& walk, std::span<const KnownOption> knownOptions,
     for (std::size_t at = 0; at < group.size(); ++at) {
         const KnownOption* known = findShort(knownOptions, group[at]);
         if (known == nullptr) {
-            walk.line.error = std::string("unknown option '-") + group[at] + "'";
+            walk.error = std::string("unknown option '-") + group[at] + "'";
             return;
         }
         ParsedOption option{known->longName, {}};
@@ -68,7 +72,7 @@ void parseShortGroup(Walk& walk, std::span<const KnownOption> knownOptions,
             if (!rest.empty()) {
                 option.value = std::string(rest);
             } else if (!walk.takeNextAsValue(option.value)) {
-                walk.line.error = std::string("option '-") + group[at] + "' needs a value";
+                walk.error = std::string("option '-") + group[at] + "' needs a value";
                 return;
             }
             walk.line.options.push_back(std::move(option));
@@ -80,11 +84,11 @@ void parseShortGroup(Walk& walk, std::span<const KnownOption> knownOptions,
 
 }  // namespace
 
-CommandLine parseCommandLine(std::span<const char* const> args,
-                             std::span<const KnownOption> knownOptions) {
-    Walk walk{args, 0, {}};
+Result<CommandLine> parseCommandLine(std::span<const char* const> args,
+                                     std::span<const KnownOption> knownOptions) {
+    Walk walk{args, 0, {}, {}};
     bool optionsEnded = false;
-    while (walk.next < args.size() && walk.line.ok()) {
+    while (walk.next < args.size() && walk.error.empty()) {
         const std::string_view arg = args[walk.next++];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             walk.line.operands.emplace_back(arg);
@@ -96,6 +100,7 @@ CommandLine parseCommandLine(std::span<const char* const> args,
             parseShortGroup(walk, knownOptions, arg.substr(1));
         }
     }
+    if (!walk.error.empty()) return fail(std::move(walk.error));
     return std::move(walk.line);
 }
 
@@ -109,6 +114,70 @@ const std::string* optionValue(const CommandLine& line, std::string_view longNam
         if (option.longName == longName) found = &option.value;
     }
     return found;
+}
+
+namespace {
+
+std::string flagsOf(const KnownOption& option) {
+    std::string flags = "  ";
+    flags += option.shortName != 0 ? std::string("-") + option.shortName + ", " : "    ";
+    flags += "--";
+    flags += option.longName;
+    if (!option.valueName.empty()) {
+        flags += '=';
+        flags += option.valueName;
+    }
+    return flags;
+}
+
+}  // namespace
+
+std::string optionHelp(std::span<const KnownOption> knownOptions, std::size_t column) {
+    std::string text;
+    for (const KnownOption& option : knownOptions) {
+        std::string line = flagsOf(option);
+        if (line.size() + 2 > column) {
+            text += line + "\n";
+            line.clear();
+        }
+        std::string_view help = option.help;
+        for (;;) {
+            const std::size_t end = help.find('\n');
+            line.resize(column, ' ');
+            line += help.substr(0, end);
+            text += line + "\n";
+            line.clear();
+            if (end == std::string_view::npos) break;
+            help.remove_prefix(end + 1);
+        }
+    }
+    return text;
+}
+
+bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
+    if (text.size() < end.size()) return false;
+    for (std::size_t k = 0; k < end.size(); ++k) {
+        const char c = text[text.size() - end.size() + k];
+        if (std::tolower(static_cast<unsigned char>(c)) != end[k]) return false;
+    }
+    return true;
+}
+
+bool parseWholeNumber(std::string_view text, std::int32_t low, std::int32_t high,
+                      std::int32_t& value) {
+    // No more digits than `high` has, leading zeros included.
+    std::size_t digits = 1;
+    for (std::int32_t rest = high; rest >= 10; rest /= 10) ++digits;
+    if (text.empty() || text.size() > digits) return false;
+    std::int64_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + (c - '0');
+        if (number > high) return false;
+    }
+    if (number < low) return false;
+    value = static_cast<std::int32_t>(number);
+    return true;
 }
 
 }  // namespace cellpack

@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: MIT
+// The cellunpack command. Everything happens in runUnpackCommand.
+#include "cli/unpack.h"
+#include "cli/usage.h"
+
+int main(int argc, char** argv) {
+    return cellpack::runTool(argc, argv, "cellunpack", cellpack::runUnpackCommand);
+}

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// Refusing to replace an image with what a run writes: with SHEET and OUT
+// swapped, or a glob that matched one file too many, cellpack would turn
+// the artwork into packed bytes and cellunpack a packed file into a sheet.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "base/result.h"
+#include "encode/outputs.h"
+
+namespace cellpack {
+
+// Fails for the first of `outputs` (but the picture of --annotate, which
+// replaces an image by design) whose file exists and is an image of a
+// format cellpack recognises.
+Status refuseToReplaceImages(std::span<const OutputFile> outputs);
+
+// Fails when cellunpack's SHEET exists, holds something, and is not a BMP
+// or PNG image.
+Status refuseToReplaceNonSheet(const OutputFile& sheet);
+
+// The name of the image format that `bytes` (a file's first bytes) show,
+// or empty when they show none.
+std::string imageFormatOf(std::span<const std::uint8_t> bytes);
+
+}  // namespace cellpack

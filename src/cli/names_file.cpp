@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#include "cli/names_file.h"
+
+#include <cstdint>
+
+#include "platform/file_probe.h"
+
+namespace cellpack {
+namespace {
+
+// Far beyond 255 names with comments: a larger file is not a names file.
+constexpr std::size_t kLargestNamesFile = 1 << 20;
+
+Result<std::string> readSmallFile(const std::string& path) {
+    Result<platform::OpenFile> file = platform::openForReading(path.c_str());
+    if (!file) return fail(file.error());
+    std::string text;
+    std::uint8_t buffer[4096];
+    while (text.size() <= kLargestNamesFile) {
+        Result<std::size_t> got = platform::readFrom(file->get(), buffer);
+        if (!got) return fail(got.error());
+        text.append(reinterpret_cast<const char*>(buffer), *got);
+        if (*got < sizeof buffer) break;
+    }
+    if (text.size() > kLargestNamesFile) return fail("the file is over 1 MiB, too large");
+    return text;
+}
+
+}  // namespace
+
+Result<std::vector<CellName>> readNamesFile(const std::string& path) {
+    Result<std::string> text = readSmallFile(path);
+    if (!text) return fail("cannot read --names file '" + path + "': " + text.error());
+    return parseCellNames(*text, path);
+}
+
+}  // namespace cellpack

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+#include "cli/pack_options.h"
+
+#include <array>
+#include <cctype>
+#include <string_view>
+
+#include "cli/command_line.h"
+#include "decode/sheet_formats.h"
+#include "encode/annotated/annotate.h"
+#include "encode/c_source/c_source.h"
+
+namespace cellpack {
+namespace {
+
+// In the order --help lists them.
+constexpr std::array kPackOptions = {
+    KnownOption{'q', "quiet", false, "",
+                "print no report; warnings and failures still go\n"
+                "to standard error"},
+    KnownOption{0, "strict", false, "",
+                "treat every warning as a failure: exit 1 and leave\n"
+                "OUT untouched"},
+    KnownOption{'f', "format", true, "FORMAT",
+                "bin (the packed cell file, the default) or c\n"
+                "(C source holding the same bytes)"},
+    KnownOption{0, "name", true, "IDENT", "with --format=c: the C name of the array"},
+    KnownOption{0, "header", true, "FILE.h", "with --format=c: also write a header declaring it"},
+    KnownOption{0, "annotate", true, "FILE.png",
+                "also write a PNG picture of the sheet as cellpack\n"
+                "read it: its grid, boxes and what the warnings\n"
+                "name; with it OUT may be left out"},
+    KnownOption{0, "scale", true, "N",
+                "with --annotate: magnify the sheet N times (1 to\n"
+                "32); by default as much as 4096 pixels a side allow"},
+    KnownOption{0, "names", true, "FILE",
+                "with --header: a C name for each cell, one a line\n"
+                "in cell order; the header gets a macro for each"},
+    KnownOption{0, "first-code", true, "N",
+                "with --header: the character code (0 to 1114111)\n"
+                "of cell 0, as the header's macro FIRST_CODE"},
+    KnownOption{'h', "help", false, "", "print this help"},
+    KnownOption{0, "version", false, "", "print the version and the image formats read"},
+};
+
+// Where the options' help text starts: after "  -f, --format=FORMAT  ".
+constexpr std::size_t kHelpColumn = 23;
+
+ParsedPackCommand usageError(std::string error) {
+    ParsedPackCommand parsed;
+    parsed.command = PackCommand::Usage;
+    parsed.usageError = std::move(error);
+    return parsed;
+}
+
+// The picture is a PNG, in a file of a PNG's name.
+std::string checkAnnotate(const std::string& path) {
+    if (!CELLPACK_HAS_PNG)
+        return "--annotate needs PNG support, and this cellpack was built without it";
+    if (!endsWithIgnoringCase(path, ".png"))
+        return "--annotate '" + path + "' must name a .png file";
+    return {};
+}
+
+std::string pathCountError(std::size_t count) {
+    if (count == 0) return "missing SHEET and OUT";
+    if (count == 1) return "missing OUT after SHEET";
+    // A glob that matched more files than expected would otherwise pack one
+    // sheet over another: name the count so the slip is plain.
+    return "expected 2 paths, SHEET and OUT, but got " + std::to_string(count);
+}
+
+// An array name that would not compile, and a header that has no file to
+// go to, are mistakes of the command line, found before anything is read.
+std::string checkCOptions(const CommandLine& line) {
+    if (const std::string* name = optionValue(line, "name")) {
+        if (Status usable = checkCIdentifier(*name); !usable) return usable.error();
+    }
+    if (const std::string* header = optionValue(line, "header")) {
+        if (header->empty()) return "--header needs a file name";
+        if (*header == "-") return "--header needs a file name; standard output takes only OUT";
+    }
+    return {};
+}
+
+// The largest Unicode code point: --first-code takes any character code.
+constexpr std::int32_t kLastCodePoint = 1114111;
+
+// --first-code's value, or -1 when it is not a number from 0 to
+// kLastCodePoint.
+std::int32_t codeValue(const std::string& text) {
+    if (text.empty()) return -1;
+    std::int32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+        if (value > kLastCodePoint) return -1;
+    }
+    return value;
+}
+
+// --names and --first-code give the header macros, so they need one, and
+// each says what cell numbers mean in its own way, so only one of them.
+std::string readCellMacroOptions(const CommandLine& line, PackOptions& options) {
+    const std::string* names = optionValue(line, "names");
+    const std::string* firstCode = optionValue(line, "first-code");
+    if (names == nullptr && firstCode == nullptr) return {};
+    if (names != nullptr && firstCode != nullptr) {
+        return "--names and --first-code exclude each other";
+    }
+    if (options.headerPath.empty()) return "--names and --first-code go with --header";
+    if (names != nullptr) {
+        if (names->empty() || *names == "-") return "--names needs a file name";
+        options.namesPath = *names;
+        return {};
+    }
+    options.firstCode = codeValue(*firstCode);
+    if (options.firstCode < 0) {
+        return "--first-code '" + *firstCode + "' is not a number from 0 to 1114111";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string packHelpText() {
+    return std::string(kPackUsage) +
+           "\n"
+           "       cellpack --help | -h | --version\n"
+           "\n"
+           "Reads the cell sheet SHEET (" +
+           builtInFormatNames(" or ", " or ") +
+           ") and writes its packed cell file\n"
+           "to OUT. The report of the grid and of every cell goes to standard output;\n"
+           "warnings and failures go to standard error. OUT is replaced in one step\n"
+           "once the whole file is ready; after a failure it is as it was. SHEET and\n"
+           "OUT must be different files.\n"
+           "\n"
+           "Options:\n" +
+           optionHelp(kPackOptions, kHelpColumn) +
+           "\n"
+           "A SHEET of - reads standard input; an OUT of - writes the packed data to\n"
+           "standard output, and the report then goes to standard error. Options may\n"
+           "stand before or after the paths; -- ends them, so a path that starts\n"
+           "with - is given after -- or as ./-name.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  the packed cell file was written\n"
+           "  1  the sheet could not be read or packed, the output file could not\n"
+           "     be written, memory ran out, or (with --strict) a warning was given\n"
+           "  2  wrong command line";
+}
+
+ParsedPackCommand parsePackCommand(std::span<const char* const> args) {
+    Result<CommandLine> parsedLine = parseCommandLine(args, kPackOptions);
+    if (!parsedLine) return usageError(parsedLine.error());
+    const CommandLine& line = *parsedLine;
+
+    ParsedPackCommand parsed;
+    if (hasOption(line, "help")) {
+        parsed.command = PackCommand::Help;
+        return parsed;
+    }
+    if (hasOption(line, "version")) {
+        parsed.command = PackCommand::Version;
+        return parsed;
+    }
+    PackOptions& options = parsed.options;
+    if (const std::string* annotate = optionValue(line, "annotate")) {
+        if (std::string error = checkAnnotate(*annotate); !error.empty()) return usageError(error);
+        options.annotatePath = *annotate;
+    }
+    if (const std::string* scale = optionValue(line, "scale")) {
+        if (options.annotatePath.empty()) return usageError("--scale goes with --annotate");
+        if (!parseWholeNumber(*scale, 1, kMaxAnnotationScale, options.scale))
+            return usageError("--scale must be a whole number from 1 to 32, not '" + *scale + "'");
+    }
+    const std::size_t paths = line.operands.size();
+    if (paths != 2 && !(paths == 1 && !options.annotatePath.empty()))
+        return usageError(pathCountError(paths));
+    options.sheetPath = line.operands[0];
+    if (paths == 2) options.outputPath = line.operands[1];
+    if (paths == 1 &&
+        (hasOption(line, "format") || hasOption(line, "name") || hasOption(line, "header")))
+        return usageError("--format, --name and --header need OUT");
+    options.quiet = hasOption(line, "quiet");
+    options.strict = hasOption(line, "strict");
+    if (const std::string* format = optionValue(line, "format")) {
+        if (*format == "bin") {
+            options.format = OutputFormat::Binary;
+        } else if (*format == "c") {
+            options.format = OutputFormat::CSource;
+        } else {
+            return usageError("unknown format '" + *format + "' (bin or c)");
+        }
+    } else if (endsWithIgnoringCase(options.outputPath, ".c")) {
+        // An OUT named like C source is asked to be C source.
+        options.format = OutputFormat::CSource;
+    } else if (endsWithIgnoringCase(options.outputPath, ".h")) {
+        return usageError("OUT '" + options.outputPath +
+                          "' is named like a C header; the header is written beside the C "
+                          "source with --header=FILE.h (cellpack --header=cells.h SHEET "
+                          "cells.c)");
+    }
+    if (const std::string* name = optionValue(line, "name")) options.name = *name;
+    if (const std::string* header = optionValue(line, "header")) options.headerPath = *header;
+    if (options.format != OutputFormat::CSource &&
+        (!options.name.empty() || !options.headerPath.empty())) {
+        return usageError("--name and --header go with --format=c");
+    }
+    if (std::string error = checkCOptions(line); !error.empty()) return usageError(error);
+    if (std::string error = readCellMacroOptions(line, options); !error.empty()) {
+        return usageError(error);
+    }
+    parsed.command = PackCommand::Pack;
+    return parsed;
+}
+
+}  // namespace cellpack

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+#include "cli/pack_outputs.h"
+
+#include "encode/annotated/annotate.h"
+#include "encode/c_source/c_source_files.h"
+#include "encode/packed/packfile.h"
+
+namespace cellpack {
+namespace {
+
+CSourceFacts factsOf(const PackOptions& options, std::span<const CellName> cellNames) {
+    CSourceFacts facts;
+    facts.version = CELLPACK_VERSION;
+    facts.sheetName = options.sheetPath;
+    facts.ident = options.name.empty() ? defaultCIdentifier(options.outputPath, options.sheetPath)
+                                       : options.name;
+    if (!options.headerPath.empty()) facts.headerName = baseNameOf(options.headerPath);
+    for (const CellName& cell : cellNames) facts.cellNames.push_back(cell.name);
+    facts.firstCode = options.firstCode;
+    return facts;
+}
+
+constexpr const char* kAnnotateRole = "--annotate";
+
+// The pixels a warning is about, each of a pair of neighbouring marks.
+void addRinged(const Warning& warning, std::vector<Place>& ringed) {
+    switch (warning.kind) {
+        case WarningKind::NeighbouringMarks:
+            for (const Place& first : warning.places) {
+                ringed.push_back(first);
+                ringed.push_back(warning.line == SheetLine::Row0 ? Place{first.x + 1, first.y}
+                                                                 : Place{first.x, first.y + 1});
+            }
+            break;
+        case WarningKind::OffKeyPixels:
+        case WarningKind::NearMissMarks:
+        case WarningKind::InkOutsideCells:
+        case WarningKind::DegenerateGrid:
+            ringed.insert(ringed.end(), warning.places.begin(), warning.places.end());
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+std::vector<OutputFile> plannedOutputs(const PackOptions& options) {
+    std::vector<OutputFile> outputs;
+    const bool cSource = options.format == OutputFormat::CSource;
+    if (!options.outputPath.empty())
+        outputs.push_back(
+            plannedOutput("OUT", options.outputPath, cSource ? "C source" : "packed file"));
+    if (!options.headerPath.empty())
+        outputs.push_back(plannedOutput("--header", options.headerPath, "C header"));
+    if (!options.annotatePath.empty())
+        outputs.push_back(plannedOutput(kAnnotateRole, options.annotatePath, "picture"));
+    return outputs;
+}
+
+OutputFile* annotationOf(std::span<OutputFile> outputs) {
+    for (OutputFile& output : outputs)
+        if (output.role == kAnnotateRole) return &output;
+    return nullptr;
+}
+
+void writeOutputs(const PackOptions& options, const PackedSheet& sheet,
+                  std::span<const CellName> cellNames, std::span<OutputFile> outputs) {
+    if (options.outputPath.empty()) return;
+    if (options.format == OutputFormat::CSource) {
+        OutputFile* header = options.headerPath.empty() ? nullptr : &outputs[1];
+        writeCSourceFiles(factsOf(options, cellNames), sheet.bytes(), outputs[0], header);
+        return;
+    }
+    writeCellFile(sheet.bytes(), outputs[0]);
+}
+
+Status writeAnnotation(const PackOptions& options, const Bitmap& bitmap, const PackedSheet& sheet,
+                       std::vector<std::string> legend, OutputFile& picture) {
+    AnnotationRequest request;
+    request.sheet = &bitmap;
+    request.model = &sheet.model;
+    for (const Warning& warning : sheet.warnings) addRinged(warning, request.ringed);
+    request.legend = std::move(legend);
+    request.scale = options.scale;
+    Result<std::vector<std::uint8_t>> drawn = drawAnnotatedSheet(request);
+    if (!drawn) return fail(drawn.error());
+    picture.hold(std::move(drawn).value());
+    return {};
+}
+
+}  // namespace cellpack

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// cellpack's outputs: which files a run writes for its options, and their
+// bytes once the sheet is packed (or, for the picture, read).
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "cli/pack_options.h"
+#include "encode/c_source/cell_names.h"
+#include "encode/outputs.h"
+#include "encode/packed/pack_sheet.h"
+#include "image/bitmap.h"
+
+namespace cellpack {
+
+// OUT first when it is given, then the files that options add: --header,
+// then --annotate's picture.
+std::vector<OutputFile> plannedOutputs(const PackOptions& options);
+
+// The picture, when the run draws one.
+OutputFile* annotationOf(std::span<OutputFile> outputs);
+
+// Fills OUT and --header from the packed sheet; `cellNames` are the names
+// of --names, one a cell, or none.
+void writeOutputs(const PackOptions& options, const PackedSheet& sheet,
+                  std::span<const CellName> cellNames, std::span<OutputFile> outputs);
+
+// Fills the picture of the sheet as read: its grid, boxes and the pixels
+// the warnings name, with `legend` below it.
+Status writeAnnotation(const PackOptions& options, const Bitmap& bitmap, const PackedSheet& sheet,
+                       std::vector<std::string> legend, OutputFile& picture);
+
+}  // namespace cellpack

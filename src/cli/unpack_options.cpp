@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: MIT
+#include "cli/unpack_options.h"
+
+#include <array>
+#include <cctype>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "base/hex.h"
+#include "cli/command_line.h"
+
+namespace cellpack {
+namespace {
+
+// In the order --help lists them.
+constexpr std::array kUnpackOptions = {
+    KnownOption{'q', "quiet", false, "",
+                "print no cell listing; warnings and failures still go to\n"
+                "standard error"},
+    KnownOption{0, "blank", false, "", "write an empty sheet of COUNT cells of WIDTH x HEIGHT"},
+    KnownOption{0, "colours", true, "SEP,C3,C2,C1,C0",
+                "draw SHEET in these key colours, each #RRGGBB\n"
+                "(or #RRGGBBAA for a PNG SHEET), five different\n"
+                "ones: the separator, then codes 3 to 0"},
+    KnownOption{'h', "help", false, "", "print this help"},
+    KnownOption{0, "version", false, "", "print the version and the image formats written"},
+};
+
+// Where the options' help text starts: after "  -q, --quiet  ".
+constexpr std::size_t kHelpColumn = 15;
+
+// Every field of a packed cell file is one byte, and a cell count or a cell
+// interior of 0 would give no sheet to draw on.
+constexpr std::int32_t kBlankLimit = 255;
+
+ParsedUnpackCommand usageError(std::string error) {
+    ParsedUnpackCommand parsed;
+    parsed.command = UnpackCommand::Usage;
+    parsed.usageError = std::move(error);
+    return parsed;
+}
+
+// Image formats that a sheet's name may ask for but cellunpack does not
+// write: refused before anything is read, instead of a BMP under that name.
+std::string unwrittenFormatError(const std::string& sheetPath) {
+    struct Extension {
+        std::string_view end;
+        std::string_view format;
+    };
+    static constexpr Extension kUnwritten[] = {
+        {".gif", "GIF"},  {".jpg", "JPEG"},  {".jpeg", "JPEG"}, {".webp", "WebP"},
+        {".tif", "TIFF"}, {".tiff", "TIFF"}, {".qoi", "QOI"},
+    };
+    for (const Extension& extension : kUnwritten) {
+        if (endsWithIgnoringCase(sheetPath, extension.end))
+            return "SHEET '" + sheetPath + "' is named like a " + std::string(extension.format) +
+                   " image, which cellunpack does not write: name it .png or .bmp";
+    }
+    return {};
+}
+
+// One colour of --colours: #RRGGBB, or #RRGGBBAA with its alpha.
+bool parseColour(std::string_view text, COLORREF& colour, bool& transparent) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    std::uint32_t channels[4] = {0, 0, 0, 0xFF};
+    for (std::size_t k = 1; k < text.size(); ++k) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[k])));
+        const char* digit = std::strchr(kHexDigits, c);
+        if (c == '\0' || digit == nullptr) return false;
+        const std::size_t channel = (k - 1) / 2;
+        if ((k - 1) % 2 == 0) channels[channel] = 0;
+        channels[channel] = channels[channel] * 16 + static_cast<std::uint32_t>(digit - kHexDigits);
+    }
+    colour = colourOf(channels[0], channels[1], channels[2], channels[3]);
+    transparent = channels[3] != 0xFF;
+    return true;
+}
+
+// --colours: five different colours, with transparency only for a PNG.
+std::string parseColours(const std::string& text, const std::string& sheetPath, KeyColours& key) {
+    COLORREF colours[5] = {};
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < 5; ++k) {
+        const std::size_t comma = text.find(',', from);
+        const bool last = k == 4;
+        if (last != (comma == std::string::npos))
+            return "--colours takes five colours separated by commas, not '" + text + "'";
+        const std::string_view one =
+            std::string_view(text).substr(from, last ? std::string::npos : comma - from);
+        bool transparent = false;
+        if (!parseColour(one, colours[k], transparent))
+            return "--colours: '" + std::string(one) + "' is not a colour #RRGGBB or #RRGGBBAA";
+        if (transparent && !endsWithIgnoringCase(sheetPath, ".png"))
+            return "--colours: '" + std::string(one) +
+                   "' is transparent, which only a PNG SHEET can hold (name it .png)";
+        for (std::size_t before = 0; before < k; ++before) {
+            if (colours[before] == colours[k])
+                return "--colours: the key's five colours must differ, and '" + std::string(one) +
+                       "' is one of them twice";
+        }
+        from = comma + 1;
+    }
+    key = KeyColours{colours[0], colours[1], colours[2], colours[3], colours[4]};
+    return {};
+}
+
+// What SHEET's name and --colours ask of the sheet, both checked against
+// what cellunpack can write.
+std::string readSheetOptions(const CommandLine& line, UnpackOptions& options) {
+    if (std::string error = unwrittenFormatError(options.sheetPath); !error.empty()) return error;
+    if (const std::string* colours = optionValue(line, "colours"))
+        return parseColours(*colours, options.sheetPath, options.key);
+    return {};
+}
+
+std::string pathCountError(const std::vector<std::string>& operands) {
+    if (operands.empty()) return "missing PACKED and SHEET";
+    if (operands.size() == 1) return "missing SHEET after PACKED";
+    return "unexpected argument '" + operands[3] + "' after PACKED, SHEET and COLUMNS";
+}
+
+std::string blankCountError(const std::vector<std::string>& operands) {
+    static constexpr const char* kNames[] = {"COUNT", "WIDTH", "HEIGHT", "SHEET"};
+    if (operands.size() < 4) return std::string("--blank is missing ") + kNames[operands.size()];
+    return "unexpected argument '" + operands[5] +
+           "' after --blank COUNT WIDTH HEIGHT SHEET COLUMNS";
+}
+
+ParsedUnpackCommand parseBlank(const CommandLine& line, UnpackOptions options) {
+    const std::vector<std::string>& operands = line.operands;
+    if (operands.size() < 4 || operands.size() > 5) return usageError(blankCountError(operands));
+    static constexpr const char* kNames[] = {"COUNT", "WIDTH", "HEIGHT"};
+    std::int32_t* fields[] = {&options.count, &options.width, &options.height};
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (!parseWholeNumber(operands[k], 1, kBlankLimit, *fields[k]))
+            return usageError(std::string(kNames[k]) +
+                              " must be a whole number from 1 to 255, not '" + operands[k] + "'");
+    }
+    options.blank = true;
+    options.sheetPath = operands[3];
+    if (std::string error = readSheetOptions(line, options); !error.empty())
+        return usageError(error);
+    options.hasColumns = operands.size() == 5;
+    if (options.hasColumns) options.columnsText = operands[4];
+    ParsedUnpackCommand parsed;
+    parsed.command = UnpackCommand::Unpack;
+    parsed.options = std::move(options);
+    return parsed;
+}
+
+}  // namespace
+
+std::string unpackHelpText() {
+    return std::string(kUnpackUsage) +
+           "\n"
+           "       cellunpack --help | -h | --version\n"
+           "\n"
+           "Reads the packed cell file PACKED, prints every cell's box and preview\n"
+           "rows as cellpack's report does, and writes SHEET, a cell sheet in the\n"
+           "default colours (or those of --colours) that cellpack packs back into\n"
+           "the same file, its grid lines drawn in a guide colour. The grid has\n"
+           "COLUMNS cell columns, which must divide the cell count; by default the\n"
+           "sheet is as square as the count allows. SHEET is written as a PNG when\n"
+           "its name ends in .png, else as a BMP. PACKED and SHEET must be\n"
+           "different files.\n"
+           "\n"
+           "With --blank, writes an empty sheet to draw on instead: COUNT cells (1 to\n"
+           "255) of WIDTH x HEIGHT pixels inside (1 to 255 each), the grid marked,\n"
+           "its lines drawn in the guide colour, and the key in the default colours.\n"
+           "\n"
+           "Options:\n" +
+           optionHelp(kUnpackOptions, kHelpColumn) +
+           "\n"
+           "A PACKED of - reads standard input; a SHEET of - writes the sheet to\n"
+           "standard output, and the cell listing then goes to standard error.\n"
+           "Options may stand before or after the other arguments; -- ends them, so a\n"
+           "path that starts with - is given after -- or as ./-name.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  the sheet was written\n"
+           "  1  PACKED could not be read or is not a packed cell file, SHEET could\n"
+           "     not be written, or memory ran out\n"
+           "  2  wrong command line, or a COLUMNS that does not divide the cell count";
+}
+
+ParsedUnpackCommand parseUnpackCommand(std::span<const char* const> args) {
+    Result<CommandLine> parsedLine = parseCommandLine(args, kUnpackOptions);
+    if (!parsedLine) return usageError(parsedLine.error());
+    const CommandLine& line = *parsedLine;
+
+    ParsedUnpackCommand parsed;
+    if (hasOption(line, "help")) {
+        parsed.command = UnpackCommand::Help;
+        return parsed;
+    }
+    if (hasOption(line, "version")) {
+        parsed.command = UnpackCommand::Version;
+        return parsed;
+    }
+    UnpackOptions options;
+    options.quiet = hasOption(line, "quiet");
+    if (hasOption(line, "blank")) return parseBlank(line, std::move(options));
+
+    // A glob that matched more files than expected would otherwise write a
+    // sheet over one of them: more than PACKED, SHEET and COLUMNS is refused.
+    const std::vector<std::string>& operands = line.operands;
+    if (operands.size() < 2 || operands.size() > 3) return usageError(pathCountError(operands));
+    options.packedPath = operands[0];
+    options.sheetPath = operands[1];
+    if (std::string error = readSheetOptions(line, options); !error.empty())
+        return usageError(error);
+    options.hasColumns = operands.size() == 3;
+    if (options.hasColumns) options.columnsText = operands[2];
+    parsed.command = UnpackCommand::Unpack;
+    parsed.options = std::move(options);
+    return parsed;
+}
+
+}  // namespace cellpack

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#include "cli/usage.h"
+
+#include <new>
+
+#include "decode/load_sheet.h"
+#include "platform/console_output.h"
+#include "platform/process_start.h"
+
+namespace cellpack {
+namespace {
+
+int finishInformation(Console& out, Console& errors, std::string_view tool) {
+    if (!out.broken()) return kExitSuccess;
+    errors.put(tool).put(": cannot write to standard output").endLine();
+    return kExitFailure;
+}
+
+}  // namespace
+
+int printUsageError(Console& errors, std::string_view tool, std::string_view problem,
+                    std::string_view usage) {
+    errors.put(tool).put(": ").put(problem).endLine();
+    errors.line(usage);
+    errors.put("Try '").put(tool).put(" --help' for more information.").endLine();
+    return kExitUsage;
+}
+
+int printHelp(Console& out, Console& errors, std::string_view tool, std::string_view help) {
+    out.put(help).endLine();
+    return finishInformation(out, errors, tool);
+}
+
+int printVersion(Console& out, Console& errors, std::string_view tool) {
+    out.put(tool).put(" " CELLPACK_VERSION).endLine();
+    out.put("image formats: ").put(imageFormatsBuiltIn()).endLine();
+    return finishInformation(out, errors, tool);
+}
+
+int runTool(int argc, char** argv, const char* tool, ToolCommand command) {
+    platform::prepareProcess();
+    try {
+        platform::Utf8Arguments arguments(argc, argv);
+        Console report = Console::toDescriptor(platform::kStandardOutput);
+        Console errors = Console::toDescriptor(platform::kStandardError);
+        const std::span<const char* const> args(arguments.argv() + 1,
+                                                static_cast<std::size_t>(arguments.argc() - 1));
+        return command(args, report, errors);
+    } catch (const std::bad_alloc&) {
+        // Nothing may be allocated now: the name and the words go out as
+        // they stand.
+        platform::writeWithoutAllocating(platform::kStandardError, tool);
+        platform::writeWithoutAllocating(platform::kStandardError, ": out of memory\n");
+        return kExitFailure;
+    }
+}
+
+}  // namespace cellpack
