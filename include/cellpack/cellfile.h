@@ -1,9 +1,11 @@
+/* SPDX-License-Identifier: MIT-0 */
 /* cellpack/cellfile.h: reading packed cell files, for firmware and tools.
  *
- * One header, C99 and C++, no allocation, no I/O and nothing from the C
- * library beyond <stddef.h> and <stdint.h>. The caller keeps the file's
- * bytes in memory; the reader validates them whole once, and afterwards
- * hands out each record's box and pixel codes straight from that buffer.
+ * One header, C89 or later and C++, no allocation, no I/O and nothing from
+ * the C library beyond <stddef.h> and <stdint.h>. The caller keeps the
+ * file's bytes in memory; the reader validates them whole once, and
+ * afterwards hands out each record's box and pixel codes straight from
+ * that buffer.
  *
  * The file: a 4-byte header (format byte 2, cellCount, maxWidth, maxHeight)
  * and cellCount records, one after the other and nothing after the last.
@@ -30,12 +32,86 @@
  *
  * Every function is safe on any input: no read outside the buffer and no
  * undefined behaviour, whatever the bytes hold.
+ *
+ * Settings, each a macro the program may define before including this
+ * header (all optional):
+ *
+ *   CELLFILE_READ_BYTE(p)     reads the byte of the caller's file at the
+ *                             address p (a const uint8_t*). Every read of
+ *                             those bytes goes through it, so the file may
+ *                             stay in program memory: on AVR,
+ *                             `#define CELLFILE_READ_BYTE(p) pgm_read_byte(p)`
+ *                             with the array PROGMEM. Default: a plain read.
+ *                             CellRecord's `rows` points into the file too:
+ *                             read it the same way.
+ *   CELLFILE_TEXT_ATTRIBUTES  placed after the error texts' array, e.g.
+ *   CELLFILE_READ_TEXT(p)     PROGMEM, with CELLFILE_READ_TEXT(p) the read of
+ *                             the char at p (pgm_read_byte(p) on AVR), so the
+ *                             texts stay out of RAM. cellFileErrorText then
+ *                             gives an address in that memory;
+ *                             cellFileDescribeError always writes into the
+ *                             caller's buffer. Default: plain data and reads.
+ *   CELLFILE_NO_TEXT          leaves the texts out: the error codes stay,
+ *                             cellFileErrorText gives "" and
+ *                             cellFileDescribeError writes the code's number.
+ *   CELLFILE_INLINE           how every function here is declared. Default:
+ *                             `static inline` in C99 and C++, `static
+ *                             __inline__` for GCC and clang in C89, `static`
+ *                             for SDCC and elsewhere.
  */
 #ifndef CELLPACK_CELLFILE_H
 #define CELLPACK_CELLFILE_H
 
 #include <stddef.h>
 #include <stdint.h>
+
+/* The version of this reader's API, numbered on its own: it is not
+ * cellpack's release version, and moves only when this header's API does.
+ * MINOR grows when functions or macros are added; MAJOR would change only
+ * if a program written for an older API could no longer build or behave as
+ * before. 1.1 adds these version macros and the settings above; the reader
+ * before them (1.0) defined no CELLFILE_VERSION_MAJOR. */
+#define CELLFILE_VERSION_MAJOR 1
+#define CELLFILE_VERSION_MINOR 1
+
+#ifndef CELLFILE_READ_BYTE
+#define CELLFILE_READ_BYTE(p) (*(const uint8_t*)(p))
+#endif
+#ifndef CELLFILE_TEXT_ATTRIBUTES
+#define CELLFILE_TEXT_ATTRIBUTES
+#endif
+#ifndef CELLFILE_READ_TEXT
+#define CELLFILE_READ_TEXT(p) (*(const char*)(p))
+#endif
+
+/* SDCC compiles every function of the header, called or not, and takes
+ * minutes over the inlined ones, so it gets plain static functions. */
+#ifndef CELLFILE_INLINE
+#if defined(__SDCC)
+#define CELLFILE_INLINE static
+#elif defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L)
+#define CELLFILE_INLINE static inline
+#elif defined(__GNUC__)
+#define CELLFILE_INLINE static __inline__
+#else
+#define CELLFILE_INLINE static
+#define CELLFILE_INTERNAL_MENTION_ALL
+#endif
+#endif
+
+/* Internal, not for callers: one byte of the caller's file, through the
+ * program's read hook. */
+#define CELLFILE_INTERNAL_BYTE(p) ((uint8_t)CELLFILE_READ_BYTE(p))
+
+/* GCC (avr-gcc 5, for one) takes a record that the walk's loop reads only
+ * after cellFileFirstRecord or cellFileNextRecord filled it for one that
+ * may be unset, and warns inside these functions. */
+#if defined(__GNUC__) && !defined(__clang__) && \
+    (__GNUC__ > 4 || (__GNUC__ == 4 && __GNUC_MINOR__ >= 7))
+#define CELLFILE_INTERNAL_GCC_PRAGMAS
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -90,11 +166,12 @@ typedef struct CellRecord {
     size_t size;         /* 4 + rowBytes * height */
 } CellRecord;
 
-/* Reads the record that starts at `offset`, checking it against the header
- * and the end of the buffer. Used by validation and by every lookup, so a
- * stale or made-up offset is refused the same way a bad file is. */
-static inline CellFileError cellFileReadRecord(const CellFile* file, int32_t index, size_t offset,
-                                               CellRecord* record) {
+/* Internal, not for callers (use cellFileRecordAtOffset): reads the record
+ * that starts at `offset`, checking it against the header and the end of
+ * the buffer. Used by validation and by every lookup, so a stale or
+ * made-up offset is refused the same way a bad file is. */
+CELLFILE_INLINE CellFileError cellFileReadRecord(const CellFile* file, int32_t index, size_t offset,
+                                                 CellRecord* record) {
     const uint8_t* box;
     size_t left;
     size_t rowsSize;
@@ -103,10 +180,10 @@ static inline CellFileError cellFileReadRecord(const CellFile* file, int32_t ind
     if (left < CELLFILE_BOX_SIZE) return CELLFILE_CUT_BOX;
     box = file->data + offset;
     record->index = index;
-    record->minx = box[0];
-    record->miny = box[1];
-    record->width = box[2];
-    record->height = box[3];
+    record->minx = CELLFILE_INTERNAL_BYTE(box);
+    record->miny = CELLFILE_INTERNAL_BYTE(box + 1);
+    record->width = CELLFILE_INTERNAL_BYTE(box + 2);
+    record->height = CELLFILE_INTERNAL_BYTE(box + 3);
     record->rowBytes = (record->width + 3) / 4;
     record->rows = NULL;
     record->offset = offset;
@@ -124,8 +201,9 @@ static inline CellFileError cellFileReadRecord(const CellFile* file, int32_t ind
     return CELLFILE_OK;
 }
 
-static inline CellFileError cellFileRefuse(CellFile* file, CellFileError error, int32_t record,
-                                           size_t offset) {
+/* Internal, not for callers: records why cellFileOpen refused the file. */
+CELLFILE_INLINE CellFileError cellFileRefuse(CellFile* file, CellFileError error, int32_t record,
+                                             size_t offset) {
     file->error = error;
     file->errorRecord = record;
     file->errorOffset = offset;
@@ -135,7 +213,7 @@ static inline CellFileError cellFileRefuse(CellFile* file, CellFileError error, 
 /* Validates the `size` bytes at `data` as a whole packed cell file. On
  * success the records can be read; on failure `file` keeps the error, the
  * record and the offset it is about, and no record can be read. */
-static inline CellFileError cellFileOpen(CellFile* file, const void* data, size_t size) {
+CELLFILE_INLINE CellFileError cellFileOpen(CellFile* file, const void* data, size_t size) {
     const uint8_t* bytes = (const uint8_t*)data;
     CellRecord record;
     size_t offset = CELLFILE_HEADER_SIZE;
@@ -149,10 +227,11 @@ static inline CellFileError cellFileOpen(CellFile* file, const void* data, size_
     file->errorRecord = -1;
     file->errorOffset = 0;
     if (file->size < CELLFILE_HEADER_SIZE) return cellFileRefuse(file, CELLFILE_TOO_SHORT, -1, 0);
-    if (bytes[0] != CELLFILE_FORMAT) return cellFileRefuse(file, CELLFILE_BAD_FORMAT, -1, 0);
-    file->cellCount = bytes[1];
-    file->maxWidth = bytes[2];
-    file->maxHeight = bytes[3];
+    if (CELLFILE_INTERNAL_BYTE(bytes) != CELLFILE_FORMAT)
+        return cellFileRefuse(file, CELLFILE_BAD_FORMAT, -1, 0);
+    file->cellCount = CELLFILE_INTERNAL_BYTE(bytes + 1);
+    file->maxWidth = CELLFILE_INTERNAL_BYTE(bytes + 2);
+    file->maxHeight = CELLFILE_INTERNAL_BYTE(bytes + 3);
     for (i = 0; i < file->cellCount; ++i) {
         CellFileError error = cellFileReadRecord(file, i, offset, &record);
         if (error != CELLFILE_OK) return cellFileRefuse(file, error, i, offset);
@@ -166,8 +245,8 @@ static inline CellFileError cellFileOpen(CellFile* file, const void* data, size_
  * record) in constant time. Returns 1 and fills `record`, or returns 0 and
  * leaves it unchanged when the file was refused, the index is out of range
  * or no valid record starts there. */
-static inline int cellFileRecordAtOffset(const CellFile* file, int32_t index, size_t offset,
-                                         CellRecord* record) {
+CELLFILE_INLINE int cellFileRecordAtOffset(const CellFile* file, int32_t index, size_t offset,
+                                           CellRecord* record) {
     CellRecord found;
     if (file->error != CELLFILE_OK || index < 0 || index >= file->cellCount) return 0;
     if (cellFileReadRecord(file, index, offset, &found) != CELLFILE_OK) return 0;
@@ -176,18 +255,18 @@ static inline int cellFileRecordAtOffset(const CellFile* file, int32_t index, si
 }
 
 /* Record 0; returns 0 when the file has no records or was refused. */
-static inline int cellFileFirstRecord(const CellFile* file, CellRecord* record) {
+CELLFILE_INLINE int cellFileFirstRecord(const CellFile* file, CellRecord* record) {
     return cellFileRecordAtOffset(file, 0, CELLFILE_HEADER_SIZE, record);
 }
 
 /* Moves `record` on to the record after it; returns 0 after the last. */
-static inline int cellFileNextRecord(const CellFile* file, CellRecord* record) {
+CELLFILE_INLINE int cellFileNextRecord(const CellFile* file, CellRecord* record) {
     if (record->index < 0 || record->index >= file->cellCount - 1) return 0;
     return cellFileRecordAtOffset(file, record->index + 1, record->offset + record->size, record);
 }
 
 /* Record `index`, found by walking the records before it. */
-static inline int cellFileRecordAt(const CellFile* file, int32_t index, CellRecord* record) {
+CELLFILE_INLINE int cellFileRecordAt(const CellFile* file, int32_t index, CellRecord* record) {
     CellRecord walk;
     int more;
     if (index < 0 || index >= file->cellCount) return 0;
@@ -202,8 +281,8 @@ static inline int cellFileRecordAt(const CellFile* file, int32_t index, CellReco
  * is the smaller of `capacity` and cellCount, and returns n (0 for a refused
  * file). A valid file is at most CELLFILE_MAX_SIZE bytes, so every offset
  * fits in 32 bits. */
-static inline int32_t cellFileRecordOffsets(const CellFile* file, uint32_t* offsets,
-                                            int32_t capacity) {
+CELLFILE_INLINE int32_t cellFileRecordOffsets(const CellFile* file, uint32_t* offsets,
+                                              int32_t capacity) {
     CellRecord record;
     int32_t n = 0;
     int more;
@@ -213,198 +292,340 @@ static inline int32_t cellFileRecordOffsets(const CellFile* file, uint32_t* offs
     return n;
 }
 
-static inline int cellRecordIsEmpty(const CellRecord* record) {
+CELLFILE_INLINE int cellRecordIsEmpty(const CellRecord* record) {
     return record->rows == NULL;
 }
 
 /* The pixel code (0 to 3) at (x, y) of the record's box, x from its left
  * column and y from its top row; -1 outside the box or for an empty cell.
  * The cell's local pixel is (minx + x, miny + y). */
-static inline int cellRecordPixel(const CellRecord* record, int32_t x, int32_t y) {
+CELLFILE_INLINE int cellRecordPixel(const CellRecord* record, int32_t x, int32_t y) {
     uint8_t byte;
     if (record->rows == NULL || x < 0 || y < 0 || x >= record->width || y >= record->height)
         return -1;
-    byte = record->rows[(size_t)y * (size_t)record->rowBytes + (size_t)(x / 4)];
+    byte = CELLFILE_INTERNAL_BYTE(record->rows + (size_t)y * (size_t)record->rowBytes +
+                                  (size_t)(x / 4));
     return (byte >> (6 - 2 * (x % 4))) & 3;
 }
 
-/* A short fixed text for each error code, without the record number. */
-static inline const char* cellFileErrorText(CellFileError error) {
-    switch (error) {
-        case CELLFILE_OK:
-            return "no error";
-        case CELLFILE_TOO_SHORT:
-            return "file shorter than the 4-byte header";
-        case CELLFILE_BAD_FORMAT:
-            return "format byte is not 2";
-        case CELLFILE_MISSING_RECORD:
-            return "file ends before the last record";
-        case CELLFILE_CUT_BOX:
-            return "file ends inside a record's box bytes";
-        case CELLFILE_ZERO_WIDTH:
-            return "record with width 0 but height not 0";
-        case CELLFILE_ZERO_HEIGHT:
-            return "record with height 0 but width not 0";
-        case CELLFILE_BAD_EMPTY:
-            return "empty record with minx or miny not 0";
-        case CELLFILE_TOO_WIDE:
-            return "record's minx + width is more than maxWidth";
-        case CELLFILE_TOO_TALL:
-            return "record's miny + height is more than maxHeight";
-        case CELLFILE_CUT_ROWS:
-            return "record runs past the end of the file";
-        case CELLFILE_TRAILING_BYTES:
-            return "bytes follow the last record";
-    }
-    return "unknown error";
-}
-
-/* Text output into a caller's fixed buffer, cut short when it is full. */
+/* Text output into a caller's fixed buffer, cut short when it is full.
+ * Internal, not for callers: the state of cellFileDescribeError. */
 typedef struct CellFileText {
     char* out;
     size_t capacity;
     size_t length; /* what the whole text needs, without its final NUL */
 } CellFileText;
 
-static inline void cellFileTextPut(CellFileText* text, const char* piece) {
-    for (; *piece != '\0'; ++piece, ++text->length)
-        if (text->length + 1 < text->capacity) text->out[text->length] = *piece;
+/* Internal, not for callers: adds one character. */
+CELLFILE_INLINE void cellFileInternalPutChar(CellFileText* text, char c) {
+    if (text->length + 1 < text->capacity) text->out[text->length] = c;
+    ++text->length;
 }
 
-static inline void cellFileTextNumber(CellFileText* text, size_t value) {
+/* Internal, not for callers: adds a text held in data memory. */
+CELLFILE_INLINE void cellFileTextPut(CellFileText* text, const char* piece) {
+    for (; *piece != '\0'; ++piece) cellFileInternalPutChar(text, *piece);
+}
+
+/* Internal, not for callers: adds `value` in decimal. */
+CELLFILE_INLINE void cellFileTextNumber(CellFileText* text, size_t value) {
     char digits[24];
     int count = 0;
     do {
         digits[count++] = (char)('0' + (int)(value % 10));
         value /= 10;
     } while (value != 0);
-    while (count > 0) {
-        char one[2];
-        one[0] = digits[--count];
-        one[1] = '\0';
-        cellFileTextPut(text, one);
-    }
+    while (count > 0) cellFileInternalPutChar(text, digits[--count]);
 }
 
-/* A count and its noun, singular for 1: "1 byte", "6 bytes". */
-static inline void cellFileTextCount(CellFileText* text, size_t count, const char* one,
-                                     const char* many) {
+/* Internal, not for callers, and no longer used by the reader itself: a
+ * count and its noun, singular for 1 ("1 byte", "6 bytes"). */
+CELLFILE_INLINE void cellFileTextCount(CellFileText* text, size_t count, const char* one,
+                                       const char* many) {
     cellFileTextNumber(text, count);
     cellFileTextPut(text, " ");
     cellFileTextPut(text, count == 1 ? one : many);
 }
 
-static inline void cellFileTextRecord(CellFileText* text, const CellFile* file) {
+/* Internal, not for callers, and no longer used by the reader itself:
+ * "record " and the number of the record the error is about. */
+CELLFILE_INLINE void cellFileTextRecord(CellFileText* text, const CellFile* file) {
     cellFileTextPut(text, "record ");
     cellFileTextNumber(text, (size_t)file->errorRecord);
 }
 
+#ifndef CELLFILE_NO_TEXT
+
+/* Internal, not for callers: the codes that stand for a value in the
+ * texts below, each a byte below ' ' (as a number here, and as a one-byte
+ * string in the texts). A value is written in decimal; PLURAL writes "s"
+ * unless the value written last was 1, and SINGULAR, followed by a value's
+ * code, writes "s" when that value is 1. */
+enum CellFileInternalCode {
+    CELLFILE_INTERNAL_CODE_RECORD = 1, /* errorRecord */
+    CELLFILE_INTERNAL_CODE_SIZE,       /* the file's size */
+    CELLFILE_INTERNAL_CODE_FORMAT,     /* the format byte */
+    CELLFILE_INTERNAL_CODE_COUNT,      /* cellCount */
+    CELLFILE_INTERNAL_CODE_MINX,       /* the refused record's four box bytes */
+    CELLFILE_INTERNAL_CODE_MINY,
+    CELLFILE_INTERNAL_CODE_WIDTH,
+    CELLFILE_INTERNAL_CODE_HEIGHT,
+    CELLFILE_INTERNAL_CODE_MAX_WIDTH,  /* maxWidth */
+    CELLFILE_INTERNAL_CODE_MAX_HEIGHT, /* maxHeight */
+    CELLFILE_INTERNAL_CODE_ROW_BYTES,  /* the record's bytes a row */
+    CELLFILE_INTERNAL_CODE_ROWS_SIZE,  /* the bytes its rows need */
+    CELLFILE_INTERNAL_CODE_ROWS_LEFT,  /* the bytes left after its box */
+    CELLFILE_INTERNAL_CODE_TRAILING,   /* the bytes after the last record */
+    CELLFILE_INTERNAL_CODE_PLURAL,
+    CELLFILE_INTERNAL_CODE_SINGULAR
+};
+#define CELLFILE_INTERNAL_RECORD "\001"
+#define CELLFILE_INTERNAL_SIZE "\002"
+#define CELLFILE_INTERNAL_FORMAT "\003"
+#define CELLFILE_INTERNAL_COUNT "\004"
+#define CELLFILE_INTERNAL_MINX "\005"
+#define CELLFILE_INTERNAL_MINY "\006"
+#define CELLFILE_INTERNAL_WIDTH "\007"
+#define CELLFILE_INTERNAL_HEIGHT "\010"
+#define CELLFILE_INTERNAL_MAX_WIDTH "\011"
+#define CELLFILE_INTERNAL_MAX_HEIGHT "\012"
+#define CELLFILE_INTERNAL_ROW_BYTES "\013"
+#define CELLFILE_INTERNAL_ROWS_SIZE "\014"
+#define CELLFILE_INTERNAL_ROWS_LEFT "\015"
+#define CELLFILE_INTERNAL_TRAILING "\016"
+#define CELLFILE_INTERNAL_PLURAL "\017"
+#define CELLFILE_INTERNAL_SINGULAR "\020"
+#define CELLFILE_INTERNAL_EMPTY " (an empty record is 00 00 00 00)"
+/* Where each group of texts starts: the short text of each error code
+ * (and one for a code out of range), the long text of each code, and the
+ * long text of a record error whose box lies outside the buffer, which the
+ * short text then follows. */
+#define CELLFILE_INTERNAL_SHORT 0
+#define CELLFILE_INTERNAL_LONG (CELLFILE_ERROR_COUNT + 1)
+#define CELLFILE_INTERNAL_LONG_REST (CELLFILE_INTERNAL_LONG + CELLFILE_BAD_EMPTY)
+#define CELLFILE_INTERNAL_NO_BOX (CELLFILE_INTERNAL_LONG + CELLFILE_ERROR_COUNT)
+
+/* Internal, not for callers: text number `index`, in the memory that
+ * CELLFILE_TEXT_ATTRIBUTES names. The texts are held in three arrays of
+ * texts each ended by a NUL, each under the 509 characters that C89
+ * promises for a string literal; a few tables read by one small loop keep
+ * the code small and quick to compile on every compiler. */
+CELLFILE_INLINE const char* cellFileInternalText(int index) {
+    /* clang-format off */
+    static const char shortTexts[] CELLFILE_TEXT_ATTRIBUTES =
+        "no error\0"
+        "file shorter than the 4-byte header\0"
+        "format byte is not 2\0"
+        "file ends before the last record\0"
+        "file ends inside a record's box bytes\0"
+        "record with width 0 but height not 0\0"
+        "record with height 0 but width not 0\0"
+        "empty record with minx or miny not 0\0"
+        "record's minx + width is more than maxWidth\0"
+        "record's miny + height is more than maxHeight\0"
+        "record runs past the end of the file\0"
+        "bytes follow the last record\0"
+        "unknown error";
+    static const char longTexts[] CELLFILE_TEXT_ATTRIBUTES =
+        "no error\0"
+        "the file is " CELLFILE_INTERNAL_SIZE " byte" CELLFILE_INTERNAL_PLURAL
+            " long, shorter than the 4-byte header\0"
+        "the format byte is " CELLFILE_INTERNAL_FORMAT ", not 2\0"
+        "record " CELLFILE_INTERNAL_RECORD " is missing: the file ends after "
+            CELLFILE_INTERNAL_RECORD " of " CELLFILE_INTERNAL_COUNT " record"
+            CELLFILE_INTERNAL_PLURAL "\0"
+        "record " CELLFILE_INTERNAL_RECORD
+            " is cut short: the file ends inside its 4 box bytes\0"
+        "record " CELLFILE_INTERNAL_RECORD " has width 0 but height "
+            CELLFILE_INTERNAL_HEIGHT CELLFILE_INTERNAL_EMPTY "\0"
+        "record " CELLFILE_INTERNAL_RECORD " has height 0 but width "
+            CELLFILE_INTERNAL_WIDTH CELLFILE_INTERNAL_EMPTY;
+    static const char restTexts[] CELLFILE_TEXT_ATTRIBUTES =
+        "record " CELLFILE_INTERNAL_RECORD " has width and height 0 but minx "
+            CELLFILE_INTERNAL_MINX " and miny " CELLFILE_INTERNAL_MINY
+            CELLFILE_INTERNAL_EMPTY "\0"
+        "record " CELLFILE_INTERNAL_RECORD " is wider than the cells: minx "
+            CELLFILE_INTERNAL_MINX " + width " CELLFILE_INTERNAL_WIDTH
+            " is more than maxWidth " CELLFILE_INTERNAL_MAX_WIDTH "\0"
+        "record " CELLFILE_INTERNAL_RECORD " is taller than the cells: miny "
+            CELLFILE_INTERNAL_MINY " + height " CELLFILE_INTERNAL_HEIGHT
+            " is more than maxHeight " CELLFILE_INTERNAL_MAX_HEIGHT "\0"
+        "record " CELLFILE_INTERNAL_RECORD " runs past the end of the file: its "
+            CELLFILE_INTERNAL_HEIGHT " packed row" CELLFILE_INTERNAL_PLURAL " of "
+            CELLFILE_INTERNAL_ROW_BYTES " byte" CELLFILE_INTERNAL_PLURAL " need"
+            CELLFILE_INTERNAL_SINGULAR CELLFILE_INTERNAL_HEIGHT " "
+            CELLFILE_INTERNAL_ROWS_SIZE " byte" CELLFILE_INTERNAL_PLURAL ", "
+            CELLFILE_INTERNAL_ROWS_LEFT " left\0"
+        CELLFILE_INTERNAL_TRAILING " byte" CELLFILE_INTERNAL_PLURAL " follow"
+            CELLFILE_INTERNAL_SINGULAR CELLFILE_INTERNAL_TRAILING " the last record\0"
+        "record " CELLFILE_INTERNAL_RECORD ": ";
+    /* clang-format on */
+    const char* text = shortTexts;
+    if (index >= CELLFILE_INTERNAL_LONG_REST) {
+        text = restTexts;
+        index -= CELLFILE_INTERNAL_LONG_REST;
+    } else if (index >= CELLFILE_INTERNAL_LONG) {
+        text = longTexts;
+        index -= CELLFILE_INTERNAL_LONG;
+    }
+    for (; index > 0; --index)
+        while (CELLFILE_READ_TEXT(text++) != '\0') {
+        }
+    return text;
+}
+
+/* Internal, not for callers: the value a code of the texts stands for.
+ * `box` is the refused record's box bytes, NULL when there are none. */
+CELLFILE_INLINE size_t cellFileInternalValue(const CellFile* file, const uint8_t* box, int code) {
+    size_t rowBytes;
+    switch (code) {
+        case CELLFILE_INTERNAL_CODE_RECORD:
+            return (size_t)file->errorRecord;
+        case CELLFILE_INTERNAL_CODE_SIZE:
+            return file->size;
+        case CELLFILE_INTERNAL_CODE_FORMAT:
+            return CELLFILE_INTERNAL_BYTE(file->data);
+        case CELLFILE_INTERNAL_CODE_COUNT:
+            return (size_t)file->cellCount;
+        case CELLFILE_INTERNAL_CODE_MAX_WIDTH:
+            return (size_t)file->maxWidth;
+        case CELLFILE_INTERNAL_CODE_MAX_HEIGHT:
+            return (size_t)file->maxHeight;
+        case CELLFILE_INTERNAL_CODE_TRAILING:
+            return file->size - file->errorOffset;
+        default:
+            break;
+    }
+    /* The rest describe the record's box, which only a text that has one
+     * names. */
+    if (box == NULL) return 0;
+    rowBytes = ((size_t)CELLFILE_INTERNAL_BYTE(box + 2) + 3) / 4;
+    switch (code) {
+        case CELLFILE_INTERNAL_CODE_ROW_BYTES:
+            return rowBytes;
+        case CELLFILE_INTERNAL_CODE_ROWS_SIZE:
+            return rowBytes * CELLFILE_INTERNAL_BYTE(box + 3);
+        case CELLFILE_INTERNAL_CODE_ROWS_LEFT:
+            return file->size - file->errorOffset - CELLFILE_BOX_SIZE;
+        default:
+            return CELLFILE_INTERNAL_BYTE(box + (code - CELLFILE_INTERNAL_CODE_MINX));
+    }
+}
+
+/* Internal, not for callers: adds a text of the table, with its codes
+ * replaced by the values they stand for. */
+CELLFILE_INLINE void cellFileInternalPutText(CellFileText* text, const char* piece,
+                                             const CellFile* file, const uint8_t* box) {
+    size_t last = 0;
+    char c;
+    while ((c = (char)CELLFILE_READ_TEXT(piece++)) != '\0') {
+        int code = (int)(unsigned char)c;
+        if (code < CELLFILE_INTERNAL_CODE_PLURAL) {
+            last = cellFileInternalValue(file, box, code);
+            cellFileTextNumber(text, last);
+        } else if (code == CELLFILE_INTERNAL_CODE_PLURAL) {
+            if (last != 1) cellFileInternalPutChar(text, 's');
+        } else if (code == CELLFILE_INTERNAL_CODE_SINGULAR) {
+            code = (int)(unsigned char)CELLFILE_READ_TEXT(piece++);
+            if (cellFileInternalValue(file, box, code) == 1) cellFileInternalPutChar(text, 's');
+        } else {
+            cellFileInternalPutChar(text, c);
+        }
+    }
+}
+
+/* Internal, not for callers: the one-line account of cellFileDescribeError. */
+CELLFILE_INLINE void cellFileInternalDescribe(CellFileText* text, const CellFile* file) {
+    const uint8_t* box = NULL;
+    int error = (int)file->error;
+    if (file->errorRecord >= 0 && file->errorOffset + CELLFILE_BOX_SIZE <= file->size)
+        box = file->data + file->errorOffset;
+    if (error < 0 || error >= CELLFILE_ERROR_COUNT) {
+        error = CELLFILE_ERROR_COUNT;
+    } else if (box == NULL && error >= CELLFILE_ZERO_WIDTH && error <= CELLFILE_CUT_ROWS) {
+        cellFileInternalPutText(text, cellFileInternalText(CELLFILE_INTERNAL_NO_BOX), file, box);
+    } else {
+        error += CELLFILE_INTERNAL_LONG;
+    }
+    cellFileInternalPutText(text, cellFileInternalText(error), file, box);
+}
+
+#endif /* CELLFILE_NO_TEXT */
+
+/* A short fixed text for each error code, without the record number; ""
+ * with CELLFILE_NO_TEXT. The text lies where CELLFILE_TEXT_ATTRIBUTES puts
+ * it, so read it with CELLFILE_READ_TEXT when that is program memory. */
+CELLFILE_INLINE const char* cellFileErrorText(CellFileError error) {
+#ifdef CELLFILE_NO_TEXT
+    static const char none[1] CELLFILE_TEXT_ATTRIBUTES = {0};
+    (void)error;
+    return none;
+#else
+    int index = (int)error;
+    if (index < 0 || index >= CELLFILE_ERROR_COUNT) index = CELLFILE_ERROR_COUNT;
+    return cellFileInternalText(CELLFILE_INTERNAL_SHORT + index);
+#endif
+}
+
 /* Writes a one-line account of why the file was refused, with the record
  * and the values involved, e.g. "record 7 runs past the end of the file:
- * its 3 packed rows of 2 bytes need 6 bytes, 2 are left". Always
+ * its 3 packed rows of 2 bytes need 6 bytes, 2 left"; with
+ * CELLFILE_NO_TEXT the error code's number alone, e.g. "10". Always
  * NUL-terminates when `capacity` is not 0; returns the length the whole
  * text needs, as snprintf does. */
-static inline size_t cellFileDescribeError(const CellFile* file, char* out, size_t capacity) {
+CELLFILE_INLINE size_t cellFileDescribeError(const CellFile* file, char* out, size_t capacity) {
     CellFileText text;
-    const uint8_t* box = NULL;
     text.out = out;
     text.capacity = out == NULL ? 0 : capacity;
     text.length = 0;
-    if (file->errorRecord >= 0 && file->errorOffset + CELLFILE_BOX_SIZE <= file->size)
-        box = file->data + file->errorOffset;
-    switch (file->error) {
-        case CELLFILE_OK:
-            cellFileTextPut(&text, "no error");
-            break;
-        case CELLFILE_TOO_SHORT:
-            cellFileTextPut(&text, "the file is ");
-            cellFileTextCount(&text, file->size, "byte", "bytes");
-            cellFileTextPut(&text, " long, shorter than the 4-byte header");
-            break;
-        case CELLFILE_BAD_FORMAT:
-            cellFileTextPut(&text, "the format byte is ");
-            cellFileTextNumber(&text, file->data[0]);
-            cellFileTextPut(&text, ", not 2");
-            break;
-        case CELLFILE_MISSING_RECORD:
-            cellFileTextRecord(&text, file);
-            cellFileTextPut(&text, " is missing: the file ends after ");
-            cellFileTextNumber(&text, (size_t)file->errorRecord);
-            cellFileTextPut(&text, " of ");
-            cellFileTextCount(&text, (size_t)file->cellCount, "record", "records");
-            break;
-        case CELLFILE_CUT_BOX:
-            cellFileTextRecord(&text, file);
-            cellFileTextPut(&text, " is cut short: the file ends inside its 4 box bytes");
-            break;
-        case CELLFILE_ZERO_WIDTH:
-        case CELLFILE_ZERO_HEIGHT:
-        case CELLFILE_BAD_EMPTY:
-        case CELLFILE_TOO_WIDE:
-        case CELLFILE_TOO_TALL:
-        case CELLFILE_CUT_ROWS:
-            cellFileTextRecord(&text, file);
-            if (box == NULL) {
-                cellFileTextPut(&text, ": ");
-                cellFileTextPut(&text, cellFileErrorText(file->error));
-            } else if (file->error == CELLFILE_ZERO_WIDTH) {
-                cellFileTextPut(&text, " has width 0 but height ");
-                cellFileTextNumber(&text, box[3]);
-                cellFileTextPut(&text, " (an empty record is 00 00 00 00)");
-            } else if (file->error == CELLFILE_ZERO_HEIGHT) {
-                cellFileTextPut(&text, " has height 0 but width ");
-                cellFileTextNumber(&text, box[2]);
-                cellFileTextPut(&text, " (an empty record is 00 00 00 00)");
-            } else if (file->error == CELLFILE_BAD_EMPTY) {
-                cellFileTextPut(&text, " has width and height 0 but minx ");
-                cellFileTextNumber(&text, box[0]);
-                cellFileTextPut(&text, " and miny ");
-                cellFileTextNumber(&text, box[1]);
-                cellFileTextPut(&text, " (an empty record is 00 00 00 00)");
-            } else if (file->error == CELLFILE_TOO_WIDE) {
-                cellFileTextPut(&text, " is wider than the cells: minx ");
-                cellFileTextNumber(&text, box[0]);
-                cellFileTextPut(&text, " + width ");
-                cellFileTextNumber(&text, box[2]);
-                cellFileTextPut(&text, " is more than maxWidth ");
-                cellFileTextNumber(&text, (size_t)file->maxWidth);
-            } else if (file->error == CELLFILE_TOO_TALL) {
-                cellFileTextPut(&text, " is taller than the cells: miny ");
-                cellFileTextNumber(&text, box[1]);
-                cellFileTextPut(&text, " + height ");
-                cellFileTextNumber(&text, box[3]);
-                cellFileTextPut(&text, " is more than maxHeight ");
-                cellFileTextNumber(&text, (size_t)file->maxHeight);
-            } else {
-                const size_t rowBytes = ((size_t)box[2] + 3) / 4;
-                cellFileTextPut(&text, " runs past the end of the file: its ");
-                cellFileTextCount(&text, box[3], "packed row", "packed rows");
-                cellFileTextPut(&text, " of ");
-                cellFileTextCount(&text, rowBytes, "byte", "bytes");
-                cellFileTextPut(&text, box[3] == 1 ? " needs " : " need ");
-                cellFileTextCount(&text, rowBytes * box[3], "byte", "bytes");
-                cellFileTextPut(&text, ", ");
-                cellFileTextNumber(&text, file->size - file->errorOffset - CELLFILE_BOX_SIZE);
-                cellFileTextPut(&text, " left");
-            }
-            break;
-        case CELLFILE_TRAILING_BYTES:
-            cellFileTextNumber(&text, file->size - file->errorOffset);
-            cellFileTextPut(
-                &text, file->size - file->errorOffset == 1 ? " byte follows" : " bytes follow");
-            cellFileTextPut(&text, " the last record");
-            break;
-        default:
-            cellFileTextPut(&text, cellFileErrorText(file->error));
-            break;
-    }
+#ifdef CELLFILE_NO_TEXT
+    cellFileTextNumber(&text, (size_t)file->error);
+#else
+    cellFileInternalDescribe(&text, file);
+#endif
     if (text.capacity > 0)
         text.out[text.length < text.capacity ? text.length : text.capacity - 1] = '\0';
     return text.length;
 }
 
+#ifdef CELLFILE_INTERNAL_MENTION_ALL
+/* Internal, not for callers: names every function here once, itself too,
+ * so that a compiler that warns about each static function a program does
+ * not call (cc65 does) finds them all used. It adds one empty function. */
+static void cellFileInternalMentionAll(void) {
+    (void)cellFileReadRecord;
+    (void)cellFileRefuse;
+    (void)cellFileOpen;
+    (void)cellFileRecordAtOffset;
+    (void)cellFileFirstRecord;
+    (void)cellFileNextRecord;
+    (void)cellFileRecordAt;
+    (void)cellFileRecordOffsets;
+    (void)cellRecordIsEmpty;
+    (void)cellRecordPixel;
+    (void)cellFileInternalPutChar;
+    (void)cellFileTextPut;
+    (void)cellFileTextNumber;
+    (void)cellFileTextCount;
+    (void)cellFileTextRecord;
+#ifndef CELLFILE_NO_TEXT
+    (void)cellFileInternalText;
+    (void)cellFileInternalValue;
+    (void)cellFileInternalPutText;
+    (void)cellFileInternalDescribe;
+#endif
+    (void)cellFileErrorText;
+    (void)cellFileDescribeError;
+    (void)cellFileInternalMentionAll;
+}
+#endif
+
 #ifdef __cplusplus
 }
+#endif
+
+#ifdef CELLFILE_INTERNAL_GCC_PRAGMAS
+#pragma GCC diagnostic pop
 #endif
 
 #endif /* CELLPACK_CELLFILE_H */
