@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the packed cell file reader: any bytes must either
 // be refused with a describable error or give records whose every lookup
 // stays inside the buffer and agrees with the walk.

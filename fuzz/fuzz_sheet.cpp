@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the whole packing pipeline in memory: any bytes that
 // decode as a sheet (a BMP or a PNG, by its first bytes) are read as a cell
 // sheet, sized, and packed exactly as a run of cellpack does. The sizing pass
@@ -10,13 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_decoder.h"
 #include "cellpack/cellfile.h"
-#include "console/console.h"
-#include "image/load_sheet.h"
-#include "packfile/pack_sheet.h"
-#include "run/sheet_warnings.h"
-#include "unpack/unpack.h"
+#include "decode/bmp/bmp_decoder.h"
+#include "decode/load_sheet.h"
+#include "encode/image/rebuilt_sheet.h"
+#include "encode/packed/pack_sheet.h"
+#include "report/console.h"
+#include "report/report.h"
+#include "report/sheet_warnings.h"
+#include "sheet/rebuilt_sheet.h"
 
 namespace {
 
@@ -54,13 +57,14 @@ Packed pack(const Bitmap& bitmap) {
     Packed packed;
     std::string report;
     Console console = Console::toString(&report);
-    const PackedSheet sheet = packSheet(bitmap, console);
+    ConsoleReport progress(console);
+    const PackedSheet sheet = packSheet(bitmap, progress);
     // The warnings' words, for whatever the sheet held.
     std::string warnings;
     Console warningConsole = Console::toString(&warnings);
-    for (const SheetWarning& warning : sheet.warnings)
-        printSheetWarning(warningConsole, "sheet", warning);
-    packed.grid = sheet.grid;
+    for (const Warning& warning : sheet.warnings)
+        printWarning(warningConsole, StreamPath::input("sheet"), warning);
+    packed.grid = sheet.model.grid;
     const SheetGrid& grid = packed.grid;
     check(grid.rows >= 0 && grid.columns >= 0 && grid.cells == grid.rows * grid.columns);
     if (!sheet.packed()) {
@@ -87,9 +91,9 @@ bool anyPaddingCodes(const CellFile& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const BitmapResult decoded = decodeSheet(data, size);
+    const Result<DecodedSheet> decoded = decodeSheet(data, size);
     if (!decoded.ok()) return 0;
-    const Packed packed = pack(decoded.bitmap);
+    const Packed packed = pack(decoded->bitmap);
     if (packed.refused) return 0;
 
     // The packed file validates, with the grid's counts and maxima.
@@ -102,28 +106,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // with the default grid and once with the sheet's own column count.
     std::string blocks;
     Console blockConsole = Console::toString(&blocks);
-    printCellBlocks(file, blockConsole);
+    ConsoleReport listing(blockConsole);
+    reportPackedCells(file, rebuiltModel(file, planSheet(file, 0), KeyColours{}), listing);
     const bool padded = anyPaddingCodes(file);
     const std::int32_t columnChoices[2] = {defaultColumns(file.cellCount), packed.grid.columns};
     for (const std::int32_t columns : columnChoices) {
         const SheetPlan plan = planSheet(file, file.cellCount == 0 ? 0 : columns);
         const std::vector<std::uint8_t> sheet = drawSheet(file, plan);
-        const BitmapResult rebuilt = decodeBmp(sheet.data(), sheet.size());
+        const Result<DecodedSheet> rebuilt = decodeBmp(sheet.data(), sheet.size());
         check(rebuilt.ok());
-        check(rebuilt.bitmap.width == plan.width && rebuilt.bitmap.height == plan.height);
+        check(rebuilt->bitmap.width == plan.width && rebuilt->bitmap.height == plan.height);
         // The PNG that cellunpack writes shows the same pixels.
         if (pngBuiltIn()) {
-            std::vector<std::uint8_t> png;
-            check(drawSheetPng(file, plan, png).empty());
-            const BitmapResult fromPng = decodeSheet(png.data(), png.size());
-            check(fromPng.ok() && fromPng.bitmap.pixels == rebuilt.bitmap.pixels);
+            const Result<std::vector<std::uint8_t>> png = drawSheetPng(file, plan);
+            check(png.ok());
+            const Result<DecodedSheet> fromPng = decodeSheet(png->data(), png->size());
+            check(fromPng.ok() && fromPng->bitmap.pixels == rebuilt->bitmap.pixels);
         }
 
         // The rebuilt sheet packs into the same file, and its report's cell
         // blocks are the ones cellunpack printed. Codes in the padding come
         // back as 0, and a header that no sheet can give back loses its
         // maxHeight, as cellunpack warns; only those differences are allowed.
-        const Packed again = pack(rebuilt.bitmap);
+        const Packed again = pack(rebuilt->bitmap);
         check(!again.refused);
         if (padded) continue;
         std::vector<std::uint8_t> expected = packed.bytes;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed corpus of the BMP and sheet fuzzers: small pictures and a
 // few cell sheets in every form the test writer knows, one file each, into
 // the folder named on the command line.

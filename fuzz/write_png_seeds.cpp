@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the PNG seeds of the PNG and sheet fuzzers: small pictures in every
 // colour type, depth and interlace the test writer knows, with alpha and
 // tRNS, and the worked example sheet in each colour form, one file each,
@@ -41,11 +42,11 @@ int main(int argc, char** argv) {
         cellpack::testing::writeBinaryFile(path, cellpack::testing::encodePng(table, options));
     };
     const Form forms[] = {
-        {PngColourType::gray, 1},      {PngColourType::gray, 2},       {PngColourType::gray, 4},
-        {PngColourType::gray, 8},      {PngColourType::gray, 16},      {PngColourType::rgb, 8},
-        {PngColourType::rgb, 16},      {PngColourType::palette, 4},    {PngColourType::palette, 8},
-        {PngColourType::grayAlpha, 8}, {PngColourType::grayAlpha, 16}, {PngColourType::rgba, 8},
-        {PngColourType::rgba, 16}};
+        {PngColourType::Gray, 1},      {PngColourType::Gray, 2},       {PngColourType::Gray, 4},
+        {PngColourType::Gray, 8},      {PngColourType::Gray, 16},      {PngColourType::Rgb, 8},
+        {PngColourType::Rgb, 16},      {PngColourType::Palette, 4},    {PngColourType::Palette, 8},
+        {PngColourType::GrayAlpha, 8}, {PngColourType::GrayAlpha, 16}, {PngColourType::Rgba, 8},
+        {PngColourType::Rgba, 16}};
     for (const PixelTable& picture :
          {cellpack::testing::purePatternTable(5, 3, 8),
           cellpack::testing::purePatternTable(13, 9, 8),
@@ -53,15 +54,15 @@ int main(int argc, char** argv) {
         for (const Form& form : forms) {
             for (bool interlaced : {false, true}) {
                 const bool gray =
-                    form.type == PngColourType::gray || form.type == PngColourType::grayAlpha;
+                    form.type == PngColourType::Gray || form.type == PngColourType::GrayAlpha;
                 const PixelTable table = gray ? grayOf(picture) : picture;
                 PngOptions options;
                 options.type = form.type;
                 options.depth = form.depth;
                 options.interlaced = interlaced;
-                const bool alpha = form.type == PngColourType::grayAlpha ||
-                                   form.type == PngColourType::rgba ||
-                                   (form.type == PngColourType::palette && form.depth == 8);
+                const bool alpha = form.type == PngColourType::GrayAlpha ||
+                                   form.type == PngColourType::Rgba ||
+                                   (form.type == PngColourType::Palette && form.depth == 8);
                 if (alpha) {
                     // Every third pixel transparent, every fifth half so.
                     for (std::size_t i = 0; i < table.pixels.size(); ++i)

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// What every decoder target checks of what a decoder gives for any bytes:
+// a sheet whose size and pixels keep the rules of image/bitmap.h, or a
+// failure with a message, never a crash.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+
+#include "image/decoded_sheet.h"
+#include "image/image_limits.h"
+
+namespace cellpack::fuzz {
+
+inline void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+// `transparency`: whether the format can give transparent pixels at all
+// (a BMP's alpha is never read, so all its pixels are opaque).
+inline void checkDecodedSheet(const Result<DecodedSheet>& decoded, bool transparency) {
+    if (!decoded) {
+        require(!decoded.error().empty());
+        return;
+    }
+    const Bitmap& bitmap = decoded->bitmap;
+    require(withinImageLimits(bitmap.width, bitmap.height));
+    require(bitmap.pixels.size() ==
+            static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height));
+    for (const COLORREF colour : bitmap.pixels) {
+        const COLORREF transparencyByte = colour >> 24;
+        if (!transparency) {
+            require(transparencyByte == 0);
+        } else {
+            // Alpha 0 is exactly kTransparent; no pixel is CLR_INVALID.
+            require(transparencyByte != 0xFF || colour == kTransparent);
+        }
+    }
+    for (const Warning& warning : decoded->warnings)
+        require(warning.kind == WarningKind::IgnoredAlpha ||
+                (warning.kind == WarningKind::DecoderNote && !warning.text.empty()));
+}
+
+}  // namespace cellpack::fuzz
