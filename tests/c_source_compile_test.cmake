@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Packs sheets with --format=c and compiles the result with every C and C++
 # compiler found among gcc, g++, clang and clang++, strictly and with
 # warnings as errors: as C99, as C++, and mixed (the data compiled in one
@@ -12,13 +13,7 @@ set(c_flags -std=c99 -Wall -Wextra -Wpedantic -Werror)
 set(cxx_flags -x c++ -std=c++11 -Wall -Wextra -Wpedantic -Werror)
 set(attributes "-DCELLPACK_DATA_ATTRIBUTES=__attribute__((section(\".rodata.cells\"), aligned(4)))")
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT status EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "failed (${status}): ${command}\n${out}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
 
 # Compiles `data` (a generated source) with `data_compiler` and the test program with
 # `main_compiler`, each with its language's flags, links them and runs the
@@ -69,6 +64,24 @@ foreach(sheet worked-example icons)
     math(EXPR checked "${checked} + 1")
   endforeach()
 endforeach()
+# A header and a source from different runs must not build: the source of
+# the worked example against the header of the icons sheet stops at its
+# check, naming the mismatch, instead of reading past the array.
+set(mixed ${WORK_DIR}/mixed)
+file(MAKE_DIRECTORY ${mixed})
+run(${CELLPACK} -q --format=c --name=sheet_data --header=${mixed}/sheet_data.h
+    ${SOURCE_DIR}/../examples/worked-example.bmp ${mixed}/sheet_data.c)
+run(${CELLPACK} -q --format=c --name=sheet_data --header=${mixed}/sheet_data.h
+    ${SOURCE_DIR}/../examples/icons.bmp ${mixed}/other.c)
+find_program(cc NAMES gcc clang cc NO_CACHE)
+if(cc)
+  execute_process(COMMAND ${cc} ${c_flags} -c ${mixed}/sheet_data.c -o ${mixed}/data.o
+    RESULT_VARIABLE status ERROR_VARIABLE out OUTPUT_VARIABLE out)
+  if(status EQUAL 0 OR NOT out MATCHES "the header is not the one packed with this file")
+    message(FATAL_ERROR "a source built against another run's header (status ${status}):\n${out}")
+  endif()
+endif()
+
 if(checked EQUAL 0)
   message(FATAL_ERROR "no C compiler pair found to check the generated source with")
 endif()

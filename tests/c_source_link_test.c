@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Links the C source that cellpack --format=c writes and checks that the
  * program sees exactly the bytes of the packed cell file given as argv[1],
  * and the sizes the header promises. Valid as C99 and as C++, so each half

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The packed cell file reader compiled as C99: walks the worked example,
  * reads its pixel codes through an offset table, and refuses a cut file.
  * Exits 0 when every check holds, else prints the failed checks. */

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds examples/device the way a user would, against cellpack either
 # installed into a temporary prefix (MODE=installed) or added as a
 # subproject with FetchContent (MODE=subproject), and checks that:
@@ -11,21 +12,18 @@
 #     and the path of the log, and leaves the generated files alone;
 #   - (installed) the same drawing from a plain compiler call with the
 #     include path from cellpack.pc;
-#   - (installed) a cross build without a host cellpack stops at configure
-#     time and says why, and configures with CELLPACK_EXECUTABLE.
+#   - (installed) a cross build runs the found package's cellpack when it
+#     runs here; one whose cellpack does not stops at configure time naming
+#     what it tried, and configures with CELLPACK_EXECUTABLE;
+#   - (installed) two sheets of one file name stop the configure step;
+#   - (subproject) cmake --install installs nothing of cellpack, unless
+#     CELLPACK_INSTALL is on.
 #
 #   cmake -DMODE=... -DCELLPACK_BUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=...
 #         -DGENERATOR=... -DC_COMPILER=... -DCXX_COMPILER=... -P device_example_test.cmake
 cmake_minimum_required(VERSION 3.20)
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT status EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "failed (${status}): ${command}\n${out}")
-  endif()
-  set(run_output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
 
 # Builds the device and sets `packed` to whether the build packed the sheet.
 function(build_device)
@@ -38,51 +36,7 @@ function(build_device)
   endif()
 endfunction()
 
-# The drawing the device must make of each cell, from cellpack's report:
-# a frame of max width x max height, '.' outside the box, the box's preview
-# rows cut to its width with X as 0. Sets expected_<n> and cell_count.
-function(read_report report_text)
-  string(REPLACE "\n" ";" lines "${report_text}")
-  set(cell -1)
-  set(count 0)
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^([0-9]+) is the max height$")
-      set(max_height ${CMAKE_MATCH_1})
-    elseif(line MATCHES "^([0-9]+) is the max width$")
-      set(max_width ${CMAKE_MATCH_1})
-    elseif(line MATCHES "^Cell #([0-9]+):$")
-      set(cell ${CMAKE_MATCH_1})
-      math(EXPR count "${cell} + 1")
-      set(row 0)
-    elseif(line MATCHES "^(min|max)([xy])=(-?[0-9]+)$")
-      set(${CMAKE_MATCH_1}${CMAKE_MATCH_2}_${cell} ${CMAKE_MATCH_3})
-    elseif(cell GREATER -1 AND line MATCHES "^[0-3X]+$")
-      set(preview_${cell}_${row} "${line}")
-      math(EXPR row "${row} + 1")
-    endif()
-  endforeach()
-  string(REPEAT "." ${max_width} blank)
-  foreach(n RANGE 0 ${cell})
-    set(drawing "")
-    foreach(y RANGE 1 ${max_height})
-      math(EXPR local_y "${y} - 1")
-      set(text "${blank}")
-      if(maxx_${n} GREATER -1 AND local_y GREATER_EQUAL miny_${n} AND local_y LESS_EQUAL maxy_${n})
-        math(EXPR box_row "${local_y} - ${miny_${n}}")
-        math(EXPR width "${maxx_${n}} - ${minx_${n}} + 1")
-        string(SUBSTRING "${preview_${n}_${box_row}}" 0 ${width} codes)
-        string(REPLACE "X" "0" codes "${codes}")
-        string(SUBSTRING "${text}" 0 ${minx_${n}} left)
-        math(EXPR right_start "${minx_${n}} + ${width}")
-        string(SUBSTRING "${text}" ${right_start} -1 right)
-        set(text "${left}${codes}${right}")
-      endif()
-      string(APPEND drawing "${text}\n")
-    endforeach()
-    set(expected_${n} "${drawing}" PARENT_SCOPE)
-  endforeach()
-  set(cell_count ${count} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/expected_drawings.cmake)
 
 function(check_drawings device cellpack)
   run(${cellpack} ${work}/examples/icons.bmp ${work}/icons.bin)
@@ -191,7 +145,10 @@ function(check_plain_build prefix)
   endif()
 endfunction()
 
-# A cross build (CMAKE_SYSTEM_NAME set) cannot run the target's cellpack.
+# A cross build (CMAKE_SYSTEM_NAME set): the found package's cellpack runs
+# when it runs here, even with no cellpack on the PATH; a package whose
+# cellpack does not run here stops the configure step naming both tries,
+# unless CELLPACK_EXECUTABLE is set.
 function(check_cross_build prefix)
   find_program(host_cellpack cellpack PATHS /usr/bin /bin NO_DEFAULT_PATH NO_CACHE)
   if(host_cellpack)
@@ -199,18 +156,90 @@ function(check_cross_build prefix)
     return()
   endif()
   set(cross -DCMAKE_SYSTEM_NAME=Generic -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY
-      -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_PREFIX_PATH=${prefix} -G ${GENERATOR})
-  execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env PATH=/usr/bin:/bin
-            ${CMAKE_COMMAND} -S ${work}/examples/device -B ${work}/cross ${cross}
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  string(FIND "${out}" "this is a cross build" found)
-  if(status EQUAL 0 OR found EQUAL -1)
-    message(FATAL_ERROR "a cross build without a host cellpack did not stop with the reason:\n${out}")
+      -DCMAKE_C_COMPILER=${C_COMPILER} -G ${GENERATOR})
+  set(no_path ${CMAKE_COMMAND} -E env PATH=/usr/bin:/bin)
+  run(${no_path} ${CMAKE_COMMAND} -S ${work}/examples/device -B ${work}/cross ${cross}
+      -DCMAKE_PREFIX_PATH=${prefix})
+  string(FIND "${run_output}" "running the found package's cellpack, ${prefix}/bin/cellpack" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the cross build does not say it runs the package's cellpack:\n${run_output}")
   endif()
+  run(${no_path} ${CMAKE_COMMAND} --build ${work}/cross --target device)
+  if(NOT EXISTS ${work}/cross/cellpack_sheets/icons.c)
+    message(FATAL_ERROR "the cross build did not pack the sheet")
+  endif()
+
+  # The same package, with a cellpack that does not run here.
+  file(COPY ${prefix}/ DESTINATION ${work}/foreign)
+  file(WRITE ${work}/foreign/bin/cellpack "#!/bin/sh\nexit 1\n")
+  file(REMOVE_RECURSE ${work}/cross)
+  execute_process(
+    COMMAND ${no_path} ${CMAKE_COMMAND} -S ${work}/examples/device -B ${work}/cross ${cross}
+            -DCMAKE_PREFIX_PATH=${work}/foreign
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  string(REGEX REPLACE "[ \n]+" " " out "${out}")
+  foreach(wanted "this is a cross build" "${work}/foreign/bin/cellpack" "the PATH, which has no")
+    string(FIND "${out}" "${wanted}" found)
+    if(status EQUAL 0 OR found EQUAL -1)
+      message(FATAL_ERROR "a cross build without a cellpack that runs here did not stop saying "
+                          "'${wanted}':\n${out}")
+    endif()
+  endforeach()
   file(REMOVE_RECURSE ${work}/cross)
   run(${CMAKE_COMMAND} -S ${work}/examples/device -B ${work}/cross ${cross}
-      -DCELLPACK_EXECUTABLE=${prefix}/bin/cellpack)
+      -DCMAKE_PREFIX_PATH=${work}/foreign -DCELLPACK_EXECUTABLE=${prefix}/bin/cellpack)
+endfunction()
+
+# Two sheets of one file name in one folder stop the configure step with a
+# message that names both and says to pass NAME; with NAME it configures.
+function(check_same_names prefix)
+  set(project ${work}/same-names)
+  foreach(size small large)
+    file(COPY ${work}/examples/icons.bmp DESTINATION ${project}/art/${size})
+    file(RENAME ${project}/art/${size}/icons.bmp ${project}/art/${size}/font.bmp)
+  endforeach()
+  file(WRITE ${project}/main.c "int main(void) { return 0; }\n")
+  foreach(name "" "NAME large_font")
+    file(WRITE ${project}/CMakeLists.txt "
+cmake_minimum_required(VERSION 3.20)
+project(same_names LANGUAGES C)
+find_package(cellpack CONFIG REQUIRED)
+add_executable(two main.c)
+cellpack_add_sheet(TARGET two SHEET art/small/font.bmp)
+cellpack_add_sheet(TARGET two SHEET art/large/font.bmp ${name})
+")
+    file(REMOVE_RECURSE ${project}/build)
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${project} -B ${project}/build -G ${GENERATOR}
+      -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_PREFIX_PATH=${prefix}
+      RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    string(REGEX REPLACE "[ \n]+" " " flat "${out}")
+    if(name STREQUAL "")
+      foreach(wanted "art/small/font.bmp" "art/large/font.bmp" "Pass NAME")
+        string(FIND "${flat}" "${wanted}" found)
+        if(status EQUAL 0 OR found EQUAL -1)
+          message(FATAL_ERROR "two sheets named font did not stop the configure step saying "
+                              "'${wanted}':\n${out}")
+        endif()
+      endforeach()
+    elseif(NOT status EQUAL 0)
+      message(FATAL_ERROR "NAME did not part the two sheets:\n${out}")
+    endif()
+  endforeach()
+endfunction()
+
+# As a subproject cellpack installs nothing, unless CELLPACK_INSTALL is on.
+function(check_subproject_installs build)
+  run(${CMAKE_COMMAND} --install ${build} --prefix ${work}/super-prefix)
+  file(GLOB_RECURSE installed ${work}/super-prefix/*)
+  if(installed)
+    message(FATAL_ERROR "the subproject installed files:\n${installed}")
+  endif()
+  run(${CMAKE_COMMAND} -S ${work}/super -B ${build} -DCELLPACK_INSTALL=ON)
+  run(${CMAKE_COMMAND} --build ${build} -j 6)
+  run(${CMAKE_COMMAND} --install ${build} --prefix ${work}/super-prefix)
+  if(NOT EXISTS ${work}/super-prefix/include/cellpack/cellfile.h)
+    message(FATAL_ERROR "CELLPACK_INSTALL=ON did not install the reader")
+  endif()
 endfunction()
 
 set(work ${WORK_DIR})
@@ -262,4 +291,7 @@ check_failed_pack()
 if(MODE STREQUAL "installed")
   check_plain_build(${work}/prefix)
   check_cross_build(${work}/prefix)
+  check_same_names(${work}/prefix)
+else()
+  check_subproject_installs(${work}/super-build)
 endif()

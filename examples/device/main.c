@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Draws one cell of the embedded icons as text, the way a device draws it
  * into a screen buffer: a frame the size of the largest cell interior, the
  * cell's box placed at its offset, one character per pixel code ('0' to
