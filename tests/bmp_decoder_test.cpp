@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The BMP reader: the same picture in every form decodes to the same pixels
 // and gives the same cellpack run; every refusal names its reason; channel
 // masks scale with rounding.
-#include "bmp/bmp_decoder.h"
+#include "decode/bmp/bmp_decoder.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -19,8 +20,8 @@
 
 #include "bmp_forms.h"
 #include "bmp_writer.h"
+#include "cli/run.h"
 #include "fifo_feed.h"
-#include "run/run.h"
 #include "run_binary.h"
 #include "sheet_text.h"
 
@@ -73,12 +74,12 @@ constexpr std::size_t kBitCountField = 28;
 constexpr std::size_t kCompressionField = 30;
 constexpr std::size_t kColoursUsedField = 46;
 
-void expectSamePixels(const BitmapResult& result, const PixelTable& table,
+void expectSamePixels(const Result<DecodedSheet>& result, const PixelTable& table,
                       const std::string& form) {
-    ASSERT_TRUE(result.ok()) << form << ": " << result.error;
-    EXPECT_EQ(result.bitmap.width, table.width) << form;
-    EXPECT_EQ(result.bitmap.height, table.height) << form;
-    EXPECT_EQ(std::vector<COLORREF>(result.bitmap.pixels.begin(), result.bitmap.pixels.end()),
+    ASSERT_TRUE(result.ok()) << form << ": " << result.error();
+    EXPECT_EQ(result->bitmap.width, table.width) << form;
+    EXPECT_EQ(result->bitmap.height, table.height) << form;
+    EXPECT_EQ(std::vector<COLORREF>(result->bitmap.pixels.begin(), result->bitmap.pixels.end()),
               table.pixels)
         << form;
 }
@@ -90,7 +91,7 @@ constexpr const char* kNoFifo = "Windows has no FIFOs in the file system";
 constexpr const char* kNoFifo = nullptr;
 #endif
 
-BitmapResult decode(const Bytes& file) {
+Result<DecodedSheet> decode(const Bytes& file) {
     return decodeBmp(file.data(), file.size());
 }
 
@@ -128,8 +129,8 @@ TEST(BmpForms, EveryFormDecodesToTheSamePixels) {
                              std::string(picture.name) + ", " + form.name);
 }
 
-// A pipe is read in two steps, the headers and then what the image can use,
-// so the table is large enough for its pixels to lie past the first step.
+// A pipe is read in steps, the headers and then the pixel data, so the table
+// is large enough for its pixels to lie past the first step.
 TEST(BmpForms, FileMemoryAndPipeReadTheSame) {
     if (kNoFifo != nullptr) GTEST_SKIP() << kNoFifo;
     ScratchDir dir;
@@ -203,9 +204,9 @@ TEST(BmpRle, UndefinedPixelsTakePaletteEntryZero) {
             if (y == 3 && (x < 5 || x >= 285)) colour = 0x00FF00;
             table.pixels.push_back(colour);
         }
-    for (BmpCompression compression : {BmpCompression::rle8, BmpCompression::rle4}) {
+    for (BmpCompression compression : {BmpCompression::Rle8, BmpCompression::Rle4}) {
         BmpOptions options;
-        options.bitsPerPixel = compression == BmpCompression::rle8 ? 8 : 4;
+        options.bitsPerPixel = compression == BmpCompression::Rle8 ? 8 : 4;
         options.compression = compression;
         options.rleLeaveEntryZero = true;
         expectSamePixels(decode(encodeBmp(table, options)), table, "leaving entry 0");
@@ -213,7 +214,7 @@ TEST(BmpRle, UndefinedPixelsTakePaletteEntryZero) {
     // A stream that is only an end of bitmap leaves every pixel undefined.
     BmpOptions options;
     options.bitsPerPixel = 8;
-    options.compression = BmpCompression::rle8;
+    options.compression = BmpCompression::Rle8;
     options.rleLeaveEntryZero = true;
     const PixelTable blank{5, 3, std::vector<std::uint32_t>(15, 0x123456)};
     const Bytes file = encodeBmp(blank, options);
@@ -226,7 +227,7 @@ TEST(BmpRle, Rle4EncodedRunAlternatesNibbles) {
     PixelTable table{5, 1, {0x0000FF, 0xFF0000, 0x0000FF, 0xFF0000, 0x0000FF}};
     BmpOptions options;
     options.bitsPerPixel = 4;
-    options.compression = BmpCompression::rle4;
+    options.compression = BmpCompression::Rle4;
     Bytes file = encodeBmp(table, options);
     const std::size_t at = pixelDataOffset(file);
     file.resize(at);
@@ -251,26 +252,26 @@ TEST(BmpRle, RunsPastTheRowEndAreClipped) {
         // Bottom row: an encoded run of 4; top row: 1 pixel, then an
         // absolute run of 3 (one padding byte) that shows 2, then the end.
         {"RLE8",
-         BmpCompression::rle8,
+         BmpCompression::Rle8,
          {4, 1, 0, 0, 1, 0, 0, 3, 1, 0, 7, 0, 0, 1},
          {3, 2, {w, r, w, r, r, r}}},
         // An encoded run of 5 shows 3; an absolute run of 5 nibbles (3 bytes,
         // one padding byte) shows 2 after a pixel, the dropped ones beyond
         // the palette.
         {"RLE4",
-         BmpCompression::rle4,
+         BmpCompression::Rle4,
          {5, 0x10, 0, 0, 1, 0, 0, 5, 0x01, 0xFF, 0xF0, 0, 0, 1},
          {3, 2, {w, w, r, r, w, r}}},
         // A run that starts at the row's end shows nothing, and a file that
         // stops there lacks only its end code.
         {"run at the row end",
-         BmpCompression::rle8,
+         BmpCompression::Rle8,
          {3, 1, 0, 0, 3, 0, 2, 1},
          {3, 2, {w, w, w, r, r, r}}},
     };
     for (const ClippedRun& c : cases) {
         BmpOptions options;
-        options.bitsPerPixel = c.compression == BmpCompression::rle8 ? 8 : 4;
+        options.bitsPerPixel = c.compression == BmpCompression::Rle8 ? 8 : 4;
         options.compression = c.compression;
         Bytes file = encodeBmp(PixelTable{3, 2, {w, r, w, r, w, r}}, options);
         file.resize(pixelDataOffset(file));
@@ -303,7 +304,7 @@ Bytes smallPalette(int bits) {
 Bytes rle8With(const Bytes& stream) {
     BmpOptions options;
     options.bitsPerPixel = 8;
-    options.compression = BmpCompression::rle8;
+    options.compression = BmpCompression::Rle8;
     Bytes file = encodeBmp(purePatternTable(4, 2, 2), options);
     file.resize(pixelDataOffset(file));
     file.insert(file.end(), stream.begin(), stream.end());
@@ -313,7 +314,7 @@ Bytes rle8With(const Bytes& stream) {
 Bytes bitFields16(std::array<std::uint32_t, 4> masks) {
     BmpOptions options;
     options.bitsPerPixel = 16;
-    options.compression = BmpCompression::bitFields;
+    options.compression = BmpCompression::BitFields;
     options.masks = masks;
     return encodeBmp(purePatternTable(4, 3, 2), options);
 }
@@ -402,7 +403,7 @@ std::vector<Refusal> refusals() {
          [] {
              BmpOptions o;
              o.bitsPerPixel = 8;
-             o.compression = BmpCompression::rle8;
+             o.compression = BmpCompression::Rle8;
              o.topDown = true;
              return encodeBmp(purePatternTable(4, 3, 2), o);
          },
@@ -502,10 +503,10 @@ TEST(BmpRefusals, EachNamesItsReason) {
         const Bytes file = refusal.file();
         gLargestAllocation = 0;
         gTrackAllocations = true;
-        const BitmapResult result = decode(file);
+        const Result<DecodedSheet> result = decode(file);
         gTrackAllocations = false;
-        EXPECT_EQ(result.error, refusal.message) << refusal.name;
-        EXPECT_TRUE(result.bitmap.pixels.empty()) << refusal.name;
+        EXPECT_EQ(result.error(), refusal.message) << refusal.name;
+        EXPECT_FALSE(result.ok()) << refusal.name;
         // A refusal never costs much more memory than the file's own size
         // (the messages and the header window aside).
         EXPECT_LE(gLargestAllocation.load(), file.size() + 8192) << refusal.name;
@@ -514,9 +515,10 @@ TEST(BmpRefusals, EachNamesItsReason) {
 
 TEST(BmpRefusals, LoadReportsAMissingFileAndAFolder) {
     ScratchDir dir;
-    EXPECT_EQ(loadBmpFile(dir.file("absent.bmp").c_str()).error,
+    EXPECT_EQ(loadBmpFile(dir.file("absent.bmp").c_str()).error(),
               systemText(SystemFailure::FileNotFound));
-    EXPECT_EQ(loadBmpFile(dir.path().string().c_str()).error, "Is a directory");
+    EXPECT_EQ(loadBmpFile(dir.path().string().c_str()).error(),
+              systemText(SystemFailure::IsFolder));
 }
 
 // A sheet read from a pipe or a device has no size to check against, so the
@@ -532,13 +534,60 @@ TEST(BmpRefusals, EndlessStreamsAreReadOnlyAsFarAsTheImageNeeds) {
     constexpr std::size_t kJunk = std::size_t{64} << 20;
     gLargestAllocation = 0;
     gTrackAllocations = true;
-    const BitmapResult fromPipe = loadThroughFifo(dir, encodeBmp(table), kJunk);
+    const Result<DecodedSheet> fromPipe = loadThroughFifo(dir, encodeBmp(table), kJunk);
     gTrackAllocations = false;
     expectSamePixels(fromPipe, table, "a sheet from a pipe, junk after it");
     EXPECT_LT(gLargestAllocation.load(), kJunk / 4);
 
-    EXPECT_EQ(loadBmpFile("/dev/zero").error, "not a BMP file (no 'BM' signature)");
+    EXPECT_EQ(loadBmpFile("/dev/zero").error(), "not a BMP file (no 'BM' signature)");
 #endif
+}
+
+// An uncompressed image from a pipe is decoded band by band as the pipe
+// delivers it, so its size is only known as its rows come: wherever a pipe
+// ends, it must give what the file of the same bytes gives, the same
+// refusal or the same pixels.
+TEST(BmpRefusals, PipeCutShortGivesWhatTheFileGives) {
+    if (kNoFifo != nullptr) GTEST_SKIP() << kNoFifo;
+    ScratchDir dir;
+    PixelTable large{1001, 1203, {}};
+    for (std::int32_t i = 0; i < 1001 * 1203; ++i)
+        large.pixels.push_back(static_cast<std::uint32_t>(i) * 0x030507u & 0xFFFFFF);
+    const PixelTable small = purePatternTable(37, 9, 8);
+    BmpOptions wide;
+    wide.bitsPerPixel = 32;
+    BmpOptions fullPalette;
+    fullPalette.bitsPerPixel = 8;
+    fullPalette.fullPalette = true;
+    BmpOptions shortPalette;  // its indexes are checked in a pass of their own
+    shortPalette.bitsPerPixel = 8;
+    BmpOptions rle;
+    rle.bitsPerPixel = 8;
+    rle.compression = BmpCompression::Rle8;
+    const std::vector<std::pair<std::string, Bytes>> files = {
+        {"24-bit, several bands", encodeBmp(large)},
+        {"32-bit", encodeBmp(small, wide)},
+        {"8-bit, full palette", encodeBmp(small, fullPalette)},
+        {"8-bit, short palette", encodeBmp(small, shortPalette)},
+        {"RLE8", encodeBmp(small, rle)},
+    };
+    for (const auto& [name, file] : files) {
+        const std::size_t pixels = pixelDataOffset(file);
+        for (std::size_t cut :
+             {std::size_t{30}, std::size_t{70}, pixels - 1, pixels, pixels + 1,
+              pixels + (std::size_t{1} << 20) + 7, file.size() / 2, file.size() - 1, file.size()}) {
+            if (cut > file.size()) continue;
+            const Bytes start(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
+            const Result<DecodedSheet> fromFile = decode(start);
+            const Result<DecodedSheet> fromPipe = loadThroughFifo(dir, start);
+            const std::string where = name + ", cut at " + std::to_string(cut);
+            ASSERT_EQ(fromPipe.ok(), fromFile.ok()) << where << ": " << fromFile.error();
+            if (fromFile.ok())
+                EXPECT_TRUE(fromPipe->bitmap.pixels == fromFile->bitmap.pixels) << where;
+            else
+                EXPECT_EQ(fromPipe.error(), fromFile.error()) << where;
+        }
+    }
 }
 
 // An RLE stream runs to the end of the file, but no image needs more of it
@@ -549,13 +598,13 @@ TEST(BmpRefusals, RleImageInAHugeFileReadsOnlyWhatTheImageCanUse) {
     const PixelTable table = purePatternTable(37, 9, 8);
     BmpOptions options;
     options.bitsPerPixel = 8;
-    options.compression = BmpCompression::rle8;
+    options.compression = BmpCompression::Rle8;
     writeBinaryFile(dir.file("huge.bmp"), encodeBmp(table, options));
     constexpr std::size_t kFileSize = std::size_t{256} << 20;
     std::filesystem::resize_file(dir.file("huge.bmp"), kFileSize);
     gLargestAllocation = 0;
     gTrackAllocations = true;
-    const BitmapResult result = loadBmpFile(dir.file("huge.bmp").c_str());
+    const Result<DecodedSheet> result = loadBmpFile(dir.file("huge.bmp").c_str());
     gTrackAllocations = false;
     expectSamePixels(result, table, "RLE8 followed by 256 MiB of zeros");
     EXPECT_LT(gLargestAllocation.load(), std::size_t{1} << 20);
@@ -592,7 +641,7 @@ Bytes rawPixelFile(int bits, std::array<std::uint32_t, 4> masks,
                    const std::vector<std::uint32_t>& raw) {
     BmpOptions options;
     options.bitsPerPixel = bits;
-    options.compression = BmpCompression::bitFields;
+    options.compression = BmpCompression::BitFields;
     options.masks = masks;
     const auto width = static_cast<std::int32_t>(raw.size());
     Bytes file =
@@ -615,38 +664,38 @@ TEST(BmpMasks, ChannelsScaleWithRounding) {
     const Bytes file16 = rawPixelFile(
         16, {0xF800, 0x07E0, 0x001F, 0},
         {1u << 11 | 1u << 5 | 1u, 16u << 11 | 32u << 5 | 30u, 31u << 11 | 63u << 5 | 31u});
-    const BitmapResult r16 = decode(file16);
-    ASSERT_TRUE(r16.ok()) << r16.error;
+    const Result<DecodedSheet> r16 = decode(file16);
+    ASSERT_TRUE(r16.ok()) << r16.error();
     // red 1 -> 8.2 -> 8, green 1 -> 4.05 -> 4, blue 1 -> 8
-    EXPECT_EQ(r16.bitmap.pixels[0], 0x080408u);
+    EXPECT_EQ(r16->bitmap.pixels[0], 0x080408u);
     // red 16 -> 131.6 -> 132, green 32 -> 129.5 -> 130, blue 30 -> 246.8 -> 247
-    EXPECT_EQ(r16.bitmap.pixels[1], 0xF78284u);
-    EXPECT_EQ(r16.bitmap.pixels[2], 0xFFFFFFu);
+    EXPECT_EQ(r16->bitmap.pixels[1], 0xF78284u);
+    EXPECT_EQ(r16->bitmap.pixels[2], 0xFFFFFFu);
 
     // 3-bit red, 10-bit green, 12-bit blue (bits 0-2, 3-12, 13-24).
     const std::array<std::uint32_t, 4> masks{0x7, 0x1FF8, 0x1FFE000, 0};
-    const BitmapResult r32 = decode(rawPixelFile(
+    const Result<DecodedSheet> r32 = decode(rawPixelFile(
         32, masks,
         {3u | 2u << 3 | 2048u << 13, 3u << 3 | 2049u << 13, 6u | 1023u << 3 | 4095u << 13}));
-    ASSERT_TRUE(r32.ok()) << r32.error;
+    ASSERT_TRUE(r32.ok()) << r32.error();
     // red 3 -> 109.3 -> 109; green 2 -> 0.499 -> 0; blue 2048 -> 127.5 -> 128
-    EXPECT_EQ(r32.bitmap.pixels[0], 0x80006Du);
+    EXPECT_EQ(r32->bitmap.pixels[0], 0x80006Du);
     // green 3 -> 0.748 -> 1; blue 2049 -> 127.6 -> 128, merged with 2048
-    EXPECT_EQ(r32.bitmap.pixels[1], 0x800100u);
+    EXPECT_EQ(r32->bitmap.pixels[1], 0x800100u);
     // red 6 -> 218.6 -> 219
-    EXPECT_EQ(r32.bitmap.pixels[2], 0xFFFFDBu);
+    EXPECT_EQ(r32->bitmap.pixels[2], 0xFFFFDBu);
 }
 
 TEST(BmpMasks, WideChannelsAndUnusedBits) {
     // A 20-bit red channel is scaled without a table; alpha and unused bits
     // never reach the colour.
-    const BitmapResult wide = decode(rawPixelFile(32, {0xFFFFF000, 0x00000F00, 0x000000FF, 0},
-                                                  {0x80000000u | 0x500u | 0x7Fu, 0x00001FFFu}));
-    ASSERT_TRUE(wide.ok()) << wide.error;
+    const Result<DecodedSheet> wide = decode(rawPixelFile(
+        32, {0xFFFFF000, 0x00000F00, 0x000000FF, 0}, {0x80000000u | 0x500u | 0x7Fu, 0x00001FFFu}));
+    ASSERT_TRUE(wide.ok()) << wide.error();
     // red 0x80000 of 0xFFFFF -> 127.5001 -> 128; green 5 of 15 -> 85; blue 0x7F
-    EXPECT_EQ(wide.bitmap.pixels[0], 0x7F5580u);
+    EXPECT_EQ(wide->bitmap.pixels[0], 0x7F5580u);
     // red 1 -> 0; green 15 -> 255; blue 0xFF
-    EXPECT_EQ(wide.bitmap.pixels[1], 0xFFFF00u);
+    EXPECT_EQ(wide->bitmap.pixels[1], 0xFFFF00u);
 }
 
 // Alpha is never decoded, but a file whose alpha holds both transparent and
@@ -685,9 +734,13 @@ TEST_P(BmpAlpha, MixedAlphaIsFlagged) {
             put32At(file, at, value);
         at += static_cast<std::size_t>(c.bits / 8);
     }
-    const BitmapResult result = decode(file);
-    ASSERT_TRUE(result.ok()) << result.error;
-    EXPECT_EQ(result.ignoredAlpha, c.ignoredAlpha);
+    const Result<DecodedSheet> result = decode(file);
+    ASSERT_TRUE(result.ok()) << result.error();
+    const std::size_t flagged = c.ignoredAlpha ? 1 : 0;
+    ASSERT_EQ(result->warnings.size(), flagged);
+    if (c.ignoredAlpha) {
+        EXPECT_EQ(result->warnings[0].kind, WarningKind::IgnoredAlpha);
+    }
 }
 
 constexpr std::array<std::uint32_t, 4> kArgb{0xFF0000, 0xFF00, 0xFF, 0xFF000000};
@@ -699,26 +752,26 @@ constexpr std::array<std::uint32_t, 4> kNoMasks{};
 INSTANTIATE_TEST_SUITE_P(
     Forms, BmpAlpha,
     ::testing::Values(
-        AlphaCase{"Plain32FourthByteMixed", 32, 40, BmpCompression::none, kNoMasks,
+        AlphaCase{"Plain32FourthByteMixed", 32, 40, BmpCompression::None, kNoMasks,
                   {0xFF123456, 0x00123456}, true},
-        AlphaCase{"Plain32FourthByteAllSet", 32, 40, BmpCompression::none, kNoMasks,
+        AlphaCase{"Plain32FourthByteAllSet", 32, 40, BmpCompression::None, kNoMasks,
                   {0xA5123456, 0xA5000000}, false},
-        AlphaCase{"Plain32FourthByteAllZero", 32, 40, BmpCompression::none, kNoMasks,
+        AlphaCase{"Plain32FourthByteAllZero", 32, 40, BmpCompression::None, kNoMasks,
                   {0x00123456, 0x00FFFFFF}, false},
-        AlphaCase{"V4AlphaMaskMixed", 32, 108, BmpCompression::bitFields, kArgb,
+        AlphaCase{"V4AlphaMaskMixed", 32, 108, BmpCompression::BitFields, kArgb,
                   {0x80FFFFFF, 0x00FFFFFF}, true},
-        AlphaCase{"V4AlphaMaskOpaque", 32, 108, BmpCompression::bitFields, kArgb,
+        AlphaCase{"V4AlphaMaskOpaque", 32, 108, BmpCompression::BitFields, kArgb,
                   {0x80FFFFFF, 0xFFFFFFFF}, false},
         // Bits that no mask names are unused, not alpha.
-        AlphaCase{"BitFieldsUnusedTopByte", 32, 40, BmpCompression::bitFields, kRgbOnly,
+        AlphaCase{"BitFieldsUnusedTopByte", 32, 40, BmpCompression::BitFields, kRgbOnly,
                   {0xFF123456, 0x00123456}, false},
-        AlphaCase{"AlphaBitFieldsAfter40ByteHeader", 32, 40, BmpCompression::alphaBitFields,
+        AlphaCase{"AlphaBitFieldsAfter40ByteHeader", 32, 40, BmpCompression::AlphaBitFields,
                   kArgb, {0x00000000, 0x01000000}, true},
-        AlphaCase{"AlphaBitFieldsAfter52ByteHeader", 32, 52, BmpCompression::alphaBitFields,
+        AlphaCase{"AlphaBitFieldsAfter52ByteHeader", 32, 52, BmpCompression::AlphaBitFields,
                   kArgb, {0x00000000, 0x01000000}, true},
-        AlphaCase{"Argb4444In56ByteHeader", 16, 56, BmpCompression::bitFields, kArgb4444,
+        AlphaCase{"Argb4444In56ByteHeader", 16, 56, BmpCompression::BitFields, kArgb4444,
                   {0x0FFF, 0xFFFF}, true},
-        AlphaCase{"Rgb555TopBitIsNotAlpha", 16, 40, BmpCompression::none, kNoMasks,
+        AlphaCase{"Rgb555TopBitIsNotAlpha", 16, 40, BmpCompression::None, kNoMasks,
                   {0x8000, 0x0000}, false}),
     [](const ::testing::TestParamInfo<AlphaCase>& p) { return std::string(p.param.name); });
 // clang-format on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The public BMP suite in ../shared/bmpsuite, when it is there: good files
 // load, files of the same picture agree, bad files never do harm, and the
 // questionable files are read or refused as the README lists them.
@@ -6,7 +7,7 @@
 #include <filesystem>
 #include <map>
 
-#include "bmp/bmp_decoder.h"
+#include "decode/bmp/bmp_decoder.h"
 
 namespace cellpack {
 namespace {
@@ -27,7 +28,7 @@ std::vector<fs::path> filesIn(const char* folder) {
     return files;
 }
 
-BitmapResult load(const char* folder, const char* name) {
+Result<DecodedSheet> load(const char* folder, const char* name) {
     return loadBmpFile((kSuite / folder / name).string().c_str());
 }
 
@@ -43,8 +44,8 @@ std::vector<std::int32_t> partitionOf(const Bitmap& bitmap) {
     return partition;
 }
 
-bool wellFormed(const BitmapResult& result) {
-    const Bitmap& b = result.bitmap;
+bool wellFormed(const Result<DecodedSheet>& result) {
+    const Bitmap& b = result->bitmap;
     if (b.width <= 0 || b.height <= 0) return false;
     if (b.pixels.size() != static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height))
         return false;
@@ -56,8 +57,8 @@ TEST(BmpSuite, EveryGoodFileLoads) {
     const std::vector<fs::path> files = filesIn("g");
     EXPECT_FALSE(files.empty());
     for (const fs::path& file : files) {
-        const BitmapResult result = loadBmpFile(file.string().c_str());
-        EXPECT_TRUE(result.ok()) << file.filename() << ": " << result.error;
+        const Result<DecodedSheet> result = loadBmpFile(file.string().c_str());
+        EXPECT_TRUE(result.ok()) << file.filename() << ": " << result.error();
         EXPECT_TRUE(wellFormed(result)) << file.filename();
     }
 }
@@ -103,15 +104,15 @@ const std::vector<SamePicture> kSamePictures = {
 TEST(BmpSuite, FilesOfOnePictureSplitIntoTheSameColourClasses) {
     SKIP_WITHOUT_SUITE();
     for (const SamePicture& group : kSamePictures) {
-        const BitmapResult reference = load(group.referenceFolder, group.reference);
-        ASSERT_TRUE(reference.ok()) << group.reference << ": " << reference.error;
-        const std::vector<std::int32_t> expected = partitionOf(reference.bitmap);
+        const Result<DecodedSheet> reference = load(group.referenceFolder, group.reference);
+        ASSERT_TRUE(reference.ok()) << group.reference << ": " << reference.error();
+        const std::vector<std::int32_t> expected = partitionOf(reference->bitmap);
         for (const char* name : group.others) {
-            const BitmapResult other = load(group.folder, name);
-            ASSERT_TRUE(other.ok()) << name << ": " << other.error;
-            EXPECT_EQ(other.bitmap.width, reference.bitmap.width) << name;
-            EXPECT_EQ(other.bitmap.height, reference.bitmap.height) << name;
-            EXPECT_TRUE(partitionOf(other.bitmap) == expected)
+            const Result<DecodedSheet> other = load(group.folder, name);
+            ASSERT_TRUE(other.ok()) << name << ": " << other.error();
+            EXPECT_EQ(other->bitmap.width, reference->bitmap.width) << name;
+            EXPECT_EQ(other->bitmap.height, reference->bitmap.height) << name;
+            EXPECT_TRUE(partitionOf(other->bitmap) == expected)
                 << name << " does not split like " << group.reference;
         }
     }
@@ -126,13 +127,13 @@ TEST(BmpSuite, BadFilesAreRefusedOrReadHarmlessly) {
         "badrle4bis.bmp",   "badrle4ter.bmp",    "badrlebis.bmp",  "badrleter.bmp", "badwidth.bmp",
         "pal8badindex.bmp", "reallybig.bmp",     "rletopdown.bmp", "shortfile.bmp"};
     for (const fs::path& file : filesIn("b")) {
-        const BitmapResult result = loadBmpFile(file.string().c_str());
+        const Result<DecodedSheet> result = loadBmpFile(file.string().c_str());
         const std::string name = file.filename().string();
         if (result.ok()) {
             EXPECT_TRUE(wellFormed(result)) << name;
             EXPECT_EQ(std::count(mustRefuse.begin(), mustRefuse.end(), name), 0) << name;
         } else {
-            EXPECT_TRUE(result.bitmap.pixels.empty()) << name;
+            EXPECT_FALSE(result.error().empty()) << name;
         }
     }
 }
@@ -201,12 +202,12 @@ TEST(BmpSuite, QuestionableFilesAreReadOrRefusedAsListed) {
             continue;
         }
         ++listed;
-        const BitmapResult result = loadBmpFile(file.string().c_str());
+        const Result<DecodedSheet> result = loadBmpFile(file.string().c_str());
         if (entry->refusal == nullptr) {
-            EXPECT_TRUE(result.ok()) << name << ": " << result.error;
+            EXPECT_TRUE(result.ok()) << name << ": " << result.error();
             EXPECT_TRUE(wellFormed(result)) << name;
         } else {
-            EXPECT_EQ(result.error, entry->refusal) << name;
+            EXPECT_EQ(result.error(), entry->refusal) << name;
         }
     }
     EXPECT_EQ(listed, kQuestionable.size());
@@ -215,13 +216,14 @@ TEST(BmpSuite, QuestionableFilesAreReadOrRefusedAsListed) {
 // Pixels that an RLE stream skips take palette entry 0.
 TEST(BmpSuite, SkippedRlePixelsTakePaletteEntryZero) {
     SKIP_WITHOUT_SUITE();
-    const BitmapResult skipped = load("q", "pal8rletrns.bmp");
-    const BitmapResult whole = load("g", "pal8rle.bmp");
+    const Result<DecodedSheet> skipped = load("q", "pal8rletrns.bmp");
+    const Result<DecodedSheet> whole = load("g", "pal8rle.bmp");
     ASSERT_TRUE(skipped.ok() && whole.ok());
     // Where the two differ, the skipping file shows one colour, entry 0's.
     std::map<COLORREF, int> shown;
-    for (std::size_t i = 0; i < whole.bitmap.pixels.size(); ++i)
-        if (skipped.bitmap.pixels[i] != whole.bitmap.pixels[i]) ++shown[skipped.bitmap.pixels[i]];
+    for (std::size_t i = 0; i < whole->bitmap.pixels.size(); ++i)
+        if (skipped->bitmap.pixels[i] != whole->bitmap.pixels[i])
+            ++shown[skipped->bitmap.pixels[i]];
     EXPECT_EQ(shown.size(), 1u);
 }
 

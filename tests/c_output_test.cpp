@@ -1,14 +1,16 @@
+// SPDX-License-Identifier: MIT
 // --format=c through the built binary: the files it writes, the command
 // lines it refuses, and that a failure leaves the old source and header
 // exactly as they were.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "bmp_writer.h"
+#include "encode/c_source/c_source.h"
 #include "folder_snapshot.h"
-#include "output/c_source.h"
 #include "run_binary.h"
 #include "sheet_text.h"
 
@@ -87,6 +89,67 @@ TEST_F(CSourceOutput, StandardOutputTakesTheSource) {
               cHeaderText(CSourceFacts{CELLPACK_VERSION, "sheet.bmp", "sheet", "cells.h"},
                           workedExampleFile()));
 }
+
+// --names: the header gets a macro for each cell; the source is as
+// without it.
+TEST_F(CSourceOutput, NamesFileGivesEachCellAMacro) {
+    std::ofstream(dir.file("names.txt"), std::ios::binary) << "# worked example\nsmile\nbar\n\n"
+                                                              "line\r\nbox\n";
+    const CommandResult result =
+        pack({"-q", "-fc", "--header=cells.h", "--names=names.txt", "sheet.bmp", "cells.c"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    CSourceFacts facts{CELLPACK_VERSION, "sheet.bmp", "cells", "cells.h"};
+    facts.cellNames = {"smile", "bar", "line", "box"};
+    EXPECT_EQ(textOf(readBinaryFile(dir.file("cells.h"))), cHeaderText(facts, workedExampleFile()));
+    EXPECT_EQ(textOf(readBinaryFile(dir.file("cells.c"))), expectedSource("cells", "cells.h"));
+}
+
+struct NamesFileCase {
+    const char* label;
+    const char* names;  // the file's text; nullptr for no file
+    bool reportFirst;   // the sheet is packed before the names are found wrong
+    std::string error;  // the line after the sheet's warning
+};
+
+void PrintTo(const NamesFileCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class RefusedNames : public CSourceOutput, public ::testing::WithParamInterface<NamesFileCase> {};
+
+TEST_P(RefusedNames, FailNamingTheLineAndTouchNothing) {
+    writeBinaryFile(dir.file("cells.c"), kOldSource);
+    writeBinaryFile(dir.file("cells.h"), kOldHeader);
+    if (GetParam().names != nullptr)
+        std::ofstream(dir.file("names.txt"), std::ios::binary) << GetParam().names;
+    const auto before = snapshot(dir.path());
+    const CommandResult result =
+        pack({"-fc", "--header=cells.h", "--names=names.txt", "sheet.bmp", "cells.c"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out.empty(), !GetParam().reportFirst);
+    EXPECT_EQ(result.err,
+              (GetParam().reportFirst ? workedExampleWarning() : "") + GetParam().error + "\n");
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedNames,
+    ::testing::Values(
+        NamesFileCase{"Missing", nullptr, false,
+                      "cellpack: cannot read --names file 'names.txt': " +
+                          systemText(SystemFailure::FileNotFound)},
+        NamesFileCase{"NotAName", "smile\nbar-2\n", false,
+                      "cellpack: names.txt:2: 'bar-2' is not a C name (letters, digits and _, "
+                      "not starting with a digit)"},
+        NamesFileCase{"Duplicate", "smile\nbar\nSmile\nbox\n", false,
+                      "cellpack: names.txt:3: 'Smile' gives the same macro as 'smile' on line 1"},
+        NamesFileCase{"TooFew", "smile\nbar\nline\n", true,
+                      "cellpack: names.txt:3: the last name, for cell 2, but the sheet has 4 "
+                      "cells (one name a cell, in cell order)"},
+        NamesFileCase{"TooMany", "a\nb\nc\nd\n# one more\ne\n", true,
+                      "cellpack: names.txt:6: a name for cell 4, but the sheet has 4 cells (one "
+                      "name a cell, in cell order)"}),
+    [](const ::testing::TestParamInfo<NamesFileCase>& param) { return param.param.label; });
 
 struct RefusedCase {
     const char* label;
@@ -208,18 +271,19 @@ TEST_P(FailedWrite, LeavesBothOldFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedWrite,
-    ::testing::Values(FailureCase{"SourceIsFolder", "sheet.bmp", "cells.h", "folder.c",
-                                  "cellpack: cannot write 'folder.c': Is a directory"},
-                      FailureCase{"SourceFolderMissing", "sheet.bmp", "cells.h", "missing/cells.c",
-                                  "cellpack: cannot write 'missing/cells.c': " +
-                                      systemText(SystemFailure::PathNotFound)},
-                      FailureCase{"HeaderFolderMissing", "sheet.bmp", "missing/cells.h", "cells.c",
-                                  "cellpack: cannot write 'missing/cells.h': " +
-                                      systemText(SystemFailure::PathNotFound)},
-                      FailureCase{"HeaderIsFolder", "sheet.bmp", "folder.c", "cells.c",
-                                  "cellpack: cannot write 'folder.c': Is a directory"},
-                      FailureCase{"SheetUnreadable", "broken.bmp", "cells.h", "cells.c",
-                                  "cellpack: cannot load sheet 'broken.bmp': "}),
+    ::testing::Values(
+        FailureCase{"SourceIsFolder", "sheet.bmp", "cells.h", "folder.c",
+                    "cellpack: cannot write 'folder.c': " + systemText(SystemFailure::IsFolder)},
+        FailureCase{
+            "SourceFolderMissing", "sheet.bmp", "cells.h", "missing/cells.c",
+            "cellpack: cannot write 'missing/cells.c': " + systemText(SystemFailure::PathNotFound)},
+        FailureCase{
+            "HeaderFolderMissing", "sheet.bmp", "missing/cells.h", "cells.c",
+            "cellpack: cannot write 'missing/cells.h': " + systemText(SystemFailure::PathNotFound)},
+        FailureCase{"HeaderIsFolder", "sheet.bmp", "folder.c", "cells.c",
+                    "cellpack: cannot write 'folder.c': " + systemText(SystemFailure::IsFolder)},
+        FailureCase{"SheetUnreadable", "broken.bmp", "cells.h", "cells.c",
+                    "cellpack: cannot load sheet 'broken.bmp': "}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.label; });
 
 }  // namespace

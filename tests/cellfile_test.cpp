@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The packed cell file reader, compiled here as C++ (cellfile_c_test.c
 // compiles it as C99).
 #include "cellpack/cellfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command lines of both tools, run through the built binaries: for every
 // case its exit status, what reaches standard output and standard error, and
 // the folder before and after, so a refusal is seen to leave every file as
@@ -13,14 +14,17 @@
 
 #include "bitmap_fixture.h"
 #include "bmp_writer.h"
+#include "cli/pack_options.h"
+#include "cli/unpack.h"
+#include "cli/unpack_options.h"
+#include "decode/load_sheet.h"
+#include "encode/image/rebuilt_sheet.h"
+#include "encode/packed/pack_sheet.h"
 #include "folder_snapshot.h"
-#include "image/load_sheet.h"
-#include "packfile/pack_sheet.h"
-#include "run/pack_options.h"
+#include "report/report.h"
 #include "run_binary.h"
+#include "sheet/rebuilt_sheet.h"
 #include "sheet_text.h"
-#include "unpack/unpack.h"
-#include "unpack/unpack_options.h"
 
 namespace cellpack::testing {
 namespace {
@@ -79,7 +83,8 @@ struct Packed {
 Packed packText(const std::vector<std::string>& text) {
     Packed packed;
     Console console = Console::toString(&packed.report);
-    const PackedSheet sheet = packSheet(bitmapOf(text), console);
+    ConsoleReport progress(console);
+    const PackedSheet sheet = packSheet(bitmapOf(text), progress);
     packed.bytes.assign(sheet.bytes().begin(), sheet.bytes().end());
     return packed;
 }
@@ -120,7 +125,9 @@ std::string blocksOf(const Bytes& packed) {
     cellFileOpen(&file, packed.data(), packed.size());
     std::string blocks;
     Console console = Console::toString(&blocks);
-    printCellBlocks(file, console);
+    ConsoleReport listing(console);
+    const SheetPlan plan = planSheet(file, defaultColumns(file.cellCount));
+    reportPackedCells(file, rebuiltModel(file, plan, KeyColours{}), listing);
     return blocks;
 }
 
@@ -337,8 +344,9 @@ std::vector<CliCase> packCases() {
                  {{"cells.bin", packText(kSeparatorIsCode3).bytes}}),
         packCase("PixelsOfNoKeyColour", {"-q", "foreign.bmp", "cells.bin"}, 0, "",
                  "cellpack: warning: 3 pixels in 2 cells of 'foreign.bmp' are of none of the "
-                 "five key colours (the first: cell #0 at (0, 0), #FF0000); they pack as code 0 "
-                 "and show as X\n",
+                 "five key colours (the first at (1, 1) on the sheet, cell #0 at (0, 0)); most "
+                 "common: #FF0000 (2 pixels, nearest code 2 #808080), #0000FF (1, nearest code 2 "
+                 "#808080), of 2 different colours; they pack as code 0 and show as X\n",
                  {{"cells.bin", packText(kForeignInTwoCells).bytes}}),
         packCase("BmpAlphaIgnored", {"-q", "alpha.bmp", "cells.bin"}, 0, "",
                  "cellpack: warning: 'alpha.bmp' is a BMP whose alpha channel holds both "
@@ -400,7 +408,7 @@ std::vector<CliCase> unpackCases() {
                    unpackUsage("unexpected argument 'cells.bin' after PACKED, SHEET and COLUMNS")),
         unpackCase("UnpackUnknownOption", {"-x", "packed.bin", "out.bmp"}, 2, "",
                    unpackUsage("unknown option '-x'")),
-        unpackCase("UnpackHelp", {"packed.bin", "-h"}, 0, std::string(kUnpackHelpText) + "\n", ""),
+        unpackCase("UnpackHelp", {"packed.bin", "-h"}, 0, unpackHelpText() + "\n", ""),
         unpackCase("UnpackVersion", {"--version"}, 0,
                    std::string("cellunpack ") + CELLPACK_VERSION +
                        "\nimage formats: " + std::string(imageFormatsBuiltIn()) + "\n",
@@ -429,9 +437,7 @@ std::vector<CliCase> unpackCases() {
                    unpackUsage("unexpected argument 'x' after --blank COUNT WIDTH HEIGHT SHEET "
                                "COLUMNS")),
         unpackCase("BlankColumnsNotDividing", {"--blank", "6", "8", "9", "blank.bmp", "4"}, 2, "",
-                   std::string("cellunpack: COLUMNS 4 does not divide the 6 cells of the blank "
-                               "sheet\n") +
-                       kUnpackUsage + "\n"),
+                   unpackUsage("COLUMNS 4 does not divide the 6 cells of the blank sheet")),
     };
 }
 

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: MIT
 // The shared command-line parser and cellpack's reading of it.
-#include "run/command_line.h"
+#include "cli/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run/pack_options.h"
+#include "cli/pack_options.h"
 
 namespace cellpack::testing {
 namespace {
@@ -48,11 +49,30 @@ TEST_P(PackCommandForms, GiveTheseOptions) {
     EXPECT_EQ(parsed.options.format, c.expected.format);
     EXPECT_EQ(parsed.options.name, c.expected.name);
     EXPECT_EQ(parsed.options.headerPath, c.expected.headerPath);
+    EXPECT_EQ(parsed.options.namesPath, c.expected.namesPath);
+    EXPECT_EQ(parsed.options.firstCode, c.expected.firstCode);
 }
 
+void cSource(PackOptions& o) {
+    o.format = OutputFormat::CSource;
+}
+void cSourceUpper(PackOptions& o) {
+    o.outputPath = "O.C";
+    o.format = OutputFormat::CSource;
+}
 void quietC(PackOptions& o) {
     o.quiet = true;
     o.format = OutputFormat::CSource;
+}
+void cellNames(PackOptions& o) {
+    o.format = OutputFormat::CSource;
+    o.headerPath = "icons.h";
+    o.namesPath = "names.txt";
+}
+void lastCode(PackOptions& o) {
+    o.format = OutputFormat::CSource;
+    o.headerPath = "font.h";
+    o.firstCode = 1114111;
 }
 void strictNamed(PackOptions& o) {
     o.strict = true;
@@ -64,7 +84,10 @@ void strictNamed(PackOptions& o) {
 INSTANTIATE_TEST_SUITE_P(
     Spellings, PackCommandForms,
     ::testing::Values(
-        FormCase{"plain", {"s.bmp", "o.c"}, packPaths("s.bmp", "o.c")},
+        // OUT's name asks for C source; an explicit --format wins over it.
+        FormCase{"plain", {"s.bmp", "o.c"}, with(cSource)},
+        FormCase{"explicit bin", {"-f", "bin", "s.bmp", "o.c"}, packPaths("s.bmp", "o.c")},
+        FormCase{"upper-case name", {"s.bmp", "O.C"}, with(cSourceUpper)},
         FormCase{"grouped with value", {"-qfc", "s.bmp", "o.c"}, with(quietC)},
         FormCase{"grouped, value next", {"-qf", "c", "s.bmp", "o.c"}, with(quietC)},
         FormCase{"long with equals", {"--quiet", "--format=c", "s.bmp", "o.c"}, with(quietC)},
@@ -74,6 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"named with header",
                  {"--strict", "-fc", "--name=icons", "--header", "icons.h", "s.bmp", "o.c"},
                  with(strictNamed)},
+        FormCase{"names",
+                 {"-fc", "--header=icons.h", "--names", "names.txt", "s.bmp", "o.c"},
+                 with(cellNames)},
+        FormCase{"first code",
+                 {"s.bmp", "--first-code=1114111", "o.c", "-fc", "--header", "font.h"},
+                 with(lastCode)},
         FormCase{"dash paths", {"-", "-"}, packPaths("-", "-")},
         FormCase{"paths after --", {"--", "-q", "--strict"}, packPaths("-q", "--strict")},
         FormCase{"value that looks like an option",
@@ -92,20 +121,69 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+struct UsageCase {
+    const char* label;
+    std::vector<const char*> args;
+    const char* error;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class PackUsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(PackUsageErrors, NameTheMistake) {
+    const ParsedPackCommand parsed = parse(GetParam().args);
+    EXPECT_EQ(parsed.command, PackCommand::Usage);
+    EXPECT_EQ(parsed.usageError, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CellMacros, PackUsageErrors,
+    ::testing::Values(UsageCase{"NamesAndFirstCode",
+                                {"-fc", "--header=h.h", "--names=n.txt", "--first-code=32", "s.bmp",
+                                 "o.c"},
+                                "--names and --first-code exclude each other"},
+                      UsageCase{"NamesWithoutHeader",
+                                {"-fc", "--names=n.txt", "s.bmp", "o.c"},
+                                "--names and --first-code go with --header"},
+                      UsageCase{"FirstCodeWithoutC",
+                                {"--first-code=32", "s.bmp", "o.bin"},
+                                "--names and --first-code go with --header"},
+                      UsageCase{"NamesFromStandardInput",
+                                {"-fc", "--header=h.h", "--names=-", "s.bmp", "o.c"},
+                                "--names needs a file name"},
+                      UsageCase{"CodeAboveUnicode",
+                                {"-fc", "--header=h.h", "--first-code=1114112", "s.bmp", "o.c"},
+                                "--first-code '1114112' is not a number from 0 to 1114111"},
+                      UsageCase{"NegativeCode",
+                                {"-fc", "--header=h.h", "--first-code=-1", "s.bmp", "o.c"},
+                                "--first-code '-1' is not a number from 0 to 1114111"},
+                      UsageCase{"CodeNotANumber",
+                                {"-fc", "--header=h.h", "--first-code=0x20", "s.bmp", "o.c"},
+                                "--first-code '0x20' is not a number from 0 to 1114111"},
+                      UsageCase{"EmptyCode",
+                                {"-fc", "--header=h.h", "--first-code=", "s.bmp", "o.c"},
+                                "--first-code '' is not a number from 0 to 1114111"}),
+    [](const ::testing::TestParamInfo<UsageCase>& param) { return param.param.label; });
+
 TEST(CommandLine, DashAloneIsAnOperandAndDoubleDashEndsOptions) {
     const std::vector<const char*> args = {"-", "--", "-q", "--"};
-    const KnownOption knownOptions[] = {{'q', "quiet", false}};
-    const CommandLine line = parseCommandLine(args, knownOptions);
-    ASSERT_TRUE(line.ok()) << line.error;
+    const KnownOption knownOptions[] = {{'q', "quiet", false, "", ""}};
+    const Result<CommandLine> parsed = parseCommandLine(args, knownOptions);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    const CommandLine& line = *parsed;
     EXPECT_TRUE(line.options.empty());
     EXPECT_EQ(line.operands, (std::vector<std::string>{"-", "-q", "--"}));
 }
 
 TEST(CommandLine, OptionValueIsTheLastGiven) {
     const std::vector<const char*> args = {"--name=a", "-n", "b", "-nc"};
-    const KnownOption knownOptions[] = {{'n', "name", true}};
-    const CommandLine line = parseCommandLine(args, knownOptions);
-    ASSERT_TRUE(line.ok()) << line.error;
+    const KnownOption knownOptions[] = {{'n', "name", true, "NAME", ""}};
+    const Result<CommandLine> parsed = parseCommandLine(args, knownOptions);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    const CommandLine& line = *parsed;
     ASSERT_NE(optionValue(line, "name"), nullptr);
     EXPECT_EQ(*optionValue(line, "name"), "c");
     EXPECT_EQ(optionValue(line, "other"), nullptr);

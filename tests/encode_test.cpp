@@ -1,8 +1,11 @@
-#include "encode/encode.h"
-
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include "bitmap_fixture.h"
+#include "encode/packed/pack_rows.h"
+#include "encode/packed/pixel_code.h"
+#include "report/report.h"
+#include "sheet/trim.h"
 
 namespace cellpack::testing {
 namespace {
@@ -10,9 +13,8 @@ namespace {
 struct OneCell {
     explicit OneCell(const std::vector<std::string>& interior)
         : bitmap(bitmapOf(singleCellSheet(interior))), key(readKeyColours(bitmap)) {
-        std::string ignored;
-        Console console = Console::toString(&ignored);
-        grid = buildSheetGrid(bitmap, key.separator, console);
+        SheetProgress quiet;
+        grid = buildSheetGrid(bitmap, key.separator, quiet);
     }
     CellBox trim() const { return trimCell(bitmap, grid, key, 0, 0); }
 
@@ -24,8 +26,10 @@ struct OneCell {
                                          0xFF);
         std::string preview;
         Console console = Console::toString(&preview);
+        ConsoleReport report(console);
         std::int32_t position = 0;
-        packCellRows(bitmap, grid, key, 0, 0, box, buffer, position, console);
+        OffKeyPixels offKey;
+        packCellRows(bitmap, grid, key, 0, 0, box, buffer, position, report, offKey);
         EXPECT_EQ(position, box.rowBytes * box.height);
         EXPECT_EQ(buffer.back(), 0xFF) << "wrote past its rows";
         buffer.pop_back();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs of the built binary on sheets written by the tests.
 #include <gtest/gtest.h>
 
@@ -182,8 +183,9 @@ TEST_F(EndToEnd, SheetTooLargeForTheFormatIsRefusedAndOutputKept) {
     EXPECT_EQ(result.err,
               "cellpack: warning: in the key of 'big.bmp', code 3, code 2, code 1 and code 0 are "
               "all #0000FF, so code 2, code 1 and code 0 are never used\n"
-              "cellpack: cannot pack 'big.bmp': 257 cells, 256 is the max height (a packed cell "
-              "file holds at most 255 of each)\n");
+              "cellpack: cannot pack 'big.bmp': 257 cells, but a packed cell file holds at most "
+              "255 cells; cells up to 1 x 256 pixels inside, but a packed cell file holds cells of "
+              "at most 255 x 255\n");
     EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // trimCell and packCellRows skip pixels and code many pixels per step; here
 // they are held against a plain pixel-by-pixel version of the same rules on
 // random cells: every box field, every packed byte and every preview row
@@ -8,11 +9,32 @@
 #include <string>
 #include <vector>
 
-#include "encode/encode.h"
-#include "layout/layout.h"
+#include "encode/packed/pack_rows.h"
+#include "encode/packed/pixel_code.h"
+#include "report/report.h"
+#include "sheet/layout.h"
+#include "sheet/trim.h"
+#ifdef CELLPACK_PORTABLE_CODER
+#include "encode/packed/block_coder_portable.h"
+#include "encode/packed/pack_rows_with.h"
+#endif
 
 namespace cellpack {
 namespace {
+
+// The coder under test: the tool's own, or with CELLPACK_PORTABLE_CODER the
+// portable one, which builds where SSE2 is missing.
+void packRowsUnderTest(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
+                       std::int32_t i, std::int32_t j, const CellBox& box,
+                       std::span<std::uint8_t> buffer, std::int32_t& writePosition,
+                       SheetProgress& progress, OffKeyPixels& offKey) {
+#ifdef CELLPACK_PORTABLE_CODER
+    packed_detail::packCellRowsWith<PortableBlockCoder>(bitmap, grid, key, i, j, box, buffer,
+                                                        writePosition, progress, offKey, nullptr);
+#else
+    packCellRows(bitmap, grid, key, i, j, box, buffer, writePosition, progress, offKey);
+#endif
+}
 
 // The box by reading every interior pixel, top row first, left to right.
 CellBox plainTrimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
@@ -45,7 +67,7 @@ CellBox plainTrimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColo
 void plainPackCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
                        std::int32_t i, std::int32_t j, const CellBox& box,
                        std::vector<std::uint8_t>& bytes, std::string& preview,
-                       ForeignPixels& foreign) {
+                       OffKeyPixels& foreign) {
     const std::int32_t originX = grid.columnSeparators[static_cast<std::size_t>(j)] + 1 + box.minx;
     const std::int32_t originY = grid.rowSeparators[static_cast<std::size_t>(i)] + 1 + box.miny;
     for (std::int32_t r = 0; r < box.height; ++r) {
@@ -175,7 +197,7 @@ TEST(FastPaths, BoxesBytesAndPreviewMatchThePlainVersion) {
 
                     std::vector<std::uint8_t> expectedBytes;
                     std::string expectedPreview;
-                    ForeignPixels expectedForeign;
+                    OffKeyPixels expectedForeign;
                     plainPackCellRows(sheet.bitmap, grid, keyCase.key, i, j, box, expectedBytes,
                                       expectedPreview, expectedForeign);
                     // Guard bytes on both sides catch a write outside the record.
@@ -183,10 +205,11 @@ TEST(FastPaths, BoxesBytesAndPreviewMatchThePlainVersion) {
                     std::int32_t writePosition = 1;
                     std::string preview;
                     Console console = Console::toString(&preview);
-                    ForeignPixels foreign;
+                    ConsoleReport report(console);
+                    OffKeyPixels foreign;
                     foreign.count = -7;  // packCellRows starts the cell's count afresh
-                    packCellRows(sheet.bitmap, grid, keyCase.key, i, j, box, buffer, writePosition,
-                                 console, foreign);
+                    packRowsUnderTest(sheet.bitmap, grid, keyCase.key, i, j, box, buffer,
+                                      writePosition, report, foreign);
                     ASSERT_EQ(writePosition, static_cast<std::int32_t>(expectedBytes.size()) + 1);
                     ASSERT_EQ(std::vector<std::uint8_t>(buffer.begin() + 1, buffer.end() - 1),
                               expectedBytes);

@@ -1,8 +1,10 @@
-#include "layout/layout.h"
+// SPDX-License-Identifier: MIT
+#include "sheet/layout.h"
 
 #include <gtest/gtest.h>
 
 #include "bitmap_fixture.h"
+#include "report/report.h"
 
 namespace cellpack::testing {
 namespace {
@@ -10,7 +12,8 @@ namespace {
 SheetGrid gridOf(const Bitmap& bitmap, std::string* report = nullptr) {
     std::string ignored;
     Console console = Console::toString(report != nullptr ? report : &ignored);
-    return buildSheetGrid(bitmap, readKeyColours(bitmap).separator, console);
+    ConsoleReport progress(console);
+    return buildSheetGrid(bitmap, readKeyColours(bitmap).separator, progress);
 }
 
 TEST(KeyColours, ReadFromTopOfRightmostColumn) {

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 // loadSheet: the format comes from the first bytes, never from the name; the
 // formats sheets are often saved in by mistake are named in the refusal.
-#include "image/load_sheet.h"
+#include "decode/load_sheet.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "bmp/bmp_decoder.h"
 #include "bmp_writer.h"
+#include "decode/bmp/bmp_decoder.h"
 #include "run_binary.h"
 #include "sheet_text.h"
 
@@ -40,21 +41,21 @@ TEST(LoadSheet, CommonImageFormatsAreNamedWithWhatCellpackReads) {
     for (const OtherFormat& format : formats) {
         Bytes file = format.start;
         file.resize(32, 0);
-        const BitmapResult result = decodeSheet(file.data(), file.size());
+        const Result<DecodedSheet> result = decodeSheet(file.data(), file.size());
         const std::string expected = std::string("a ") + format.name + " file, not a sheet";
-        EXPECT_EQ(result.error.rfind(expected, 0), 0u) << result.error;
-        EXPECT_NE(result.error.find("reads BMP"), std::string::npos) << result.error;
-        EXPECT_TRUE(result.bitmap.pixels.empty()) << format.name;
+        EXPECT_EQ(result.error().rfind(expected, 0), 0u) << result.error();
+        EXPECT_NE(result.error().find("reads BMP"), std::string::npos) << result.error();
+        EXPECT_FALSE(result.ok()) << format.name;
     }
 }
 
 TEST(LoadSheet, AnythingElseIsRefusedAsNeitherFormat) {
     for (const Bytes& file : {bytesOf("cells\nxyz\n123"), bytesOf("B"), bytesOf("RIFF0000WAVE")}) {
-        const BitmapResult result = decodeSheet(file.data(), file.size());
-        EXPECT_EQ(result.error.rfind("not a BMP", 0), 0u) << result.error;
+        const Result<DecodedSheet> result = decodeSheet(file.data(), file.size());
+        EXPECT_EQ(result.error().rfind("not a BMP", 0), 0u) << result.error();
     }
-    EXPECT_EQ(decodeSheet(nullptr, 0).error, "the file is empty");
-    EXPECT_EQ(loadSheet("/dev/zero").error.rfind("not a BMP", 0), 0u);
+    EXPECT_EQ(decodeSheet(nullptr, 0).error(), "the file is empty");
+    EXPECT_EQ(loadSheet(StreamPath::input("/dev/zero")).error().rfind("not a BMP", 0), 0u);
 }
 
 // A BMP is read by the BMP decoder whatever its name, from a file or memory.
@@ -62,12 +63,12 @@ TEST(LoadSheet, BmpIsKnownByItsSignatureNotItsName) {
     const Bytes bmp = encodeBmp(sheetFromText(workedExampleText()));
     ScratchDir dir;
     writeBinaryFile(dir.file("sheet.png"), bmp);
-    const BitmapResult fromFile = loadSheet(dir.file("sheet.png").c_str());
-    const BitmapResult direct = decodeBmp(bmp.data(), bmp.size());
-    ASSERT_TRUE(fromFile.ok()) << fromFile.error;
-    EXPECT_TRUE(fromFile.bitmap.pixels == direct.bitmap.pixels);
-    EXPECT_TRUE(decodeSheet(bmp.data(), bmp.size()).bitmap.pixels == direct.bitmap.pixels);
-    EXPECT_EQ(loadSheet(dir.file("absent.bmp").c_str()).error,
+    const Result<DecodedSheet> fromFile = loadSheet(StreamPath::input(dir.file("sheet.png")));
+    const Result<DecodedSheet> direct = decodeBmp(bmp.data(), bmp.size());
+    ASSERT_TRUE(fromFile.ok()) << fromFile.error();
+    EXPECT_TRUE(fromFile->bitmap.pixels == direct->bitmap.pixels);
+    EXPECT_TRUE(decodeSheet(bmp.data(), bmp.size())->bitmap.pixels == direct->bitmap.pixels);
+    EXPECT_EQ(loadSheet(StreamPath::input(dir.file("absent.bmp"))).error(),
               systemText(SystemFailure::FileNotFound));
 }
 
@@ -75,7 +76,7 @@ TEST(LoadSheet, BmpIsKnownByItsSignatureNotItsName) {
 TEST(LoadSheet, WithoutPngAPngSheetIsRefusedAsSuch) {
     if (pngBuiltIn()) GTEST_SKIP() << "built with PNG";
     const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
-    EXPECT_EQ(decodeSheet(png.data(), png.size()).error,
+    EXPECT_EQ(decodeSheet(png.data(), png.size()).error(),
               "a PNG file, and this cellpack was built without PNG support");
 }
 

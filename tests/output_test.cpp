@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs of the binary where something goes wrong: unusable sheets,
 // output paths that cannot be written, a hostile standard output, memory
 // that runs out, and the command line's own forms. Every failing run must
@@ -12,8 +13,8 @@
 #include <map>
 
 #include "bmp_writer.h"
+#include "decode/load_sheet.h"
 #include "folder_snapshot.h"
-#include "image/load_sheet.h"
 #include "run_binary.h"
 #include "sheet_text.h"
 
@@ -66,6 +67,11 @@ PixelTable gridSheet(std::int32_t columns, std::int32_t rows, std::int32_t w, st
         set(0, y, y % (h + 1) == 0 ? kMagenta : kBlue);
         set(table.width - 1, y, kBlue);
     }
+    // The grid lines inside the sheet belong to no cell: drawn in the
+    // separator colour, as a sheet drawn to be packed has them.
+    for (std::int32_t y = 1; y < table.height; ++y)
+        for (std::int32_t x = 1; x < table.width - 1; ++x)
+            if (x % (w + 1) == 0 || y % (h + 1) == 0) set(x, y, kMagenta);
     const std::uint32_t codes[] = {kBlack, kGrey, kLightGrey, kWhite};
     for (std::int32_t k = 0; k < 4; ++k) set(table.width - 1, k + 1, codes[k]);
     return table;
@@ -210,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
                       writeBinaryFile(d.file("sheet.bmp"),
                                       encodeBmp(gridSheet(256, 1, 1, 4, kBlack)));
                   },
-                  "cellpack: cannot pack 'sheet.bmp': 256 cells ", true, false}),
+                  "cellpack: cannot pack 'sheet.bmp': 256 cells, but a packed cell file holds at "
+                  "most 255 cells\n",
+                  true, false}),
     [](const ::testing::TestParamInfo<SheetCase>& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------------------

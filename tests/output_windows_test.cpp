@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs of the binary on Windows where the output is written, replaced
 // or refused: the promises of the safe output in Windows terms (replace in
 // one move, a read-only target refused, devices such as NUL written where
@@ -41,7 +42,8 @@ std::string withCrLf(const std::string& text) {
     return out;
 }
 
-// A sheet of n x n cells of size x size pixels, every pixel drawn in code 3.
+// A sheet of n x n cells of size x size pixels, every pixel inside them
+// drawn in code 3.
 PixelTable blackGrid(std::int32_t n, std::int32_t size) {
     PixelTable table;
     table.width = n * (size + 1) + 1;
@@ -57,6 +59,11 @@ PixelTable blackGrid(std::int32_t n, std::int32_t size) {
         set(0, i, i % (size + 1) == 0 ? kMagenta : kBlue);
         if (i > 0) set(table.width - 1, i, kBlue);
     }
+    // The grid lines inside the sheet belong to no cell: drawn in the
+    // separator colour, as a sheet drawn to be packed has them.
+    for (std::int32_t y = 1; y < table.height; ++y)
+        for (std::int32_t x = 1; x < table.width - 1; ++x)
+            if (x % (size + 1) == 0 || y % (size + 1) == 0) set(x, y, kMagenta);
     const std::uint32_t codes[] = {kBlack, kGrey, kLightGrey, kWhite};
     for (std::int32_t k = 0; k < 4; ++k) set(table.width - 1, k + 1, codes[k]);
     return table;
@@ -173,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 [] { return systemText(SystemFailure::FileNotFound); }},
                       SheetCase{"Folder",
                                 [](const fs::path& d) { fs::create_directory(d / "sheet.bmp"); },
-                                [] { return std::string("Is a directory"); }},
+                                [] { return systemText(SystemFailure::IsFolder); }},
                       SheetCase{"Empty",
                                 [](const fs::path& d) { writeBinaryFile(d / "sheet.bmp", {}); },
                                 [] { return std::string("the file is empty"); }}),
@@ -234,11 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
                                      fs::create_directory(d / "out");
                                      writeBinaryFile(d / "out" / "keep.bin", kOldContent);
                                  },
-                                 "out", [] { return std::string("Is a directory"); }},
+                                 "out", [] { return systemText(SystemFailure::IsFolder); }},
                       TargetCase{"FolderNameWithBackslash", nothing, "new.bin\\",
-                                 [] { return std::string("Is a directory"); }},
+                                 [] { return systemText(SystemFailure::IsFolder); }},
                       TargetCase{"FolderNameWithSlash", nothing, "new.bin/",
-                                 [] { return std::string("Is a directory"); }},
+                                 [] { return systemText(SystemFailure::IsFolder); }},
                       TargetCase{"ReadOnlyFile",
                                  [](const fs::path& d) { makeReadOnly(d / "old.bin"); }, "old.bin",
                                  [] { return systemText(SystemFailure::AccessDenied); }}),

@@ -1,11 +1,12 @@
-#include "packfile/packfile.h"
+// SPDX-License-Identifier: MIT
+#include "encode/packed/packfile.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "bitmap_fixture.h"
-#include "packfile/pack_sheet.h"
+#include "encode/packed/pack_sheet.h"
 #include "sheet_text.h"
 
 namespace cellpack::testing {
@@ -14,9 +15,8 @@ namespace {
 // The whole file for a sheet, packed as a run packs it; the sizing pass
 // must agree with the bytes the encoding pass writes.
 std::vector<std::uint8_t> packSheet(const Bitmap& bitmap) {
-    std::string ignored;
-    Console console = Console::toString(&ignored);
-    const PackedSheet sheet = cellpack::packSheet(bitmap, console);
+    SheetProgress quiet;
+    const PackedSheet sheet = cellpack::packSheet(bitmap, quiet);
     EXPECT_TRUE(sheet.packed()) << sheet.refusal;
     EXPECT_EQ(sheet.filled, sheet.size);
     return {sheet.bytes().begin(), sheet.bytes().end()};
@@ -80,32 +80,34 @@ TEST(PackedFile, SizingPassMatchesTheBytesWrittenOnRandomSheets) {
 
 // What packSheet found odd about a sheet, one line per warning, so a table
 // of sheets can state its expectations plainly.
-std::string describeWarnings(const std::vector<SheetWarning>& warnings) {
-    static const char* const kKinds[] = {"ShortKey", "EqualKeyColours", "NoCellColumns",
-                                         "NoCellRows", "ForeignColours"};
+std::string describeWarnings(const std::vector<Warning>& warnings) {
     static const char* const kKeys[] = {"separator", "code3", "code2", "code1", "code0"};
     std::string text;
-    for (const SheetWarning& w : warnings) {
-        text += kKinds[static_cast<int>(w.kind)];
+    for (const Warning& w : warnings) {
         switch (w.kind) {
-            case SheetWarningKind::ShortKey:
-                text += " height " + std::to_string(w.count);
+            case WarningKind::ShortKey:
+                text += "ShortKey height " + std::to_string(w.count);
                 break;
-            case SheetWarningKind::EqualKeyColours:
+            case WarningKind::EqualKeyColours:
+                text += "EqualKeyColours";
                 for (KeyEntry key : w.keys) text += std::string(" ") + kKeys[static_cast<int>(key)];
                 text += " colour " + std::to_string(w.colour);
                 break;
-            case SheetWarningKind::NoCellColumns:
+            case WarningKind::NoCellColumns:
+                text += "NoCellColumns";
                 break;
-            case SheetWarningKind::NoCellRows:
-                text += " marks " + std::to_string(w.count);
-                if (w.count == 1) text += " at y " + std::to_string(w.y);
+            case WarningKind::NoCellRows:
+                text += "NoCellRows marks " + std::to_string(w.count);
+                if (w.count == 1) text += " at y " + std::to_string(w.onSheet.y);
                 break;
-            case SheetWarningKind::ForeignColours:
-                text += " pixels " + std::to_string(w.count) + " cells " + std::to_string(w.cells) +
-                        " first cell " + std::to_string(w.cell) + " at " + std::to_string(w.x) +
-                        "," + std::to_string(w.y) + " colour " + std::to_string(w.colour);
+            case WarningKind::OffKeyPixels:
+                text += "ForeignColours pixels " + std::to_string(w.count) + " cells " +
+                        std::to_string(w.cells) + " first cell " + std::to_string(w.cell) + " at " +
+                        std::to_string(w.inCell.x) + "," + std::to_string(w.inCell.y) + " colour " +
+                        std::to_string(w.colour);
                 break;
+            default:
+                text += "unexpected kind";
         }
         text += "\n";
     }
@@ -126,17 +128,13 @@ class SheetWarnings : public ::testing::TestWithParam<WarningCase> {};
 
 TEST_P(SheetWarnings, AreFoundWithoutChangingTheFile) {
     const WarningCase& c = GetParam();
-    std::string report;
-    Console console = Console::toString(&report);
+    SheetProgress quiet;
     const Bitmap bitmap = bitmapOf(c.sheet);
-    const PackedSheet sheet = cellpack::packSheet(bitmap, console);
+    const PackedSheet sheet = cellpack::packSheet(bitmap, quiet);
     ASSERT_TRUE(sheet.packed());
     EXPECT_EQ(describeWarnings(sheet.warnings), c.expected);
-    // Finding them leaves the two passes in agreement.
-    std::string ignored;
-    Console quiet = Console::toString(&ignored);
-    const SheetGrid grid = buildSheetGrid(bitmap, sheet.key.separator, quiet);
-    EXPECT_EQ(sheet.size, computeFileSize(bitmap, grid, sheet.key));
+    // Finding them leaves the size and the bytes written in agreement.
+    EXPECT_EQ(sheet.size, computeFileSize(sheet.model));
     EXPECT_EQ(sheet.filled, sheet.size);
 }
 
@@ -183,17 +181,22 @@ TEST(FormatLimits, NamesEveryValueAboveTheByteRange) {
     };
     const Case cases[] = {
         {255, 255, 255, ""},
-        {256, 3, 3, "256 cells (a packed cell file holds at most 255 of each)"},
+        {256, 3, 3, "256 cells, but a packed cell file holds at most 255 cells"},
         {4, 256, 300,
-         "256 is the max width, 300 is the max height (a packed cell file holds at most 255 of "
-         "each)"},
+         "cells up to 256 x 300 pixels inside, but a packed cell file holds cells of at most 255 "
+         "x 255"},
+        {300, 12, 256,
+         "300 cells, but a packed cell file holds at most 255 cells; cells up to 12 x 256 pixels "
+         "inside, but a packed cell file holds cells of at most 255 x 255"},
     };
     for (const Case& c : cases) {
         SheetGrid grid;
         grid.cells = c.cells;
         grid.maxWidth = c.maxWidth;
         grid.maxHeight = c.maxHeight;
-        EXPECT_EQ(checkFormatLimits(grid), c.expected);
+        const Status fits = checkFormatLimits(grid);
+        EXPECT_EQ(fits.ok(), std::string(c.expected).empty());
+        EXPECT_EQ(fits.error(), c.expected);
     }
 }
 

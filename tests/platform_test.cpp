@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform layer's file identity, on which a same-file check rests: two
 // names lead to the same file exactly when the file system says so, through
 // every spelling, link or alias, and a missing file is the same as nothing.
@@ -16,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FileIdentityTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         writeBinaryFile(dir.file("a.bin"), {1, 2, 3});
         writeBinaryFile(dir.file("b.bin"), {1, 2, 3});  // equal content, another file

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The PNG reader: the same sheet in every colour type, depth and interlace
 // gives the same pixels, report and file as its BMP; the transparency and
 // 16-bit rules; every refusal names its reason; warnings come back.
-#include "png/png_decoder.h"
+#include "decode/png/png_decoder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -9,9 +10,9 @@
 #include <functional>
 #include <string>
 
+#include "decode/load_sheet.h"
+#include "decode/png/png_colours.h"
 #include "fifo_feed.h"
-#include "image/load_sheet.h"
-#include "png/png_colours.h"
 #include "png_writer.h"
 #include "run_binary.h"
 #include "sheet_text.h"
@@ -22,7 +23,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // The worked example's characters in colours a form can store exactly.
-enum class Inks { blackWhite, fourGreys, sixteenGreys, colours };
+enum class Inks { BlackWhite, FourGreys, SixteenGreys, Colours };
 
 std::uint32_t inkOf(char c, Inks inks) {
     const std::string order = ".3210-?";
@@ -32,13 +33,13 @@ std::uint32_t inkOf(char c, Inks inks) {
     static const std::uint32_t kSixteen[] = {0xFFFFFF, 0x000000, 0x444444, 0x888888,
                                              0xCCCCCC, 0x111111, 0x222222};
     switch (inks) {
-        case Inks::blackWhite:
+        case Inks::BlackWhite:
             return c == '.' ? 0xFFFFFF : 0x000000;
-        case Inks::fourGreys:
+        case Inks::FourGreys:
             return kFour[k];
-        case Inks::sixteenGreys:
+        case Inks::SixteenGreys:
             return kSixteen[k];
-        case Inks::colours:
+        case Inks::Colours:
             break;
     }
     return colourOfChar(c);
@@ -62,21 +63,21 @@ struct PngForm {
 };
 
 const PngForm kForms[] = {
-    {"gray1", PngColourType::gray, 1, Inks::blackWhite},
-    {"gray2", PngColourType::gray, 2, Inks::fourGreys},
-    {"gray4", PngColourType::gray, 4, Inks::sixteenGreys},
-    {"gray8", PngColourType::gray, 8, Inks::sixteenGreys},
-    {"gray16", PngColourType::gray, 16, Inks::sixteenGreys},
-    {"rgb8", PngColourType::rgb, 8, Inks::colours},
-    {"rgb16", PngColourType::rgb, 16, Inks::colours},
-    {"palette1", PngColourType::palette, 1, Inks::blackWhite},
-    {"palette2", PngColourType::palette, 2, Inks::fourGreys},
-    {"palette4", PngColourType::palette, 4, Inks::colours},
-    {"palette8", PngColourType::palette, 8, Inks::colours},
-    {"grayAlpha8", PngColourType::grayAlpha, 8, Inks::sixteenGreys},
-    {"grayAlpha16", PngColourType::grayAlpha, 16, Inks::sixteenGreys},
-    {"rgba8", PngColourType::rgba, 8, Inks::colours},
-    {"rgba16", PngColourType::rgba, 16, Inks::colours},
+    {"gray1", PngColourType::Gray, 1, Inks::BlackWhite},
+    {"gray2", PngColourType::Gray, 2, Inks::FourGreys},
+    {"gray4", PngColourType::Gray, 4, Inks::SixteenGreys},
+    {"gray8", PngColourType::Gray, 8, Inks::SixteenGreys},
+    {"gray16", PngColourType::Gray, 16, Inks::SixteenGreys},
+    {"rgb8", PngColourType::Rgb, 8, Inks::Colours},
+    {"rgb16", PngColourType::Rgb, 16, Inks::Colours},
+    {"palette1", PngColourType::Palette, 1, Inks::BlackWhite},
+    {"palette2", PngColourType::Palette, 2, Inks::FourGreys},
+    {"palette4", PngColourType::Palette, 4, Inks::Colours},
+    {"palette8", PngColourType::Palette, 8, Inks::Colours},
+    {"grayAlpha8", PngColourType::GrayAlpha, 8, Inks::SixteenGreys},
+    {"grayAlpha16", PngColourType::GrayAlpha, 16, Inks::SixteenGreys},
+    {"rgba8", PngColourType::Rgba, 8, Inks::Colours},
+    {"rgba16", PngColourType::Rgba, 16, Inks::Colours},
 };
 
 struct FormCase {
@@ -104,8 +105,18 @@ Bytes bytesOfText(const char (&text)[N]) {
     return Bytes(text, text + N - 1);
 }
 
-std::vector<COLORREF> pixelsOf(const BitmapResult& result) {
-    return {result.bitmap.pixels.begin(), result.bitmap.pixels.end()};
+// The decoder's notes among `warnings`, in its words.
+std::vector<std::string> noteTexts(const std::vector<Warning>& warnings) {
+    std::vector<std::string> texts;
+    for (const Warning& warning : warnings)
+        if (warning.kind == WarningKind::DecoderNote) texts.push_back(warning.text);
+    return texts;
+}
+
+// The pixels of a decoded sheet; none for a file that was refused.
+std::vector<COLORREF> pixelsOf(const Result<DecodedSheet>& result) {
+    if (!result) return {};
+    return {result->bitmap.pixels.begin(), result->bitmap.pixels.end()};
 }
 
 // Packs `sheet` with the built cellpack; the sheet's name has no extension,
@@ -131,9 +142,9 @@ TEST_P(PngForms, SameSheetGivesThePixelsReportAndFileOfItsBmp) {
     const FormCase& c = GetParam();
     const PixelTable table = workedExampleIn(c.form.inks);
     const Bytes png = encodePng(table, optionsOf(c));
-    const BitmapResult decoded = decodePng(png.data(), png.size());
-    ASSERT_TRUE(decoded.ok()) << decoded.error;
-    EXPECT_TRUE(decoded.warnings.empty());
+    const Result<DecodedSheet> decoded = decodePng(png.data(), png.size());
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    EXPECT_TRUE(decoded->warnings.empty());
     EXPECT_EQ(pixelsOf(decoded), table.pixels);
 
     ScratchDir dir;
@@ -143,7 +154,7 @@ TEST_P(PngForms, SameSheetGivesThePixelsReportAndFileOfItsBmp) {
     EXPECT_EQ(fromPng.run.err, fromBmp.run.err);
     EXPECT_EQ(fromPng.run.out, fromBmp.run.out);
     EXPECT_EQ(fromPng.file, fromBmp.file);
-    if (c.form.inks == Inks::colours) {
+    if (c.form.inks == Inks::Colours) {
         EXPECT_EQ(fromPng.file, workedExampleFile());
     }
 }
@@ -190,18 +201,18 @@ TEST(PngSamples, SixteenBitsRoundToEight) {
         }
     }
     const Bytes gray = rawPng(256, 256, 16, 0, rows);
-    const BitmapResult result = decodePng(gray.data(), gray.size());
-    ASSERT_TRUE(result.ok()) << result.error;
+    const Result<DecodedSheet> result = decodePng(gray.data(), gray.size());
+    ASSERT_TRUE(result.ok()) << result.error();
     for (std::uint32_t v = 0; v < 65536; ++v) {
         const auto g = static_cast<std::uint32_t>(v * 255.0 / 65535.0 + 0.5);
-        ASSERT_EQ(result.bitmap.pixels[v], g * 0x010101u) << v;
+        ASSERT_EQ(result->bitmap.pixels[v], g * 0x010101u) << v;
     }
     // Gray with alpha: alpha 128 rounds to 0, 129 to 1.
     // Gray 0x8000 under alpha 0x0080 and 0x0081, then opaque white.
     const Bytes alphaRows = {0, 0x80, 0, 0, 0x80, 0x80, 0, 0, 0x81, 0xFF, 0xFF, 0xFF, 0xFF};
     const Bytes withAlpha = rawPng(3, 1, 16, 4, alphaRows);
-    const BitmapResult alpha = decodePng(withAlpha.data(), withAlpha.size());
-    ASSERT_TRUE(alpha.ok()) << alpha.error;
+    const Result<DecodedSheet> alpha = decodePng(withAlpha.data(), withAlpha.size());
+    ASSERT_TRUE(alpha.ok()) << alpha.error();
     EXPECT_EQ(pixelsOf(alpha), (std::vector<COLORREF>{kTransparent, 0xFE808080, 0x00FFFFFF}));
 }
 
@@ -210,16 +221,16 @@ TEST(PngSamples, SixteenBitsRoundToEight) {
 // colour a BMP gives.
 TEST(PngTransparency, AlphaZeroIsOneColourAndPartialAlphaIsItsOwn) {
     const PixelTable table{4, 1, {0x123456, 0xABCDEF, 0x00FF00, 0x00FF00}};
-    for (PngColourType type : {PngColourType::rgba, PngColourType::palette}) {
+    for (PngColourType type : {PngColourType::Rgba, PngColourType::Palette}) {
         for (int depth : {8, 16}) {
-            if (type == PngColourType::palette && depth == 16) continue;
+            if (type == PngColourType::Palette && depth == 16) continue;
             PngOptions options;
             options.type = type;
             options.depth = depth;
             options.alpha = {0, 0, 128, 255};
             const Bytes png = encodePng(table, options);
-            const BitmapResult result = decodePng(png.data(), png.size());
-            ASSERT_TRUE(result.ok()) << result.error;
+            const Result<DecodedSheet> result = decodePng(png.data(), png.size());
+            ASSERT_TRUE(result.ok()) << result.error();
             EXPECT_EQ(pixelsOf(result),
                       (std::vector<COLORREF>{kTransparent, kTransparent, 0x7F00FF00, 0x0000FF00}))
                 << depth;
@@ -236,28 +247,28 @@ struct TrnsCase {
 TEST(PngTransparency, TrnsMakesItsColourTransparent) {
     const PixelTable table{3, 1, {0x555555, 0xAAAAAA, 0x555555}};
     for (const TrnsCase& c :
-         {TrnsCase{"gray2", PngColourType::gray, 2}, TrnsCase{"gray8", PngColourType::gray, 8},
-          TrnsCase{"gray16", PngColourType::gray, 16}, TrnsCase{"rgb8", PngColourType::rgb, 8},
-          TrnsCase{"rgb16", PngColourType::rgb, 16}}) {
+         {TrnsCase{"gray2", PngColourType::Gray, 2}, TrnsCase{"gray8", PngColourType::Gray, 8},
+          TrnsCase{"gray16", PngColourType::Gray, 16}, TrnsCase{"rgb8", PngColourType::Rgb, 8},
+          TrnsCase{"rgb16", PngColourType::Rgb, 16}}) {
         PngOptions options;
         options.type = c.type;
         options.depth = c.depth;
         options.hasTransparentColour = true;
         options.transparentColour = 0x555555;
         const Bytes png = encodePng(table, options);
-        const BitmapResult result = decodePng(png.data(), png.size());
-        ASSERT_TRUE(result.ok()) << c.name << ": " << result.error;
+        const Result<DecodedSheet> result = decodePng(png.data(), png.size());
+        ASSERT_TRUE(result.ok()) << c.name << ": " << result.error();
         EXPECT_EQ(pixelsOf(result), (std::vector<COLORREF>{kTransparent, 0xAAAAAA, kTransparent}))
             << c.name;
     }
     // A palette's tRNS: entries 0 and 1 fully transparent over different RGB.
     PngOptions palette;
-    palette.type = PngColourType::palette;
+    palette.type = PngColourType::Palette;
     palette.depth = 2;
     palette.alpha = {0, 255, 0};
     const Bytes png = encodePng(PixelTable{3, 1, {0x0000FF, 0xAAAAAA, 0xFF0000}}, palette);
-    const BitmapResult result = decodePng(png.data(), png.size());
-    ASSERT_TRUE(result.ok()) << result.error;
+    const Result<DecodedSheet> result = decodePng(png.data(), png.size());
+    ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(pixelsOf(result), (std::vector<COLORREF>{kTransparent, 0xAAAAAA, kTransparent}));
 }
 
@@ -266,8 +277,8 @@ TEST(PngTransparency, TrnsMakesItsColourTransparent) {
 TEST(PngTransparency, SixteenBitTrnsComparesTheStoredSample) {
     const Bytes rows = {0, 0x12, 0x34, 0x12, 0x35};
     const Bytes png = rawPng(2, 1, 16, 0, rows, {{0, "tRNS", {0x12, 0x34}}});
-    const BitmapResult result = decodePng(png.data(), png.size());
-    ASSERT_TRUE(result.ok()) << result.error;
+    const Result<DecodedSheet> result = decodePng(png.data(), png.size());
+    ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(pixelsOf(result), (std::vector<COLORREF>{kTransparent, 0x121212}));
 }
 
@@ -278,7 +289,7 @@ TEST(PngTransparency, TransparentBackgroundSheetPacksLikeItsOpaqueTwin) {
     PixelTable png = sheetFromText(workedExampleText());
     PixelTable bmp = png;
     PngOptions options;
-    options.type = PngColourType::rgba;
+    options.type = PngColourType::Rgba;
     std::uint32_t leftover = 0x010203;
     for (std::size_t i = 0; i < png.pixels.size(); ++i) {
         const bool transparent = png.pixels[i] == kWhite;
@@ -300,7 +311,7 @@ TEST(PngTransparency, TransparentBackgroundSheetPacksLikeItsOpaqueTwin) {
 
 Bytes smallPalettePng() {
     PngOptions options;
-    options.type = PngColourType::palette;
+    options.type = PngColourType::Palette;
     options.depth = 8;
     options.alpha = {0, 255, 255, 255};
     return encodePng(PixelTable{2, 2, {0x0000FF, 0x00FF00, 0xFF0000, 0x00FF00}}, options);
@@ -333,7 +344,7 @@ std::vector<PngRefusal> pngRefusals() {
     return {
         {"truncated in the image data",
          [] {
-             Bytes f = encodePng(workedExampleIn(Inks::colours));
+             Bytes f = encodePng(workedExampleIn(Inks::Colours));
              for (const PngChunk& chunk : pngChunks(f))
                  if (chunk.type == "IDAT") f.resize(chunk.offset + 8 + chunk.data.size() / 2);
              return f;
@@ -375,6 +386,38 @@ std::vector<PngRefusal> pngRefusals() {
              });
          },
          "palette index 2 at pixel (0, 1) is beyond the palette of 2 colours"},
+        {"index beyond the palette, in a row of many samples",
+         [] {
+             // A row of 40 samples: sixteen at a time, and 8 left over.
+             PixelTable table{40, 3, std::vector<std::uint32_t>(120, 0x0000FF)};
+             table.pixels[7] = 0x00FF00;
+             table.pixels[40 + 21] = 0xFF0000;
+             table.pixels[80 + 37] = 0xFF0000;
+             PngOptions options;
+             options.type = PngColourType::Palette;
+             return withChunks(encodePng(table, options), [](std::vector<PngChunk>& c) {
+                 for (PngChunk& k : c)
+                     if (k.type == "PLTE") k.data.resize(6);
+             });
+         },
+         "palette index 2 at pixel (21, 1) is beyond the palette of 2 colours"},
+        {"interlaced, index beyond the palette in a late pass",
+         [] {
+             // Index 2 at (5, 1), in the last Adam7 pass, and at (4, 4), in
+             // the third: the refusal names the first in the image.
+             PixelTable table{8, 8, std::vector<std::uint32_t>(64, 0x0000FF)};
+             table.pixels[7] = 0x00FF00;
+             table.pixels[1 * 8 + 5] = 0xFF0000;
+             table.pixels[4 * 8 + 4] = 0xFF0000;
+             PngOptions options;
+             options.type = PngColourType::Palette;
+             options.interlaced = true;
+             return withChunks(encodePng(table, options), [](std::vector<PngChunk>& c) {
+                 for (PngChunk& k : c)
+                     if (k.type == "PLTE") k.data.resize(6);
+             });
+         },
+         "palette index 2 at pixel (5, 1) is beyond the palette of 2 colours"},
         {"wider than 65,535", [] { return rawPng(70000, 1, 8, 0, Bytes(70001, 0)); },
          "image of 70,000 x 1 pixels is larger than 65,535 pixels on a side"},
         {"more than 2^28 pixels", [] { return rawPng(20000, 20000, 1, 0, Bytes(1, 0)); },
@@ -388,9 +431,9 @@ std::vector<PngRefusal> pngRefusals() {
 TEST(PngRefusals, EachNamesItsReason) {
     for (const PngRefusal& refusal : pngRefusals()) {
         const Bytes file = refusal.file();
-        const BitmapResult result = decodeSheet(file.data(), file.size());
-        EXPECT_EQ(result.error, refusal.message) << refusal.name;
-        EXPECT_TRUE(result.bitmap.pixels.empty()) << refusal.name;
+        const Result<DecodedSheet> result = decodeSheet(file.data(), file.size());
+        EXPECT_EQ(result.error(), refusal.message) << refusal.name;
+        EXPECT_FALSE(result.ok()) << refusal.name;
     }
 }
 
@@ -422,23 +465,23 @@ TEST(PngChunks, MetadataIsSkippedAndItsDamageWarned) {
     const std::vector<COLORREF> pixels = pixelsOf(decodePng(plain.data(), plain.size()));
     Bytes text = withChunkBeforeIdat(plain, {0, "tEXt", bytesOfText("Title\0sheet")});
     text = withBadCrc(text, "tEXt");
-    const BitmapResult damaged = decodePng(text.data(), text.size());
-    ASSERT_TRUE(damaged.ok()) << damaged.error;
+    const Result<DecodedSheet> damaged = decodePng(text.data(), text.size());
+    ASSERT_TRUE(damaged.ok()) << damaged.error();
     EXPECT_EQ(pixelsOf(damaged), pixels);
-    EXPECT_EQ(damaged.warnings, std::vector<std::string>{"libpng: tEXt: CRC error"});
+    EXPECT_EQ(noteTexts(damaged->warnings), std::vector<std::string>{"libpng: tEXt: CRC error"});
 
     for (const char* type : {"zTXt", "iCCP", "eXIf"}) {
         const Bytes huge =
             withChunkBeforeIdat(plain, {0, type, Bytes(std::size_t{24} << 20, 0x41)});
-        const BitmapResult result = decodePng(huge.data(), huge.size());
-        ASSERT_TRUE(result.ok()) << type << ": " << result.error;
+        const Result<DecodedSheet> result = decodePng(huge.data(), huge.size());
+        ASSERT_TRUE(result.ok()) << type << ": " << result.error();
         EXPECT_EQ(pixelsOf(result), pixels) << type;
-        EXPECT_EQ(result.warnings, std::vector<std::string>{}) << type;
+        EXPECT_EQ(noteTexts(result->warnings), std::vector<std::string>{}) << type;
     }
 
     ScratchDir dir;
     // A gamma chunk changes nothing and is not warned about.
-    const Bytes withGamma = withChunkBeforeIdat(encodePng(workedExampleIn(Inks::colours)),
+    const Bytes withGamma = withChunkBeforeIdat(encodePng(workedExampleIn(Inks::Colours)),
                                                 {0, "gAMA", {0, 0, 0xB1, 0x8F}});
     writeBinaryFile(
         dir.file("sheet.png"),
@@ -452,24 +495,33 @@ TEST(PngChunks, MetadataIsSkippedAndItsDamageWarned) {
     EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), workedExampleFile());
 }
 
+// Windows has no FIFOs in the file system; the pipe cases skip there.
+#ifdef _WIN32
+constexpr const char* kNoFifo = "Windows has no FIFOs in the file system";
+#else
+constexpr const char* kNoFifo = nullptr;
+#endif
+
 // A PNG is read from a pipe as from a file, however much follows its IEND.
 TEST(PngSources, FileMemoryAndPipeReadTheSame) {
     PngOptions options;
-    options.type = PngColourType::rgb;
+    options.type = PngColourType::Rgb;
     PixelTable table{300, 200, {}};
     for (std::int32_t i = 0; i < 300 * 200; ++i)
         table.pixels.push_back((static_cast<std::uint32_t>(i) * 0x030507u) & 0xFFFFFF);
     const Bytes png = encodePng(table, options);
     ScratchDir dir;
     writeBinaryFile(dir.file("a.png"), png);
-    EXPECT_EQ(pixelsOf(loadSheet(dir.file("a.png").c_str())), table.pixels);
-    EXPECT_EQ(pixelsOf(loadThroughFifo(dir, png, std::size_t{1} << 20, loadSheet)), table.pixels);
+    EXPECT_EQ(pixelsOf(loadSheet(StreamPath::input(dir.file("a.png")))), table.pixels);
+    if (kNoFifo != nullptr) GTEST_SKIP() << kNoFifo;
+    EXPECT_EQ(pixelsOf(loadThroughFifo(dir, png, std::size_t{1} << 20, loadSheetAt)), table.pixels);
 }
 
 // A pipe is read on before the grid is allocated, as far as the size check
 // needs (here past the first read window, about 68 MB of rows need 66 KB
 // of data), and the PNG still reads on from where libpng stopped.
 TEST(PngSources, LargeImageThroughAPipe) {
+    if (kNoFifo != nullptr) GTEST_SKIP() << kNoFifo;
     constexpr std::uint32_t kWidth = 4200, kHeight = 4200;
     Bytes rows;
     rows.reserve(std::size_t{kHeight} * (4 * kWidth + 1));
@@ -481,28 +533,38 @@ TEST(PngSources, LargeImageThroughAPipe) {
     }
     const Bytes png = rawPng(kWidth, kHeight, 8, 6, rows);
     ScratchDir dir;
-    const BitmapResult result = loadThroughFifo(dir, png, 0, loadSheet);
-    ASSERT_TRUE(result.ok()) << result.error;
-    EXPECT_EQ(getPixel(result.bitmap, 4199, 4199), colourOf(4199 & 0xFF, 4199 & 0xFF, 0, 255));
-    EXPECT_EQ(getPixel(result.bitmap, 300, 7), colourOf(300 & 0xFF, 7, (300 ^ 7) & 0xFF, 255));
+    const Result<DecodedSheet> result = loadThroughFifo(dir, png, 0, loadSheetAt);
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(getPixel(result->bitmap, 4199, 4199), colourOf(4199 & 0xFF, 4199 & 0xFF, 0, 255));
+    EXPECT_EQ(getPixel(result->bitmap, 300, 7), colourOf(300 & 0xFF, 7, (300 ^ 7) & 0xFF, 255));
 }
 
-// Images of 2^20 pixels or more convert two samples a lookup; an odd width
-// leaves one pixel for the single lookup.
+// Tables of at most 16 entries are looked up sixteen samples at a time by
+// byte shuffles where the machine has them, larger ones two samples a lookup
+// in images of 2^20 pixels or more; an odd width leaves one pixel for the
+// single lookup.
 TEST(PngSources, LargePaletteAndGrayImagesKeepEveryPixel) {
-    PixelTable table{1025, 1024, {}};
-    const std::uint32_t greys[] = {0x000000, 0x555555, 0xAAAAAA, 0xFFFFFF};
-    for (std::uint32_t i = 0; i < 1025u * 1024u; ++i)
-        table.pixels.push_back(greys[(i * 2654435761u) >> 30]);
-    for (const PngForm& form : {PngForm{"palette8", PngColourType::palette, 8, Inks::colours},
-                                PngForm{"gray2", PngColourType::gray, 2, Inks::fourGreys}}) {
-        PngOptions options;
-        options.type = form.type;
-        options.depth = form.depth;
-        const Bytes png = encodePng(table, options);
-        const BitmapResult result = decodePng(png.data(), png.size());
-        ASSERT_TRUE(result.ok()) << form.name << ": " << result.error;
-        EXPECT_TRUE(pixelsOf(result) == table.pixels) << form.name;
+    for (const std::uint32_t levels : {4u, 200u}) {
+        PixelTable table{1025, 1024, {}};
+        for (std::uint32_t i = 0; i < 1025u * 1024u; ++i)
+            table.pixels.push_back(((i * 2654435761u) >> 24) % levels * 255 / (levels - 1) *
+                                   0x010101u);
+        const std::vector<PngForm> forms =
+            levels == 4
+                ? std::vector<PngForm>{{"palette8", PngColourType::Palette, 8, Inks::Colours},
+                                       {"gray2", PngColourType::Gray, 2, Inks::FourGreys}}
+                : std::vector<PngForm>{{"palette8", PngColourType::Palette, 8, Inks::Colours},
+                                       {"gray8", PngColourType::Gray, 8, Inks::Colours}};
+        for (const PngForm& form : forms) {
+            PngOptions options;
+            options.type = form.type;
+            options.depth = form.depth;
+            const Bytes png = encodePng(table, options);
+            const Result<DecodedSheet> result = decodePng(png.data(), png.size());
+            const std::string name = std::string(form.name) + ", " + std::to_string(levels);
+            ASSERT_TRUE(result.ok()) << name << ": " << result.error();
+            EXPECT_TRUE(pixelsOf(result) == table.pixels) << name;
+        }
     }
 }
 
@@ -510,9 +572,9 @@ TEST(PngSources, LargePaletteAndGrayImagesKeepEveryPixel) {
 // transparent in the key, each frame packs whole at its full size.
 TEST(PngExamples, SpriteSheetPacksEveryFrameWhole) {
     const std::string path = std::string(CELLPACK_EXAMPLES_DIR) + "/sprites.png";
-    const BitmapResult sheet = loadSheet(path.c_str());
-    ASSERT_TRUE(sheet.ok()) << sheet.error;
-    EXPECT_EQ(getPixel(sheet.bitmap, sheet.bitmap.width - 1, 4), kTransparent);  // code 0
+    const Result<DecodedSheet> sheet = loadSheet(StreamPath::input(path));
+    ASSERT_TRUE(sheet.ok()) << sheet.error();
+    EXPECT_EQ(getPixel(sheet->bitmap, sheet->bitmap.width - 1, 4), kTransparent);  // code 0
     ScratchDir dir;
     const CommandResult run = runProgram(CELLPACK_BINARY, {path, dir.file("sprites.bin")});
     EXPECT_EQ(run.exitStatus, 0);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PngSuite in ../shared/pngsuite, when it is there: every file but the
 // corrupted x* ones loads, the files its README names as one picture decode
 // to the same pixels, and every x* file is refused with a message.
@@ -6,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "image/load_sheet.h"
+#include "decode/load_sheet.h"
 
 namespace cellpack {
 namespace {
@@ -27,8 +28,8 @@ std::vector<std::string> suiteFiles() {
     return names;
 }
 
-BitmapResult load(const std::string& name) {
-    return loadSheet((kSuite / name).c_str());
+Result<DecodedSheet> load(const std::string& name) {
+    return loadSheet(StreamPath::input((kSuite / name).string()));
 }
 
 bool corrupted(const std::string& name) {
@@ -40,9 +41,9 @@ TEST(PngSuite, EveryFileButTheCorruptedOnesLoads) {
     std::size_t loaded = 0;
     for (const std::string& name : suiteFiles()) {
         if (corrupted(name)) continue;
-        const BitmapResult result = load(name);
-        ASSERT_TRUE(result.ok()) << name << ": " << result.error;
-        const Bitmap& b = result.bitmap;
+        const Result<DecodedSheet> result = load(name);
+        ASSERT_TRUE(result.ok()) << name << ": " << result.error();
+        const Bitmap& b = result->bitmap;
         EXPECT_EQ(b.pixels.size(),
                   static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height))
             << name;
@@ -57,9 +58,9 @@ TEST(PngSuite, EveryCorruptedFileIsRefusedWithAMessage) {
     std::size_t refused = 0;
     for (const std::string& name : suiteFiles()) {
         if (!corrupted(name)) continue;
-        const BitmapResult result = load(name);
+        const Result<DecodedSheet> result = load(name);
         EXPECT_FALSE(result.ok()) << name;
-        EXPECT_TRUE(result.bitmap.pixels.empty()) << name;
+        EXPECT_FALSE(result.error().empty()) << name;
         if (!result.ok()) ++refused;
     }
     EXPECT_GT(refused, 10u);
@@ -101,14 +102,14 @@ std::vector<std::vector<std::string>> samePictureGroups() {
 TEST(PngSuite, FilesOfOnePictureDecodeToTheSamePixels) {
     SKIP_WITHOUT_SUITE();
     for (const std::vector<std::string>& group : samePictureGroups()) {
-        const BitmapResult reference = load(group[0] + ".png");
-        ASSERT_TRUE(reference.ok()) << group[0] << ": " << reference.error;
+        const Result<DecodedSheet> reference = load(group[0] + ".png");
+        ASSERT_TRUE(reference.ok()) << group[0] << ": " << reference.error();
         for (std::size_t k = 1; k < group.size(); ++k) {
-            const BitmapResult other = load(group[k] + ".png");
-            ASSERT_TRUE(other.ok()) << group[k] << ": " << other.error;
-            EXPECT_EQ(other.bitmap.width, reference.bitmap.width) << group[k];
-            EXPECT_EQ(other.bitmap.height, reference.bitmap.height) << group[k];
-            EXPECT_TRUE(other.bitmap.pixels == reference.bitmap.pixels)
+            const Result<DecodedSheet> other = load(group[k] + ".png");
+            ASSERT_TRUE(other.ok()) << group[k] << ": " << other.error();
+            EXPECT_EQ(other->bitmap.width, reference->bitmap.width) << group[k];
+            EXPECT_EQ(other->bitmap.height, reference->bitmap.height) << group[k];
+            EXPECT_TRUE(other->bitmap.pixels == reference->bitmap.pixels)
                 << group[k] << " differs from " << group[0];
         }
     }

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // cellunpack: the cell blocks it prints, the sheet it rebuilds, and the
 // round trip cellunpack P S, cellpack S Q giving Q == P.
-#include "unpack/unpack.h"
+#include "cli/unpack.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,14 @@
 #include <random>
 #include <set>
 
-#include "bmp/bmp_decoder.h"
 #include "bmp_writer.h"
-#include "image/load_sheet.h"
-#include "layout/layout.h"
-#include "run/run.h"
+#include "cli/run.h"
+#include "decode/bmp/bmp_decoder.h"
+#include "decode/load_sheet.h"
+#include "encode/image/rebuilt_sheet.h"
 #include "run_binary.h"
+#include "sheet/layout.h"
+#include "sheet/rebuilt_sheet.h"
 #include "sheet_text.h"
 
 namespace cellpack::testing {
@@ -73,11 +76,10 @@ protected:
     }
     // cellpack's grid of the rebuilt sheet.
     SheetGrid sheetGrid() {
-        BitmapResult loaded = loadBmpFile(sheetPath().c_str());
-        EXPECT_TRUE(loaded.ok()) << loaded.error;
-        std::string ignored;
-        Console quiet = Console::toString(&ignored);
-        return buildSheetGrid(loaded.bitmap, readKeyColours(loaded.bitmap).separator, quiet);
+        Result<DecodedSheet> loaded = loadBmpFile(sheetPath().c_str());
+        EXPECT_TRUE(loaded.ok()) << loaded.error();
+        SheetProgress quiet;
+        return buildSheetGrid(loaded->bitmap, readKeyColours(loaded->bitmap).separator, quiet);
     }
 
     // The round trip on one file; returns false (with test failures) when
@@ -90,13 +92,17 @@ protected:
         const Outcome packedAgain = pack(repacked);
         EXPECT_EQ(packedAgain.status, 0) << packedAgain.errors;
         // A sheet without cells lacks either its column or its row marks,
-        // which cellpack rightly warns about; any other sheet packs silently.
+        // which cellpack rightly warns about; a file of only empty cells 0
+        // pixels wide or high rebuilds to marks side by side, which it may
+        // warn about too; any other sheet packs silently.
+        const bool zeroSized = packed[2] == 0 || packed[3] == 0;
         const bool warned =
             packed[1] == 0
                 ? packedAgain.errors.rfind("cellpack: warning: ", 0) == 0 &&
                       packedAgain.errors.find("so the sheet has no cell") != std::string::npos &&
                       packedAgain.errors.find('\n') + 1 == packedAgain.errors.size()
-                : packedAgain.errors.empty();
+            : zeroSized ? true
+                        : packedAgain.errors.empty();
         EXPECT_TRUE(warned) << packedAgain.errors;
         EXPECT_EQ(repacked, packed);
         EXPECT_EQ(fromFirstCell(packedAgain.report), unpacked.report);
@@ -208,15 +214,15 @@ TEST_F(Unpack, RebuildsTheWorkedExampleAndPrintsCellpacksBlocks) {
     EXPECT_EQ(unpacked.report, kWorkedExampleBlocks);
     EXPECT_EQ(unpacked.errors, "");
 
-    BitmapResult sheet = loadBmpFile(sheetPath().c_str());
+    Result<DecodedSheet> sheet = loadBmpFile(sheetPath().c_str());
     ASSERT_TRUE(sheet.ok());
     // 2 x 2 cells of 6 x 5 with their marks: 15 x 13, the key column x = 14,
     // the same grid as the sheet the file was packed from.
-    EXPECT_EQ(sheet.bitmap.width, 15);
-    EXPECT_EQ(sheet.bitmap.height, 13);
+    EXPECT_EQ(sheet->bitmap.width, 15);
+    EXPECT_EQ(sheet->bitmap.height, 13);
     const Bytes bmp = readBinaryFile(sheetPath());
     EXPECT_EQ(bmp[28], 24) << "bits per pixel";
-    const KeyColours key = readKeyColours(sheet.bitmap);
+    const KeyColours key = readKeyColours(sheet->bitmap);
     EXPECT_EQ(key.separator, 0x00FF00FFu);
     EXPECT_EQ(key.code3, 0x00000000u);
     EXPECT_EQ(key.code2, 0x00808080u);
@@ -227,7 +233,7 @@ TEST_F(Unpack, RebuildsTheWorkedExampleAndPrintsCellpacksBlocks) {
     for (std::int32_t y = 1; y <= 5; ++y) {
         for (std::int32_t x = 8; x <= 13; ++x) {
             const bool drawn = x == 8 + 3 && y <= 2;
-            EXPECT_EQ(getPixel(sheet.bitmap, x, y), drawn ? 0x00000000u : 0x00FF00FFu)
+            EXPECT_EQ(getPixel(sheet->bitmap, x, y), drawn ? 0x00000000u : 0x00FF00FFu)
                 << x << ", " << y;
         }
     }
@@ -291,7 +297,8 @@ TEST_F(Unpack, RefusesColumnsThatAreNoNumberOrDoNotDivideTheCount) {
             c.message != nullptr ? c.message
                                  : std::string("cellunpack: COLUMNS ") + c.columns +
                                        " does not divide the 4 cells of '" + packedPath() + "'\n";
-        EXPECT_EQ(outcome.errors, expected + kUnpackUsage + "\n");
+        EXPECT_EQ(outcome.errors,
+                  expected + kUnpackUsage + "\nTry 'cellunpack --help' for more information.\n");
         EXPECT_FALSE(std::filesystem::exists(sheetPath()));
     }
 }
@@ -396,14 +403,14 @@ TEST_F(Unpack, KeepsTheWidestAndTallestSheetsWithinWhatCellpackReads) {
     for (int n = 0; n < 255; ++n)
         wide.insert(wide.end(), {static_cast<std::uint8_t>(n % 255), 0x02, 0x01, 0x01, 0x40});
     EXPECT_TRUE(roundTrip(wide, "255"));
-    EXPECT_EQ(loadBmpFile(sheetPath().c_str()).bitmap.width, 65281);
+    EXPECT_EQ(loadBmpFile(sheetPath().c_str())->bitmap.width, 65281);
 
     // The same cells one above the other, 3 x 255 each.
     Bytes tall = {0x02, 0xFF, 0x03, 0xFF};
     for (int n = 0; n < 255; ++n)
         tall.insert(tall.end(), {0x02, static_cast<std::uint8_t>(n), 0x01, 0x01, 0x80});
     EXPECT_TRUE(roundTrip(tall, "1"));
-    EXPECT_EQ(loadBmpFile(sheetPath().c_str()).bitmap.height, 65281);
+    EXPECT_EQ(loadBmpFile(sheetPath().c_str())->bitmap.height, 65281);
 }
 
 // The built binaries, end to end.
@@ -484,7 +491,8 @@ TEST_F(UnpackBinary, RoundTripsThroughBothBinaries) {
     }
 }
 
-// A PNG sheet is an 8-bit palette image of the five default colours.
+// A PNG sheet is an 8-bit palette image of the five default colours and
+// the guide colour of its grid lines.
 TEST_F(UnpackBinary, WritesAPaletteOfTheFiveDefaultColoursToAPngName) {
     if (!pngBuiltIn()) GTEST_SKIP() << "built without PNG";
     const std::string p = dir.file("p.bin");
@@ -496,10 +504,91 @@ TEST_F(UnpackBinary, WritesAPaletteOfTheFiveDefaultColoursToAPngName) {
     EXPECT_EQ(png[1], 'P');
     EXPECT_EQ(png[24], 8);  // bit depth
     EXPECT_EQ(png[25], 3);  // palette
-    const BitmapResult sheet = loadSheet(s.c_str());
-    ASSERT_TRUE(sheet.ok()) << sheet.error;
-    const std::set<COLORREF> colours(sheet.bitmap.pixels.begin(), sheet.bitmap.pixels.end());
-    EXPECT_EQ(colours, (std::set<COLORREF>{kMagenta, kBlack, kGrey, kLightGrey, kWhite}));
+    const Result<DecodedSheet> sheet = loadSheet(StreamPath::input(s));
+    ASSERT_TRUE(sheet.ok()) << sheet.error();
+    const std::set<COLORREF> colours(sheet->bitmap.pixels.begin(), sheet->bitmap.pixels.end());
+    EXPECT_EQ(colours, (std::set<COLORREF>{kMagenta, kBlack, kGrey, kLightGrey, kWhite,
+                                           guideColour(KeyColours{})}));
+}
+
+// The rebuilt sheet shows its grid lines in the guide colour: the columns
+// and rows of the marks, the key column below the key included; the key,
+// row 0, column 0 and the cells are as before.
+TEST_F(UnpackBinary, DrawsTheGridLinesInTheGuideColour) {
+    const std::string p = dir.file("p.bin");
+    const std::string s = dir.file("s.bmp");
+    writeBinaryFile(p, workedExampleFile());
+    ASSERT_EQ(runProgram(CELLUNPACK_BINARY, {p, s, "2"}).exitStatus, 0);
+    const Result<DecodedSheet> sheet = loadSheet(StreamPath::input(s));
+    ASSERT_TRUE(sheet.ok()) << sheet.error();
+    const COLORREF guide = guideColour(KeyColours{});
+    struct Pixel {
+        std::int32_t x, y;
+        COLORREF colour;
+    };
+    for (const Pixel& pixel :
+         {Pixel{7, 1, guide}, Pixel{7, 12, guide}, Pixel{1, 6, guide}, Pixel{13, 6, guide},
+          Pixel{14, 5, guide}, Pixel{14, 12, guide}, Pixel{14, 4, kWhite}, Pixel{7, 0, kMagenta},
+          Pixel{0, 6, kMagenta}, Pixel{0, 3, kWhite}, Pixel{1, 1, kMagenta}, Pixel{2, 2, kBlack}}) {
+        EXPECT_EQ(getPixel(sheet->bitmap, pixel.x, pixel.y), pixel.colour)
+            << "(" << pixel.x << ", " << pixel.y << ")";
+    }
+}
+
+// --colours draws the sheet in the artist's key, and it packs back to the
+// same file; colours it cannot hold are usage errors.
+TEST_F(UnpackBinary, DrawsTheKeyColoursAskedForAndPacksBack) {
+    const std::string p = dir.file("p.bin");
+    writeBinaryFile(p, workedExampleFile());
+    struct Case {
+        const char* sheet;
+        const char* colours;
+        std::vector<COLORREF> key;  // empty: a usage error
+    };
+    const Case cases[] = {
+        {"s.bmp",
+         "#102030,#FF0000,#00ff00,#0000FF,#FFFFFF",
+         {0x00302010, 0x000000FF, 0x0000FF00, 0x00FF0000, 0x00FFFFFF}},
+        {"s.png",
+         "#FF00FF,#000000,#808080,#C0C0C0,#00000000",
+         {0x00FF00FF, 0x00000000, 0x00808080, 0x00C0C0C0, kTransparent}},
+        {"s.png",
+         "#FF00FFFF,#00000080,#808080,#C0C0C0,#FFFFFF",
+         {0x00FF00FF, 0x7F000000, 0x00808080, 0x00C0C0C0, 0x00FFFFFF}},
+        {"s.bmp", "#FF00FF,#000000,#808080,#C0C0C0,#00000000", {}},
+        {"s.png", "#FF00FF,#000000,#808080,#808080,#FFFFFF", {}},
+        {"s.png", "#00000000,#000000,#808080,#C0C0C0,#FFFFFF00", {}},
+        {"s.png", "#FF00FF,#000000,#808080,#C0C0C0", {}},
+        {"s.png", "#FF00FF,#000000,#808080,#C0C0C0,#FFFFFF,#000001", {}},
+        {"s.png", "#FF00FF,#000000,#808080,#C0C0C0,white", {}},
+        {"s.png", "#FF00FF,#000000,#808080,#C0C0C0,#FFFFF", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sheet) + " " + c.colours);
+        if (std::string(c.sheet) == "s.png" && !pngBuiltIn()) continue;
+        const std::string s = dir.file(c.sheet);
+        std::filesystem::remove(s);
+        const CommandResult unpacked =
+            runProgram(CELLUNPACK_BINARY, {"-q", std::string("--colours=") + c.colours, p, s});
+        if (c.key.empty()) {
+            EXPECT_EQ(unpacked.exitStatus, 2);
+            EXPECT_EQ(unpacked.err.rfind("cellunpack: --colours", 0), 0u) << unpacked.err;
+            EXPECT_FALSE(std::filesystem::exists(s));
+            continue;
+        }
+        ASSERT_EQ(unpacked.exitStatus, 0) << unpacked.err;
+        const Result<DecodedSheet> sheet = loadSheet(StreamPath::input(s));
+        ASSERT_TRUE(sheet.ok()) << sheet.error();
+        for (std::int32_t k = 0; k < 5; ++k)
+            EXPECT_EQ(getPixel(sheet->bitmap, sheet->bitmap.width - 1, k),
+                      c.key[static_cast<std::size_t>(k)])
+                << k;
+        const std::string again = dir.file("again.bin");
+        const CommandResult packed = runProgram(CELLPACK_BINARY, {"-q", s, again});
+        EXPECT_EQ(packed.exitStatus, 0);
+        EXPECT_EQ(packed.err, "");
+        EXPECT_EQ(readBinaryFile(again), workedExampleFile());
+    }
 }
 
 // Without PNG support a .png SHEET is a usage error, found before PACKED

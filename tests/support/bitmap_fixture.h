@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Turning test pixel tables straight into a Bitmap, for tests of the stages
 // after decoding.
 #pragma once
 
-#include "image/bitmap.h"
 #include "bmp_writer.h"
+#include "image/bitmap.h"
 #include "sheet_text.h"
 
 namespace cellpack::testing {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bmp_forms.h"
 
 #include <cstdio>
@@ -7,7 +8,7 @@ namespace cellpack::testing {
 namespace {
 
 BmpOptions form(int bits, std::uint32_t headerSize = 40,
-                BmpCompression compression = BmpCompression::none,
+                BmpCompression compression = BmpCompression::None,
                 std::array<std::uint32_t, 4> masks = {}) {
     BmpOptions options;
     options.bitsPerPixel = bits;
@@ -47,25 +48,25 @@ std::vector<BmpForm> readableBmpForms(int minPaletteBits) {
         forms.push_back({"pal8 OS/2 2.x 64-byte header", form(8, 64)});
         forms.push_back({"pal8 V4", form(8, 108)});
         forms.push_back({"pal8 V5", form(8, 124)});
-        forms.push_back({"RLE8", form(8, 40, C::rle8)});
-        forms.push_back({"RLE8 leaving entry 0", with(form(8, 40, C::rle8), [](BmpOptions& o) {
+        forms.push_back({"RLE8", form(8, 40, C::Rle8)});
+        forms.push_back({"RLE8 leaving entry 0", with(form(8, 40, C::Rle8), [](BmpOptions& o) {
                              o.rleLeaveEntryZero = true;
                          })});
-        forms.push_back({"RLE8 V5", form(8, 124, C::rle8)});
+        forms.push_back({"RLE8 V5", form(8, 124, C::Rle8)});
     }
     if (minPaletteBits <= 4) {
-        forms.push_back({"RLE4", form(4, 40, C::rle4)});
-        forms.push_back({"RLE4 leaving entry 0", with(form(4, 40, C::rle4), [](BmpOptions& o) {
+        forms.push_back({"RLE4", form(4, 40, C::Rle4)});
+        forms.push_back({"RLE4 leaving entry 0", with(form(4, 40, C::Rle4), [](BmpOptions& o) {
                              o.rleLeaveEntryZero = true;
                          })});
     }
     forms.push_back({"rgb16 5-5-5", form(16)});
     forms.push_back(
-        {"rgb16 bit fields 5-6-5", form(16, 40, C::bitFields, {0xF800, 0x07E0, 0x001F, 0})});
+        {"rgb16 bit fields 5-6-5", form(16, 40, C::BitFields, {0xF800, 0x07E0, 0x001F, 0})});
     forms.push_back({"rgb16 alpha bit fields 4-4-4-4",
-                     form(16, 40, C::alphaBitFields, {0x0F00, 0x00F0, 0x000F, 0xF000})});
+                     form(16, 40, C::AlphaBitFields, {0x0F00, 0x00F0, 0x000F, 0xF000})});
     forms.push_back({"rgb16 V5 bit fields 1-5-5 unusual order",
-                     form(16, 124, C::bitFields, {0x001F, 0x8000, 0x7C00, 0})});
+                     form(16, 124, C::BitFields, {0x001F, 0x8000, 0x7C00, 0})});
     forms.push_back({"rgb24", form(24)});
     forms.push_back({"rgb24 top-down", with(form(24), [](BmpOptions& o) { o.topDown = true; })});
     forms.push_back({"rgb24 OS/2 1.x", form(24, 12)});
@@ -76,21 +77,21 @@ std::vector<BmpForm> readableBmpForms(int minPaletteBits) {
     forms.push_back({"rgb32", form(32)});
     forms.push_back({"rgb32 top-down", with(form(32), [](BmpOptions& o) { o.topDown = true; })});
     forms.push_back(
-        {"rgb32 bit fields 8-8-8", form(32, 40, C::bitFields, {0xFF0000, 0xFF00, 0xFF, 0})});
+        {"rgb32 bit fields 8-8-8", form(32, 40, C::BitFields, {0xFF0000, 0xFF00, 0xFF, 0})});
     forms.push_back({"rgb32 bit fields x-b-g-r",
-                     form(32, 40, C::bitFields, {0xFF000000, 0x00FF0000, 0x0000FF00, 0})});
+                     form(32, 40, C::BitFields, {0xFF000000, 0x00FF0000, 0x0000FF00, 0})});
     forms.push_back({"rgb32 bit fields 10-10-10",
-                     form(32, 40, C::bitFields, {0x3FF00000, 0x000FFC00, 0x000003FF, 0})});
+                     form(32, 40, C::BitFields, {0x3FF00000, 0x000FFC00, 0x000003FF, 0})});
     forms.push_back({"rgb32 bit fields 20-4-8",
-                     form(32, 40, C::bitFields, {0xFFFFF000, 0x00000F00, 0x000000FF, 0})});
+                     form(32, 40, C::BitFields, {0xFFFFF000, 0x00000F00, 0x000000FF, 0})});
     forms.push_back({"rgb32 alpha bit fields",
-                     form(32, 40, C::alphaBitFields, {0x0000FF00, 0x00FF0000, 0xFF000000, 0xFF})});
+                     form(32, 40, C::AlphaBitFields, {0x0000FF00, 0x00FF0000, 0xFF000000, 0xFF})});
     forms.push_back(
-        {"rgb32 52-byte header", form(32, 52, C::bitFields, {0xFF0000, 0xFF00, 0xFF, 0})});
+        {"rgb32 52-byte header", form(32, 52, C::BitFields, {0xFF0000, 0xFF00, 0xFF, 0})});
     forms.push_back(
-        {"rgb32 56-byte header", form(32, 56, C::bitFields, {0xFF0000, 0xFF00, 0xFF, 0xFF000000})});
+        {"rgb32 56-byte header", form(32, 56, C::BitFields, {0xFF0000, 0xFF00, 0xFF, 0xFF000000})});
     forms.push_back({"rgb32 V5 bit fields 2-10-10-10 alpha first",
-                     form(32, 124, C::bitFields, {0x00000FFC, 0x003FF000, 0xFFC00000, 0x3})});
+                     form(32, 124, C::BitFields, {0x00000FFC, 0x003FF000, 0xFFC00000, 0x3})});
     return forms;
 }
 

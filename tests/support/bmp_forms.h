@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forms of BMP file that the reader reads, as writer options, so tests
 // and the fuzzer's seed corpus cover the same list.
 #pragma once

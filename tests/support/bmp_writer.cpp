@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bmp_writer.h"
 
 #include <algorithm>
@@ -35,8 +36,8 @@ void putBgr(Bytes& out, std::uint32_t colour) {
 }
 
 bool isRle(const BmpOptions& options) {
-    return options.compression == BmpCompression::rle8 ||
-           options.compression == BmpCompression::rle4;
+    return options.compression == BmpCompression::Rle8 ||
+           options.compression == BmpCompression::Rle4;
 }
 
 std::vector<std::uint32_t> paletteOf(const PixelTable& table, const BmpOptions& options) {
@@ -85,7 +86,7 @@ std::uint32_t maskedPixel(std::uint32_t colour, const std::array<std::uint32_t, 
 Bytes packRow(const PixelTable& table, std::int32_t y, const BmpOptions& options,
               const std::vector<std::uint32_t>& palette) {
     const int bits = options.bitsPerPixel;
-    const bool plain = options.compression == BmpCompression::none;
+    const bool plain = options.compression == BmpCompression::None;
     Bytes row;
     if (bits == 24 || (bits == 32 && plain)) {
         for (std::int32_t x = 0; x < table.width; ++x) {
@@ -200,7 +201,7 @@ private:
 Bytes encodeRle(const PixelTable& table, const BmpOptions& options,
                 const std::vector<std::uint32_t>& palette) {
     Bytes out;
-    RleRowWriter writer(out, options.compression == BmpCompression::rle4,
+    RleRowWriter writer(out, options.compression == BmpCompression::Rle4,
                         options.rleLeaveEntryZero);
     std::vector<std::vector<unsigned>> rows;
     for (std::int32_t fileRow = 0; fileRow < table.height; ++fileRow) {
@@ -230,15 +231,15 @@ Bytes encodeRle(const PixelTable& table, const BmpOptions& options,
 
 std::uint32_t compressionField(BmpCompression compression) {
     switch (compression) {
-        case BmpCompression::none:
+        case BmpCompression::None:
             return 0;
-        case BmpCompression::rle8:
+        case BmpCompression::Rle8:
             return 1;
-        case BmpCompression::rle4:
+        case BmpCompression::Rle4:
             return 2;
-        case BmpCompression::bitFields:
+        case BmpCompression::BitFields:
             return 3;
-        case BmpCompression::alphaBitFields:
+        case BmpCompression::AlphaBitFields:
             return 6;
     }
     return 0;
@@ -275,14 +276,14 @@ Bytes infoHeader(const PixelTable& table, const BmpOptions& options, std::size_t
     if (isWindowsHeader(options.headerSize) && options.headerSize > 40)
         for (std::uint32_t mask : masks) put32(out, mask);
     out.resize(options.headerSize, 0);  // later fields left zero, or the header cut short
-    const bool bitFields = options.compression == BmpCompression::bitFields ||
-                           options.compression == BmpCompression::alphaBitFields;
+    const bool bitFields = options.compression == BmpCompression::BitFields ||
+                           options.compression == BmpCompression::AlphaBitFields;
     if (options.headerSize == 40 && bitFields) {
         for (int i = 0; i < 3; ++i) put32(out, masks[static_cast<std::size_t>(i)]);
-        if (options.compression == BmpCompression::alphaBitFields) put32(out, masks[3]);
+        if (options.compression == BmpCompression::AlphaBitFields) put32(out, masks[3]);
     }
     // A 52-byte header holds the colour masks; the alpha mask follows it.
-    if (options.headerSize == 52 && options.compression == BmpCompression::alphaBitFields)
+    if (options.headerSize == 52 && options.compression == BmpCompression::AlphaBitFields)
         put32(out, masks[3]);
     return out;
 }

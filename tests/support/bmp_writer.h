@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small BMP writer for test fixtures, so sheets can be written from pixel
 // tables in the test code instead of being kept as opaque binary files.
 //
@@ -27,7 +28,7 @@ struct PixelTable {
     }
 };
 
-enum class BmpCompression { none, rle8, rle4, bitFields, alphaBitFields };
+enum class BmpCompression { None, Rle8, Rle4, BitFields, AlphaBitFields };
 
 struct BmpOptions {
     // 1, 2, 4 or 8 (palette built from the table's colours, in order of first
@@ -36,7 +37,7 @@ struct BmpOptions {
     bool topDown = false;  // negative height, rows stored top row first
     // 12 (OS/2 1.x), 16 to 64 (OS/2 2.x), 40, 52, 56, 108 (V4) or 124 (V5).
     std::uint32_t headerSize = 40;
-    BmpCompression compression = BmpCompression::none;
+    BmpCompression compression = BmpCompression::None;
     // Red, green, blue and alpha masks of 16- and 32-bit pixels. All zero
     // means 5-5-5 at 16 bits and 8-8-8 at 32 bits. Channels are stored
     // rounded to their width; alpha bits are set.

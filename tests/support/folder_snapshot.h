@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a folder holds, for tests that show a run created, removed or changed
 // nothing (or exactly what it should).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "png_writer.h"
 
 #include <png.h>
@@ -69,21 +70,21 @@ Bytes rowOf(const PixelTable& table, const PngOptions& options, std::int32_t y,
         const std::uint32_t c = table.pixels[i];
         const std::uint32_t a = alphaAt(options, i);
         switch (options.type) {
-            case PngColourType::palette: {
+            case PngColourType::Palette: {
                 const Entry entry{c, static_cast<std::uint8_t>(a)};
                 row.push_back(static_cast<std::uint8_t>(
                     std::find(palette.begin(), palette.end(), entry) - palette.begin()));
                 break;
             }
-            case PngColourType::gray:
-            case PngColourType::grayAlpha:
+            case PngColourType::Gray:
+            case PngColourType::GrayAlpha:
                 putSample(row, atDepth(channel(c, 0), d), d);
-                if (options.type == PngColourType::grayAlpha) putSample(row, atDepth(a, d), d);
+                if (options.type == PngColourType::GrayAlpha) putSample(row, atDepth(a, d), d);
                 break;
-            case PngColourType::rgb:
-            case PngColourType::rgba:
+            case PngColourType::Rgb:
+            case PngColourType::Rgba:
                 for (int shift : {0, 8, 16}) putSample(row, atDepth(channel(c, shift), d), d);
-                if (options.type == PngColourType::rgba) putSample(row, atDepth(a, d), d);
+                if (options.type == PngColourType::Rgba) putSample(row, atDepth(a, d), d);
                 break;
         }
     }
@@ -92,15 +93,15 @@ Bytes rowOf(const PixelTable& table, const PngOptions& options, std::int32_t y,
 
 int libpngType(PngColourType type) {
     switch (type) {
-        case PngColourType::gray:
+        case PngColourType::Gray:
             return PNG_COLOR_TYPE_GRAY;
-        case PngColourType::rgb:
+        case PngColourType::Rgb:
             return PNG_COLOR_TYPE_RGB;
-        case PngColourType::palette:
+        case PngColourType::Palette:
             return PNG_COLOR_TYPE_PALETTE;
-        case PngColourType::grayAlpha:
+        case PngColourType::GrayAlpha:
             return PNG_COLOR_TYPE_GRAY_ALPHA;
-        case PngColourType::rgba:
+        case PngColourType::Rgba:
             return PNG_COLOR_TYPE_RGB_ALPHA;
     }
     return PNG_COLOR_TYPE_RGB;
@@ -119,7 +120,7 @@ void onFlush(png_structp) {}
 
 void setTransparency(png_structp png, png_infop info, const PngOptions& options,
                      const std::vector<Entry>& palette) {
-    if (options.type == PngColourType::palette) {
+    if (options.type == PngColourType::Palette) {
         std::vector<png_byte> alphas;
         for (const Entry& entry : palette) alphas.push_back(entry.alpha);
         while (!alphas.empty() && alphas.back() == 255) alphas.pop_back();
@@ -148,7 +149,7 @@ void writeAll(png_structp png, png_infop info, const PixelTable& table, const Pn
         colours.push_back({static_cast<png_byte>(channel(entry.colour, 0)),
                            static_cast<png_byte>(channel(entry.colour, 8)),
                            static_cast<png_byte>(channel(entry.colour, 16))});
-    if (options.type == PngColourType::palette)
+    if (options.type == PngColourType::Palette)
         png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
     setTransparency(png, info, options, palette);
     png_write_info(png, info);
@@ -162,7 +163,7 @@ void writeAll(png_structp png, png_infop info, const PixelTable& table, const Pn
 
 Bytes encodePng(const PixelTable& table, const PngOptions& options) {
     const std::vector<Entry> palette =
-        options.type == PngColourType::palette ? paletteOf(table, options) : std::vector<Entry>{};
+        options.type == PngColourType::Palette ? paletteOf(table, options) : std::vector<Entry>{};
     std::vector<Bytes> rowBytes;
     for (std::int32_t y = 0; y < table.height; ++y)
         rowBytes.push_back(rowOf(table, options, y, palette));

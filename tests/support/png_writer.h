@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small PNG writer for test fixtures, over libpng's write API: every
 // colour type at every bit depth, plain or Adam7 interlaced, with alpha or
 // tRNS, and helpers that take a written file apart chunk by chunk so tests
@@ -12,10 +13,10 @@
 
 namespace cellpack::testing {
 
-enum class PngColourType { gray, rgb, palette, grayAlpha, rgba };
+enum class PngColourType { Gray, Rgb, Palette, GrayAlpha, Rgba };
 
 struct PngOptions {
-    PngColourType type = PngColourType::rgb;
+    PngColourType type = PngColourType::Rgb;
     // gray 1, 2, 4, 8, 16; palette 1, 2, 4, 8; the others 8 or 16. Gray
     // samples come from the red channel and must be stored exactly at the
     // depth (multiples of 255 / (2^depth - 1)).

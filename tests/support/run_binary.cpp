@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run_binary.h"
 
 #include <fcntl.h>
@@ -132,7 +133,8 @@ CommandResult runProgramWith(const std::string& program, const std::vector<std::
     if (stderrFd >= 0) ::close(stderrFd);
     if (pipeFds[0] >= 0) result.out = readOneLineAndClose(pipeFds[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    struct rusage usage {};
+    if (::wait4(child, &status, 0, &usage) == child) result.peakResidentKiB = usage.ru_maxrss;
     if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     if (options.stdoutSetup == StdoutSetup::Captured) result.out = slurp(outPath);

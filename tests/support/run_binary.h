@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the built cellpack binary from end-to-end tests.
 #pragma once
 
@@ -21,6 +22,9 @@ struct CommandResult {
     std::string out;
     std::string err;
     std::string rawOut;
+    // The child's peak resident memory in KiB, where the system reports it
+    // (runProgramWith on POSIX); -1 elsewhere.
+    std::int64_t peakResidentKiB = -1;
 };
 
 // Runs `program` with `args` (argv[1] on), capturing stdout and stderr.
@@ -63,7 +67,7 @@ bool runningUnderWine();
 
 // A fresh directory removed with everything in it when the object goes.
 class ScratchDir {
-  public:
+public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
@@ -72,7 +76,7 @@ class ScratchDir {
     const std::filesystem::path& path() const { return path_; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

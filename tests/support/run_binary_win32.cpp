@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the built binaries from the tests on Windows: CreateProcessW with
 // the standard handles redirected, the command line quoted as the C runtime
 // splits it.
@@ -256,7 +257,8 @@ std::string systemText(SystemFailure failure) {
             code = ERROR_DISK_FULL;
             break;
         case SystemFailure::IsFolder:
-            return "Is a directory";
+            code = 336;  // ERROR_DIRECTORY_NOT_SUPPORTED, which MinGW-w64 does not name
+            break;
     }
     wchar_t text[512];
     DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -264,6 +266,9 @@ std::string systemText(SystemFailure failure) {
     while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' ||
                           text[length - 1] == L' ' || text[length - 1] == L'.'))
         --length;
+    // The message table lacks some codes (Wine's lacks 336): the tools then
+    // name the number.
+    if (length == 0) return "system error " + std::to_string(code);
     return narrow(text, static_cast<int>(length));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sheet_text.h"
 
 #include <cstdio>
@@ -128,8 +129,8 @@ std::string workedExampleWarning(const std::string& sheetPath) {
     const std::string sheetName =
         sheetPath == "-" ? std::string("(standard input)") : "'" + sheetPath + "'";
     return "cellpack: warning: 1 pixel in 1 cell of " + sheetName +
-           " is of none of the five key colours (cell #0 at (3, 2), #FF0000); they pack as "
-           "code 0 and show as X\n";
+           " is of none of the five key colours (at (4, 3) on the sheet, cell #0 at (3, 2)): "
+           "#FF0000, nearest to code 2 #808080; it packs as code 0 and shows as X\n";
 }
 
 std::string workedExampleReport() {

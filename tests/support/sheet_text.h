@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cell sheets written as text, one character per pixel, so a fixture shows
 // its grid and drawings at a glance.
 //
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "bmp_writer.h"
-#include "layout/layout.h"
+#include "sheet/layout.h"
 
 namespace cellpack::testing {
 

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The two-step replacement: nothing at the target changes until the commit,
 // and a preparation that is not committed leaves no trace.
-#include "output/file_output.h"
+#include "platform/safe_replace.h"
 
 #include <gtest/gtest.h>
 
@@ -34,34 +35,35 @@ protected:
 };
 
 TEST_F(PreparedReplacement, TargetKeepsOldContentUntilCommit) {
-    PreparedFile prepared;
-    ASSERT_EQ(prepareFileContent(target.c_str(), kNew, prepared), "");
+    platform::PreparedReplacement prepared;
+    ASSERT_TRUE(prepared.prepare(target.c_str(), kNew).ok());
     EXPECT_EQ(readBinaryFile(target), kOld);
     EXPECT_EQ(entryCount(dir.path()), 2);  // the target and the finished temporary file
-    ASSERT_EQ(commitFileContent(prepared), "");
+    ASSERT_TRUE(prepared.commit().ok());
     EXPECT_EQ(readBinaryFile(target), kNew);
     EXPECT_EQ(entryCount(dir.path()), 1);
 }
 
 TEST_F(PreparedReplacement, AbandonedOrDroppedPreparationLeavesNoTrace) {
     {
-        PreparedFile dropped;
-        ASSERT_EQ(prepareFileContent(target.c_str(), kNew, dropped), "");
+        platform::PreparedReplacement dropped;
+        ASSERT_TRUE(dropped.prepare(target.c_str(), kNew).ok());
     }
-    PreparedFile abandoned;
-    ASSERT_EQ(prepareFileContent(target.c_str(), kNew, abandoned), "");
-    abandonFileContent(abandoned);
+    platform::PreparedReplacement abandoned;
+    ASSERT_TRUE(abandoned.prepare(target.c_str(), kNew).ok());
+    abandoned.abandon();
     EXPECT_EQ(readBinaryFile(target), kOld);
     EXPECT_EQ(entryCount(dir.path()), 1);
-    EXPECT_NE(commitFileContent(abandoned), "");
+    EXPECT_FALSE(abandoned.commit().ok());
     EXPECT_EQ(readBinaryFile(target), kOld);
 }
 
 TEST_F(PreparedReplacement, FailedPreparationNamesTheReasonAndCreatesNothing) {
-    PreparedFile prepared;
-    EXPECT_EQ(prepareFileContent(dir.file("missing/out.bin").c_str(), kNew, prepared),
+    platform::PreparedReplacement prepared;
+    EXPECT_EQ(prepared.prepare(dir.file("missing/out.bin").c_str(), kNew).error(),
               systemText(SystemFailure::PathNotFound));
-    EXPECT_EQ(prepareFileContent(dir.path().string().c_str(), kNew, prepared), "Is a directory");
+    EXPECT_EQ(prepared.prepare(dir.path().string().c_str(), kNew).error(),
+              systemText(SystemFailure::IsFolder));
     EXPECT_EQ(entryCount(dir.path()), 1);
 }
 
@@ -72,9 +74,9 @@ TEST_F(PreparedReplacement, DeviceIsWrittenOnlyAtCommit) {
     const char* const fullDevice = "/dev/full";
 #endif
     if (!std::ofstream(fullDevice).is_open()) GTEST_SKIP() << "no always-full device here";
-    PreparedFile prepared;
-    ASSERT_EQ(prepareFileContent(fullDevice, kNew, prepared), "");
-    EXPECT_EQ(commitFileContent(prepared), systemText(SystemFailure::DiskFull));
+    platform::PreparedReplacement prepared;
+    ASSERT_TRUE(prepared.prepare(fullDevice, kNew).ok());
+    EXPECT_EQ(prepared.commit().error(), systemText(SystemFailure::DiskFull));
 }
 
 }  // namespace

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+// cellpack --annotate through the built binary: the picture is written
+// whenever the sheet could be read, in one step, never over SHEET or
+// another output, and OUT then follows its own rules.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bmp_writer.h"
+#include "decode/load_sheet.h"
+#include "folder_snapshot.h"
+#include "run_binary.h"
+#include "sheet_text.h"
+
+namespace cellpack::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+const Bytes kOld = {'o', 'l', 'd'};
+
+struct AnnotateCase {
+    const char* name;
+    std::vector<std::string> args;  // in the scratch folder, which holds sheet.bmp and old.bin
+    int exitStatus;
+    bool pictureWritten;
+    bool outWritten;         // old.bin replaced by the packed file
+    std::string errorStart;  // the start of standard error's last line, or "" for none
+};
+
+void PrintTo(const AnnotateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AnnotateRuns : public ::testing::TestWithParam<AnnotateCase> {};
+
+TEST_P(AnnotateRuns, WriteThePictureAndOnlyWhatTheyMay) {
+    if (!CELLPACK_HAS_PNG) GTEST_SKIP() << "built without PNG";
+    const AnnotateCase& c = GetParam();
+    const ScratchDir dir;
+    writeBinaryFile(dir.file("sheet.bmp"), encodeBmp(sheetFromText(workedExampleText())));
+    // A grid of 256 cells, too many for the format.
+    std::vector<std::string> wide(5, std::string(513, '-'));
+    for (std::size_t x = 0; x < wide[0].size(); x += 2) wide[0][x] = '.';
+    wide[0].back() = '.';
+    wide[4][0] = '.';
+    wide[0][0] = '.';
+    for (std::size_t k = 1; k < 5; ++k) wide[k].back() = "3210"[k - 1];
+    writeBinaryFile(dir.file("wide.bmp"), encodeBmp(sheetFromText(wide)));
+    writeBinaryFile(dir.file("old.bin"), kOld);
+    writeBinaryFile(dir.file("old.png"), kOld);
+    RunOptions options;
+    options.workingDir = dir.path().string();
+    const CommandResult run = runProgramWith(CELLPACK_BINARY, c.args, options);
+
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+    const bool pictureThere = fs::exists(dir.file("picture.png"));
+    EXPECT_EQ(pictureThere, c.pictureWritten);
+    if (pictureThere) {
+        const Result<DecodedSheet> picture = loadSheet(StreamPath::input(dir.file("picture.png")));
+        EXPECT_TRUE(picture.ok()) << picture.error();
+    }
+    EXPECT_EQ(readBinaryFile(dir.file("old.bin")) != kOld, c.outWritten);
+    const std::string lastLine = run.err.empty() ? "" : [&] {
+        const std::size_t end = run.err.size() - 1;
+        const std::size_t start = run.err.rfind('\n', end - 1);
+        return run.err.substr(start == std::string::npos ? 0 : start + 1);
+    }();
+    if (c.errorStart.empty()) {
+        EXPECT_EQ(run.err.find("cellpack: ") == std::string::npos ||
+                      run.err.find("warning") != std::string::npos,
+                  true)
+            << run.err;
+    } else {
+        EXPECT_EQ(lastLine.rfind(c.errorStart, 0), 0u) << run.err;
+    }
+    // No temporary file is left behind by any run.
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".cellpack-"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnnotateRuns,
+    ::testing::Values(
+        AnnotateCase{
+            "WithoutOut", {"-q", "--annotate=picture.png", "sheet.bmp"}, 0, true, false, ""},
+        AnnotateCase{"BesideOut",
+                     {"-q", "--annotate=picture.png", "sheet.bmp", "old.bin"},
+                     0,
+                     true,
+                     true,
+                     ""},
+        AnnotateCase{"AtAScale",
+                     {"-q", "--annotate", "picture.png", "--scale=3", "sheet.bmp", "old.bin"},
+                     0,
+                     true,
+                     true,
+                     ""},
+        AnnotateCase{"StrictFailure",
+                     {"-q", "--strict", "--annotate=picture.png", "sheet.bmp", "old.bin"},
+                     1,
+                     true,
+                     false,
+                     "cellpack: not writing 'old.bin': --strict"},
+        AnnotateCase{"StrictWithoutOut",
+                     {"-q", "--strict", "--annotate=picture.png", "sheet.bmp"},
+                     1,
+                     true,
+                     false,
+                     "cellpack: --strict makes every warning a failure"},
+        AnnotateCase{"GridTooLarge",
+                     {"-q", "--annotate=picture.png", "wide.bmp", "old.bin"},
+                     1,
+                     true,
+                     false,
+                     "cellpack: cannot pack 'wide.bmp': 256 cells"},
+        AnnotateCase{"NotAPngName",
+                     {"-q", "--annotate=picture.bmp", "sheet.bmp"},
+                     2,
+                     false,
+                     false,
+                     "Try 'cellpack --help'"},
+        AnnotateCase{"ScaleWithoutAnnotate",
+                     {"-q", "--scale=2", "sheet.bmp", "old.bin"},
+                     2,
+                     false,
+                     false,
+                     "Try 'cellpack --help'"},
+        AnnotateCase{"ScaleOutOfRange",
+                     {"-q", "--annotate=picture.png", "--scale=33", "sheet.bmp"},
+                     2,
+                     false,
+                     false,
+                     "Try 'cellpack --help'"},
+        AnnotateCase{
+            "OverTheOtherOutput",
+            {"-q", "-f", "c", "--header=old.png", "--annotate=old.png", "sheet.bmp", "old.bin"},
+            1,
+            false,
+            false,
+            "cellpack: --annotate 'old.png' and --header 'old.png' are the same file"},
+        AnnotateCase{"COptionsWithoutOut",
+                     {"-q", "-f", "c", "--annotate=picture.png", "sheet.bmp"},
+                     2,
+                     false,
+                     false,
+                     "Try 'cellpack --help'"}),
+    [](const ::testing::TestParamInfo<AnnotateCase>& p) { return std::string(p.param.name); });
+
+// The picture may replace an image, its own from the last run above all,
+// and is never written over the sheet.
+TEST(AnnotateRuns, ReplacesAnOldPictureButNeverTheSheet) {
+    if (!CELLPACK_HAS_PNG) GTEST_SKIP() << "built without PNG";
+    const ScratchDir dir;
+    writeBinaryFile(dir.file("sheet.bmp"), encodeBmp(sheetFromText(workedExampleText())));
+    RunOptions options;
+    options.workingDir = dir.path().string();
+    for (const char* scale : {"--scale=1", "--scale=2"})
+        EXPECT_EQ(
+            runProgramWith(CELLPACK_BINARY, {"-q", scale, "--annotate=p.png", "sheet.bmp"}, options)
+                .exitStatus,
+            0);
+    const Result<DecodedSheet> second = loadSheet(StreamPath::input(dir.file("p.png")));
+    ASSERT_TRUE(second.ok());
+    const Result<DecodedSheet> sheet = loadSheet(StreamPath::input(dir.file("sheet.bmp")));
+    EXPECT_GT(second->bitmap.width, 2 * sheet->bitmap.width);
+
+    const Bytes before = readBinaryFile(dir.file("sheet.bmp"));
+    fs::copy_file(dir.file("sheet.bmp"), dir.file("sheet.png"));
+    const CommandResult over =
+        runProgramWith(CELLPACK_BINARY, {"-q", "--annotate=sheet.png", "sheet.png"}, options);
+    EXPECT_EQ(over.exitStatus, 1);
+    EXPECT_EQ(over.err,
+              "cellpack: SHEET 'sheet.png' and --annotate 'sheet.png' are the same file; packing "
+              "would overwrite the sheet\n");
+    EXPECT_EQ(readBinaryFile(dir.file("sheet.png")), before);
+}
+
+// The README shows pictures that cellpack makes of the bundled examples;
+// they must stay what cellpack makes of them (compared pixel by pixel, so
+// another zlib may compress them differently).
+TEST(AnnotateRuns, TheReadmePicturesAreCurrent) {
+    if (!CELLPACK_HAS_PNG) GTEST_SKIP() << "built without PNG";
+    struct Picture {
+        const char* sheet;
+        const char* scale;
+        const char* picture;
+    };
+    const fs::path source = fs::path(CELLPACK_EXAMPLES_DIR).parent_path();
+    for (const Picture& p :
+         {Picture{"examples/mistakes.bmp", "8", "mistakes-annotated.png"},
+          Picture{"examples/worked-example.bmp", "24", "worked-example-annotated.png"}}) {
+        SCOPED_TRACE(p.picture);
+        const ScratchDir dir;
+        RunOptions options;
+        options.workingDir = source.string();
+        const CommandResult run = runProgramWith(
+            CELLPACK_BINARY,
+            {"-q", std::string("--scale=") + p.scale, "--annotate=" + dir.file("now.png"), p.sheet},
+            options);
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        const Result<DecodedSheet> now = loadSheet(StreamPath::input(dir.file("now.png")));
+        const fs::path committed = source / "docs" / "images" / p.picture;
+        const Result<DecodedSheet> shown = loadSheet(StreamPath::input(committed.string()));
+        ASSERT_TRUE(now.ok() && shown.ok()) << shown.error();
+        EXPECT_EQ(now->bitmap.width, shown->bitmap.width);
+        EXPECT_EQ(now->bitmap.height, shown->bitmap.height);
+        EXPECT_TRUE(now->bitmap.pixels == shown->bitmap.pixels)
+            << "rebuild it: cellpack -q --scale=" << p.scale << " --annotate=docs/images/"
+            << p.picture << " " << p.sheet;
+    }
+}
+
+}  // namespace
+}  // namespace cellpack::testing

@@ -1,0 +1,582 @@
+// SPDX-License-Identifier: MIT
+// The annotated picture, decoded again with the project's PNG reader: its
+// size at each scale, the sheet's own pixels at the centre of their blocks,
+// the checkerboard under transparent pixels, the outlines where the grid
+// and the boxes put them, the rings, the legend's text, and the choice of
+// the warning colour.
+#include "encode/annotated/annotate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "bitmap_fixture.h"
+#include "decode/load_sheet.h"
+#include "decode/png/png_decoder.h"
+#include "encode/annotated/colours.h"
+#include "encode/annotated/font.h"
+#include "encode/annotated/picture_layout.h"
+#include "sheet/sheet_model.h"
+
+namespace cellpack::testing {
+namespace {
+
+using annotated::kBoxOutlineColour;
+using annotated::kCellOutlineColour;
+using annotated::kCheckerDark;
+using annotated::kCheckerLight;
+using annotated::kFrameColour;
+using annotated::kTextColour;
+
+// The sheet's pixel (0, 0) starts here in every picture.
+constexpr std::int32_t kOrigin = 6;
+
+SheetModel modelOf(const Bitmap& sheet) {
+    SheetProgress quiet;
+    return readSheetModel(sheet, quiet);
+}
+
+// A sheet with the model read from it, and what the picture is asked for.
+struct Fixture {
+    Bitmap sheet;
+    SheetModel model;
+    std::vector<Place> ringed;
+    std::vector<std::string> legend;
+
+    Fixture(Bitmap bitmap, std::vector<Place> places = {}, std::vector<std::string> lines = {})
+        : sheet(std::move(bitmap)), ringed(std::move(places)), legend(std::move(lines)) {
+        model = modelOf(sheet);
+    }
+
+    AnnotationRequest request(std::int32_t scale) const {
+        AnnotationRequest asked;
+        asked.sheet = &sheet;
+        asked.model = &model;
+        asked.ringed = ringed;
+        asked.legend = legend;
+        asked.scale = scale;
+        return asked;
+    }
+};
+
+// Three cells in a row: a ring of code 2 (cell 0), a stroke of code 3 with
+// a red pixel at (8, 2) (cell 1), and an empty cell (cell 2); the key on
+// the last column line.
+std::vector<std::string> threeCellsText() {
+    return {
+        ".----.----.----.",  //
+        "-.22.-.33.-....3",  //
+        "-2..2-.3?.-....2",  //
+        "-2..2-.33.-....1",  //
+        "-.22.-....-....0",  //
+        "-....-....-....-",  //
+        "-....-.3..-....-",  //
+        ".----.----.----.",  //
+    };
+}
+
+COLORREF& pixelAt(Bitmap& bitmap, std::int32_t x, std::int32_t y) {
+    return bitmap.pixels[static_cast<std::size_t>(y * bitmap.width + x)];
+}
+
+// The three cells with the hole of the ring transparent and its top left
+// corner half-transparent black.
+constexpr COLORREF kHalfBlack = colourOf(0, 0, 0, 128);
+Bitmap threeCellsWithAlpha() {
+    Bitmap sheet = bitmapOf(threeCellsText());
+    for (std::int32_t y = 2; y <= 3; ++y)
+        for (std::int32_t x = 2; x <= 3; ++x) pixelAt(sheet, x, y) = kTransparent;
+    pixelAt(sheet, 1, 1) = kHalfBlack;
+    return sheet;
+}
+
+// One cell of 22 x 12 pixels, every pixel a colour of its own: too many
+// colours for a palette picture.
+Bitmap manyColours() {
+    const std::int32_t width = 24;
+    const std::int32_t height = 14;
+    std::vector<std::string> rows(height, std::string(width, '-'));
+    rows[0][0] = rows[0][width - 1] = rows[height - 1][0] = '.';
+    for (std::size_t k = 0; k < 4; ++k) rows[1 + k][width - 1] = "3210"[k];
+    Bitmap sheet = bitmapOf(rows);
+    for (std::int32_t y = 1; y < height - 1; ++y)
+        for (std::int32_t x = 1; x < width - 1; ++x)
+            pixelAt(sheet, x, y) = colourOf(static_cast<std::uint32_t>(x * 11),
+                                            static_cast<std::uint32_t>(y * 19), 77, 255);
+    pixelAt(sheet, 3, 3) = kHalfBlack;
+    return sheet;
+}
+
+Bitmap pictureOf(const AnnotationRequest& request, std::vector<std::uint8_t>* file = nullptr) {
+    const Result<std::vector<std::uint8_t>> png = drawAnnotatedSheet(request);
+    EXPECT_TRUE(png.ok()) << png.error();
+    if (!png.ok()) return {};
+    if (file != nullptr) *file = *png;
+    Result<DecodedSheet> decoded = decodePng(png->data(), png->size());
+    EXPECT_TRUE(decoded.ok()) << decoded.error();
+    return std::move(decoded->bitmap);
+}
+
+// The PNG colour type from the IHDR chunk: 3 palette, 6 RGBA.
+int colourType(const std::vector<std::uint8_t>& png) {
+    return png.size() > 25 ? png[25] : -1;
+}
+
+// The rectangle of a cell number's plate, which covers the sheet: at the
+// grid crossing above and left of the cell, one pixel round the digits.
+struct Plate {
+    std::int32_t left, top, right, bottom;
+    bool holds(std::int32_t x, std::int32_t y) const {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
+};
+
+std::vector<Plate> platesOf(const SheetModel& model, std::int32_t scale) {
+    std::vector<Plate> plates;
+    const SheetGrid& grid = model.grid;
+    for (std::int32_t n = 0; n < grid.cells; ++n) {
+        const CellInterior cell = cellInterior(grid, n);
+        const auto digits = static_cast<std::int32_t>(std::to_string(n).size());
+        const std::int32_t width = 6 * digits - 1 + 2;
+        if (width > (cell.width + 1) * scale || 11 > (cell.height + 1) * scale) continue;
+        const std::int32_t x = kOrigin + (cell.left - 1) * scale;
+        const std::int32_t y = kOrigin + (cell.top - 1) * scale;
+        plates.push_back({x, y, x + width, y + 11});
+    }
+    return plates;
+}
+
+bool underPlate(const std::vector<Plate>& plates, std::int32_t x, std::int32_t y) {
+    for (const Plate& plate : plates)
+        if (plate.holds(x, y)) return true;
+    return false;
+}
+
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& param) {
+    return param.param.name;
+}
+
+struct SizeCase {
+    const char* name;
+    std::int32_t scale;
+    std::vector<std::string> legend;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+// The sheet is 16 x 8. Its right edge is followed by 81 pixels of key
+// labels; below, the stacked key labels end at 59 (11 a line from 6) when
+// the pixels are shorter than a line, and beside their pixels from scale 11
+// on. The legend starts 6 below both, 11 a line, 6 below its last, and
+// wraps at 80 characters or the picture's width.
+void PrintTo(const SizeCase& size, std::ostream* out) {
+    *out << size.name;
+}
+
+const SizeCase kSizes[] = {
+    {"Scale1", 1, {}, 6 + 16 + 81, 59 + 6},
+    {"Scale3", 3, {}, 6 + 48 + 81, 59 + 6},
+    {"Scale16", 16, {}, 6 + 256 + 81, 6 + 128 + 6},
+    {"OneLine", 3, {"hello"}, 135, 65 + 9 + 6},
+    {"WrappedLine", 3, {std::string(100, 'x')}, 6 + 80 * 6 - 1 + 6, 65 + 11 + 9 + 6},
+    {"TwoLines", 16, {"a", "b"}, 343, 140 + 11 + 9 + 6},
+};
+
+class PictureSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(PictureSize, FollowsTheScaleTheKeyLabelsAndTheLegend) {
+    const SizeCase& size = GetParam();
+    const Fixture fixture(bitmapOf(threeCellsText()), {}, size.legend);
+    const Bitmap picture = pictureOf(fixture.request(size.scale));
+    EXPECT_EQ(picture.width, size.width);
+    EXPECT_EQ(picture.height, size.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PictureSize, ::testing::ValuesIn(kSizes), caseName<SizeCase>);
+
+TEST(PictureSize, ScaleZeroIsTheDefaultScale) {
+    // A 1 x 1 sheet: scale 32, one key label beside its pixel.
+    const Fixture fixture(bitmapOf({"."}));
+    const Bitmap picture = pictureOf(fixture.request(0));
+    EXPECT_EQ(picture.width, 6 + 32 + 81);
+    EXPECT_EQ(picture.height, 6 + 32 + 6);
+}
+
+TEST(DefaultScale, LargestThatKeepsTheSheetWithin4096PixelsASide) {
+    struct Case {
+        std::int32_t width, height, scale;
+    };
+    const Case cases[] = {
+        {1, 1, 32},     {15, 13, 32}, {128, 100, 32}, {129, 1, 31},    {200, 300, 13},
+        {2048, 100, 2}, {2049, 1, 1}, {4096, 1, 1},   {4097, 3841, 1}, {60000, 60000, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(defaultAnnotationScale(c.width, c.height), c.scale)
+            << c.width << " x " << c.height;
+}
+
+// The sheets that show every overlay: palette and RGBA pictures.
+struct SheetCase {
+    const char* name;
+    Bitmap (*sheet)();
+    std::vector<Place> ringed;
+    int colourType;
+};
+
+void PrintTo(const SheetCase& sheet, std::ostream* out) {
+    *out << sheet.name;
+}
+
+const SheetCase kSheets[] = {
+    {"ThreeCells", [] { return bitmapOf(threeCellsText()); }, {{8, 2}}, 3},
+    {"ThreeCellsWithAlpha", threeCellsWithAlpha, {{8, 2}}, 3},
+    {"ManyColours", manyColours, {{15, 8}}, 6},
+};
+
+class Overlays : public ::testing::TestWithParam<SheetCase> {
+protected:
+    Overlays() : fixture_(GetParam().sheet(), GetParam().ringed) {}
+    Fixture fixture_;
+};
+
+TEST_P(Overlays, PaletteOnlyWhenTheColoursFit) {
+    std::vector<std::uint8_t> file;
+    pictureOf(fixture_.request(2), &file);
+    EXPECT_EQ(colourType(file), GetParam().colourType);
+}
+
+TEST_P(Overlays, CentrePixelsKeepTheSheetsColoursAwayFromThePlates) {
+    for (const std::int32_t scale : {3, 4, 7}) {
+        const Bitmap picture = pictureOf(fixture_.request(scale));
+        const std::vector<Plate> plates = platesOf(fixture_.model, scale);
+        std::int32_t compared = 0;
+        for (std::int32_t y = 0; y < fixture_.sheet.height; ++y)
+            for (std::int32_t x = 0; x < fixture_.sheet.width; ++x) {
+                const COLORREF colour = getPixel(fixture_.sheet, x, y);
+                const std::int32_t px = kOrigin + x * scale + scale / 2;
+                const std::int32_t py = kOrigin + y * scale + scale / 2;
+                if (colour >> 24 != 0 || underPlate(plates, px, py)) continue;
+                EXPECT_EQ(getPixel(picture, px, py), colour)
+                    << "sheet (" << x << ", " << y << ") at scale " << scale;
+                ++compared;
+            }
+        EXPECT_GT(compared, fixture_.sheet.width * fixture_.sheet.height / 2);
+    }
+}
+
+TEST_P(Overlays, BoxesAreOutlinedAlongTheirEdgesAndInteriorsOnTheGridLines) {
+    for (const std::int32_t scale : {1, 2, 3, 8}) {
+        const Bitmap picture = pictureOf(fixture_.request(scale));
+        const std::vector<Plate> plates = platesOf(fixture_.model, scale);
+        // Rings and plates are drawn over the outlines.
+        const auto covered = [&](std::int32_t px, std::int32_t py) {
+            if (underPlate(plates, px, py)) return true;
+            for (const Place& place : fixture_.ringed) {
+                const std::int32_t reach = std::max(2, scale / 4);
+                const std::int32_t left = kOrigin + place.x * scale - reach;
+                const std::int32_t top = kOrigin + place.y * scale - reach;
+                if (px >= left && py >= top && px < left + scale + 2 * reach &&
+                    py < top + scale + 2 * reach)
+                    return true;
+            }
+            return false;
+        };
+        const auto expectFrame = [&](std::int32_t left, std::int32_t top, std::int32_t right,
+                                     std::int32_t bottom, COLORREF colour, const char* what) {
+            const auto expect = [&](std::int32_t x, std::int32_t y) {
+                if (covered(x, y)) return;
+                EXPECT_EQ(getPixel(picture, x, y), colour)
+                    << what << " at (" << x << ", " << y << "), scale " << scale;
+            };
+            for (std::int32_t x = left; x <= right; ++x) {
+                expect(x, top);
+                expect(x, bottom);
+            }
+            for (std::int32_t y = top; y <= bottom; ++y) {
+                expect(left, y);
+                expect(right, y);
+            }
+        };
+        for (std::int32_t n = 0; n < fixture_.model.grid.cells; ++n) {
+            const CellInterior cell = cellInterior(fixture_.model.grid, n);
+            const CellBox& box = fixture_.model.boxes[static_cast<std::size_t>(n)];
+            const std::int32_t left = kOrigin + cell.left * scale;
+            const std::int32_t top = kOrigin + cell.top * scale;
+            if (!box.empty()) {
+                // Along the inside of the box's edge pixels; one pixel
+                // outside them at scale 1, which may lie on the interior's
+                // outline.
+                const std::int32_t out = scale == 1 ? 1 : 0;
+                expectFrame(left + box.minx * scale - out, top + box.miny * scale - out,
+                            left + (box.maxx + 1) * scale - 1 + out,
+                            top + (box.maxy + 1) * scale - 1 + out, kBoxOutlineColour, "box");
+                if (scale == 1) continue;
+            }
+            expectFrame(left - 1, top - 1, left + cell.width * scale, top + cell.height * scale,
+                        kCellOutlineColour, "interior");
+        }
+    }
+}
+
+TEST_P(Overlays, RingedPixelsHaveTheWarningColourAroundThem) {
+    for (const std::int32_t scale : {1, 2, 3, 8, 16}) {
+        const Bitmap picture = pictureOf(fixture_.request(scale));
+        const COLORREF warning = annotated::warningColour(
+            fixture_.model.key,
+            {getPixel(fixture_.sheet, GetParam().ringed[0].x, GetParam().ringed[0].y)});
+        for (const Place& place : fixture_.ringed) {
+            const std::int32_t thickness = scale >= 3 ? std::max(1, scale / 4) : 1;
+            const std::int32_t gap = scale >= 3 ? 0 : 1;
+            const std::int32_t left = kOrigin + place.x * scale - gap - thickness;
+            const std::int32_t top = kOrigin + place.y * scale - gap - thickness;
+            const std::int32_t side = scale + 2 * (gap + thickness);
+            std::int32_t ring = 0;
+            for (std::int32_t y = top; y < top + side; ++y)
+                for (std::int32_t x = left; x < left + side; ++x) {
+                    const bool inRing = x < left + thickness || x >= left + side - thickness ||
+                                        y < top + thickness || y >= top + side - thickness;
+                    if (!inRing) continue;
+                    EXPECT_EQ(getPixel(picture, x, y), warning)
+                        << "(" << x << ", " << y << ") at scale " << scale;
+                    ++ring;
+                }
+            EXPECT_EQ(ring, side * side - (side - 2 * thickness) * (side - 2 * thickness));
+            // The pixel itself stays in view (at scale 2 its block may
+            // be half under a box outline).
+            if (scale == 2) continue;
+            EXPECT_EQ(getPixel(picture, kOrigin + place.x * scale + scale / 2,
+                               kOrigin + place.y * scale + scale / 2),
+                      getPixel(fixture_.sheet, place.x, place.y));
+        }
+    }
+}
+
+TEST_P(Overlays, TicksMarkEveryMarkOfRowZeroAndColumnZero) {
+    const std::int32_t scale = 3;
+    const Bitmap picture = pictureOf(fixture_.request(scale));
+    const SheetGrid& grid = fixture_.model.grid;
+    for (std::int32_t x = 0; x < fixture_.sheet.width; ++x) {
+        const bool mark =
+            std::count(grid.columnSeparators.begin(), grid.columnSeparators.end(), x) > 0;
+        EXPECT_EQ(getPixel(picture, kOrigin + x * scale + 1, 2), mark ? kTextColour : kFrameColour)
+            << "column " << x;
+    }
+    for (std::int32_t y = 0; y < fixture_.sheet.height; ++y) {
+        const bool mark = std::count(grid.rowSeparators.begin(), grid.rowSeparators.end(), y) > 0;
+        EXPECT_EQ(getPixel(picture, 2, kOrigin + y * scale + 1), mark ? kTextColour : kFrameColour)
+            << "row " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, Overlays, ::testing::ValuesIn(kSheets), caseName<SheetCase>);
+
+TEST(Transparency, TransparentPixelsShowTheCheckerboardAndPartlyTransparentOnesBlend) {
+    const Fixture fixture(threeCellsWithAlpha());
+    // At scale 8 the squares are 4 pixels, aligned to the sheet's corner,
+    // so each pixel's block holds two of each, light at its top left.
+    const Bitmap picture = pictureOf(fixture.request(8));
+    const auto at = [&](std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
+        return getPixel(picture, kOrigin + 8 * x + dx, kOrigin + 8 * y + dy);
+    };
+    for (const auto& [x, y] : {std::pair{2, 2}, {3, 2}, {2, 3}, {3, 3}}) {
+        EXPECT_EQ(at(x, y, 2, 2), kCheckerLight);
+        EXPECT_EQ(at(x, y, 5, 2), kCheckerDark);
+        EXPECT_EQ(at(x, y, 2, 5), kCheckerDark);
+        EXPECT_EQ(at(x, y, 5, 5), kCheckerLight);
+    }
+    // Half-transparent black over white and over #CCCCCC.
+    EXPECT_EQ(at(1, 1, 2, 2), 0x007F7F7Fu);
+    EXPECT_EQ(at(1, 1, 5, 2), 0x00666666u);
+}
+
+TEST(Transparency, AtScaleOneTheCheckerboardRunsOnAcrossPixels) {
+    // A 12 x 12 transparent cell: 4-pixel squares, light where
+    // (x / 4 + y / 4) is even from the sheet's corner.
+    std::vector<std::string> rows(14, std::string(14, '-'));
+    rows[0][0] = rows[0][13] = rows[13][0] = '.';
+    for (std::size_t k = 0; k < 4; ++k) rows[1 + k][13] = "3210"[k];
+    Bitmap sheet = bitmapOf(rows);
+    for (std::int32_t y = 1; y < 13; ++y)
+        for (std::int32_t x = 1; x < 13; ++x) pixelAt(sheet, x, y) = kTransparent;
+    const Fixture fixture(std::move(sheet));
+    const Bitmap picture = pictureOf(fixture.request(1));
+    const std::vector<Plate> plates = platesOf(fixture.model, 1);
+    for (std::int32_t y = 2; y < 12; ++y)
+        for (std::int32_t x = 2; x < 12; ++x)
+            if (!underPlate(plates, kOrigin + x, kOrigin + y)) {
+                EXPECT_EQ(getPixel(picture, kOrigin + x, kOrigin + y),
+                          (x / 4 + y / 4) % 2 == 0 ? kCheckerLight : kCheckerDark)
+                    << x << ", " << y;
+            }
+}
+
+TEST(EmptyCells, HaveACrossThatSparesTheCentrePixels) {
+    const Fixture fixture(bitmapOf(threeCellsText()));
+    const std::int32_t scale = 3;
+    const Bitmap picture = pictureOf(fixture.request(scale));
+    // Cell 2's interior is x 11 to 14, y 1 to 6: 12 x 18 picture pixels.
+    const std::int32_t left = kOrigin + 11 * scale;
+    const std::int32_t top = kOrigin + 1 * scale;
+    const std::int32_t right = left + 4 * scale - 1;
+    const std::int32_t bottom = top + 6 * scale - 1;
+    EXPECT_EQ(getPixel(picture, right, top), kCellOutlineColour);
+    EXPECT_EQ(getPixel(picture, left, bottom), kCellOutlineColour);
+    EXPECT_EQ(getPixel(picture, right, bottom), kCellOutlineColour);
+    std::int32_t crossed = 0;
+    for (std::int32_t y = top; y <= bottom; ++y)
+        for (std::int32_t x = left; x <= right; ++x)
+            crossed += getPixel(picture, x, y) == kCellOutlineColour;
+    EXPECT_GE(crossed, 2 * 18 - 12);  // two lines of 18 rows, less the spared centres
+}
+
+TEST(EmptyCells, ACellZeroPixelsWideIsOutlinedAsADoubleLine) {
+    // Marks at x = 0 and 1 make cell 0 zero pixels wide.
+    const Fixture fixture(bitmapOf({
+        "..---.",
+        "-.3..3",
+        "-....2",
+        "-....1",
+        "-....0",
+        ".-----",
+    }));
+    ASSERT_EQ(fixture.model.grid.cells, 2);
+    const std::int32_t scale = 4;
+    const Bitmap picture = pictureOf(fixture.request(scale));
+    // The outline's left and right edges, just outside x = 1's block edge.
+    for (std::int32_t y = kOrigin + scale - 1; y <= kOrigin + 5 * scale; ++y)
+        EXPECT_EQ(getPixel(picture, kOrigin + scale - 1, y), kCellOutlineColour) << y;
+}
+
+TEST(Legend, LinesAreWrittenInTheFontBelowTheSheet) {
+    const Fixture fixture(bitmapOf(threeCellsText()), {}, {"A|"});
+    const Bitmap picture = pictureOf(fixture.request(1));
+    const Result<annotated::PixelFont>& font = annotated::builtInFont();
+    ASSERT_TRUE(font.ok()) << font.error();
+    const std::int32_t legendTop = 59 + 6;
+    std::string drawn;
+    for (std::int32_t y = 0; y < font->height; ++y) {
+        for (std::int32_t x = 0; x < 2 * font->advance(); ++x)
+            drawn.push_back(
+                getPixel(picture, annotated::kBand + x, legendTop + y) == kTextColour ? '#' : '.');
+        drawn.push_back('\n');
+    }
+    EXPECT_EQ(drawn,
+              ".###....#...\n"
+              "#...#...#...\n"
+              "#...#...#...\n"
+              "#####...#...\n"
+              "#...#...#...\n"
+              "#...#...#...\n"
+              "#...#...#...\n"
+              "............\n"
+              "............\n");
+}
+
+TEST(Legend, WrapsAtSpacesAndShowsWhatTheFontLacksAsQuestionMarks) {
+    struct Case {
+        std::string text;
+        std::int32_t maxChars;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"short", 10, {"short"}},
+        {"", 10, {""}},
+        {"one two three four", 10, {"one two", "  three", "  four"}},
+        {"abcdefghijklmnop", 10, {"abcdefghij", "  klmnop"}},
+        {"caf\xC3\xA9 \xE2\x82\xAC"
+         "1",
+         20,
+         {"caf? ?1"}},
+        {"tab\there\n", 20, {"tab here "}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(annotated::wrapText(c.text, c.maxChars), c.lines) << c.text;
+}
+
+TEST(Font, TheBuiltInBytesHoldTheGlyphsOfTheCommittedSheet) {
+    const Result<annotated::PixelFont>& font = annotated::builtInFont();
+    ASSERT_TRUE(font.ok()) << font.error();
+    ASSERT_EQ(font->width, 5);
+    ASSERT_EQ(font->height, 9);
+    const Result<DecodedSheet> sheet = loadSheet(StreamPath::input(CELLPACK_FONT_DIR "/font.bmp"));
+    ASSERT_TRUE(sheet.ok()) << sheet.error();
+    const KeyColours key = readKeyColours(sheet->bitmap);
+    for (std::int32_t code = 32; code <= 126; ++code) {
+        const std::int32_t n = code - 32;
+        const std::int32_t left = (n % 19) * 6 + 1;
+        const std::int32_t top = (n / 19) * 10 + 1;
+        const std::uint16_t* rows = font->glyph(static_cast<char>(code));
+        for (std::int32_t y = 0; y < 9; ++y)
+            for (std::int32_t x = 0; x < 5; ++x)
+                EXPECT_EQ((rows[y] >> x & 1) != 0,
+                          getPixel(sheet->bitmap, left + x, top + y) == key.code3)
+                    << "'" << static_cast<char>(code) << "' at " << x << ", " << y;
+    }
+}
+
+TEST(WarningColour, IsNoneOfTheKeyColours) {
+    const KeyColours defaults;
+    const KeyColours cases[] = {
+        defaults,
+        // Five of the six candidates, in every place of the key.
+        {0x000000FF, 0x0000FF00, 0x00FF0000, 0x00FF00FF, 0x000080FF},
+        {0x00FFFF00, 0x000000FF, 0x0000FF00, 0x00FF0000, 0x00FF00FF},
+        // A candidate's ink at another alpha: nearly transparent red shows
+        // as the checkerboard's grey, yet red is the key's ink.
+        {colourOf(255, 0, 0, 1), 0x0000FF00, 0x00FF0000, 0x00FF00FF, 0x00FFFF00},
+        {0x800000FF, 0x0000FF00, kTransparent, 0x00FF00FF, 0x00FFFF00},
+        // Short sheets.
+        {0x000000FF, CLR_INVALID, CLR_INVALID, CLR_INVALID, CLR_INVALID},
+    };
+    for (const KeyColours& key : cases) {
+        const COLORREF warning = annotated::warningColour(key);
+        for (const COLORREF colour : {key.separator, key.code3, key.code2, key.code1, key.code0}) {
+            EXPECT_NE(warning, colour);
+            EXPECT_NE(warning, colour & 0x00FFFFFF) << std::hex << colour;
+        }
+    }
+    // The default key leaves red, green and blue equally far; a red pixel
+    // to ring steers the choice away from red.
+    EXPECT_EQ(annotated::warningColour(defaults), 0x000000FFu);
+    EXPECT_NE(annotated::warningColour(defaults, {0x000000FF}), 0x000000FFu);
+}
+
+TEST(Refusals, AScaleOutsideOneTo32OrAPictureTooLarge) {
+    const Fixture small(bitmapOf(threeCellsText()));
+    for (const std::int32_t scale : {-1, 33}) {
+        const auto png = drawAnnotatedSheet(small.request(scale));
+        ASSERT_FALSE(png.ok());
+        EXPECT_EQ(png.error(),
+                  "the scale of the picture must be 1 to 32, not " + std::to_string(scale));
+    }
+    Bitmap wide{2100, 1, PixelStore(2100, kMagenta)};
+    const Fixture large(std::move(wide));
+    const auto png = drawAnnotatedSheet(large.request(32));
+    ASSERT_FALSE(png.ok());
+    EXPECT_EQ(png.error(),
+              "at scale 32 the picture would be too large: image of 67,200 x 32 pixels is larger "
+              "than 65,535 pixels on a side");
+}
+
+TEST(Degenerate, SheetsWithoutCellsStillGiveAPicture) {
+    const std::vector<std::vector<std::string>> sheets = {
+        {"."},                     // 1 x 1
+        {"-", "-"},                // no mark at all
+        {".--.", "-3-3", "-2-2"},  // a short key, no row marks
+        {"....", "....", "....", "...."},
+    };
+    for (const auto& rows : sheets) {
+        const Fixture fixture(bitmapOf(rows), {{0, 0}, {99, 99}}, {"legend"});
+        for (const std::int32_t scale : {0, 1, 2, 5}) {
+            const Bitmap picture = pictureOf(fixture.request(scale));
+            EXPECT_GT(picture.width, 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cellpack::testing

@@ -1,0 +1,85 @@
+# SPDX-License-Identifier: MIT
+# Checks a manual page against its tool: the page's OPTIONS section names
+# exactly the options that `TOOL --help` lists, and its title line names
+# the version that `TOOL --version` prints.
+#   cmake -DTOOL=... -DPAGE=... -P man_page_test.cmake
+cmake_minimum_required(VERSION 3.20)
+
+execute_process(COMMAND "${TOOL}" --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${TOOL} --help failed (${status})")
+endif()
+execute_process(COMMAND "${TOOL}" --version OUTPUT_VARIABLE version_text RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${TOOL} --version failed (${status})")
+endif()
+file(READ "${PAGE}" page)
+
+# --help: the lines of the "Options:" block that start with a dash, up to
+# the two spaces before the description: "  -f, --format=FORMAT  bin ...".
+set(help_options "")
+set(in_options FALSE)
+string(REPLACE "\n" ";" help_lines "${help}")
+foreach(line IN LISTS help_lines)
+  if(line STREQUAL "Options:")
+    set(in_options TRUE)
+  elseif(in_options AND line STREQUAL "")
+    break()
+  elseif(in_options AND line MATCHES "^ +(-[^ ,]+(, -[^ ,]+)*)")
+    string(REPLACE ", " ";" names "${CMAKE_MATCH_1}")
+    foreach(name IN LISTS names)
+      string(REGEX REPLACE "=.*" "" name "${name}")
+      list(APPEND help_options "${name}")
+    endforeach()
+  endif()
+endforeach()
+
+# The page: the line after each .TP of the OPTIONS section, its escapes
+# and fonts removed: ".BR \-f \", \" \-\-format =\fIFORMAT\fR". The bare --
+# that ends the options is an entry of the page and prose in --help, so it
+# is left out of both.
+set(page_options "")
+string(REGEX MATCH "\n\\.SH OPTIONS\n(.*)" section "${page}")
+string(REGEX REPLACE "\n\\.SH .*" "" section "${CMAKE_MATCH_1}")
+string(REGEX MATCHALL "\\.TP\n[^\n]*" entries "${section}")
+foreach(entry IN LISTS entries)
+  string(REPLACE "\\-" "-" entry "${entry}")
+  string(REGEX REPLACE "\\\\f[A-Z]" "" entry "${entry}")
+  string(REPLACE "\"" " " entry "${entry}")
+  string(REGEX MATCHALL " --?[A-Za-z][A-Za-z-]*" names "${entry}")
+  foreach(name IN LISTS names)
+    string(STRIP "${name}" name)
+    list(APPEND page_options "${name}")
+  endforeach()
+endforeach()
+
+list(LENGTH help_options help_count)
+list(LENGTH page_options page_count)
+if(help_count LESS 4 OR page_count LESS 4)
+  message(FATAL_ERROR "too few options read: --help gave '${help_options}', "
+                      "${PAGE} gave '${page_options}'")
+endif()
+list(SORT help_options)
+list(SORT page_options)
+if(NOT help_options STREQUAL page_options)
+  set(only_help ${help_options})
+  list(REMOVE_ITEM only_help ${page_options})
+  set(only_page ${page_options})
+  list(REMOVE_ITEM only_page ${help_options})
+  message(FATAL_ERROR "${PAGE} and ${TOOL} --help list different options:\n"
+                      "  only in --help: ${only_help}\n  only in the page: ${only_page}")
+endif()
+
+# "cellpack 1.2.0" on the first line of --version; the title line's fourth
+# field, ".TH CELLPACK 1 \"2026\" \"cellpack 1.2.0\" ...", after the
+# comment lines that may open the page.
+string(REGEX MATCH "^[a-z]+ ([0-9][0-9.]*)" ignored "${version_text}")
+set(tool_version "${CMAKE_MATCH_1}")
+string(REGEX MATCH "(^|\n)\\.TH [A-Z]+ 1 \"[^\"]*\" \"cellpack ([^\"]*)\"" ignored "${page}")
+set(page_version "${CMAKE_MATCH_2}")
+if(NOT tool_version OR NOT page_version STREQUAL tool_version)
+  message(FATAL_ERROR "${PAGE} names version '${page_version}', ${TOOL} --version "
+                      "'${tool_version}'")
+endif()
+list(JOIN help_options " " shown)
+message(STATUS "${PAGE}: options ${shown}, version ${tool_version}")

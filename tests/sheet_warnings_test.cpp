@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: MIT
+// Sheets that are legal but plainly not what their artist meant, each drawn
+// from a pixel table and packed by the built cellpack: the warning lines they
+// give, and --strict failing on them with OUT untouched. Sheets drawn as
+// meant give none.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bmp_writer.h"
+#include "run_binary.h"
+#include "sheet_text.h"
+
+namespace cellpack::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A shade one step off the default separator, as a slip of the colour
+// picker (or a lossy save) gives.
+constexpr std::uint32_t kNearMagenta = 0x00FE00FE;
+
+// The sheet characters of sheet_text.h, and 'n' for kNearMagenta.
+PixelTable drawn(const std::vector<std::string>& rows) {
+    PixelTable table;
+    table.height = static_cast<std::int32_t>(rows.size());
+    table.width = static_cast<std::int32_t>(rows[0].size());
+    for (const std::string& row : rows) {
+        EXPECT_EQ(static_cast<std::int32_t>(row.size()), table.width) << "rows differ in length";
+        for (const char c : row) table.pixels.push_back(c == 'n' ? kNearMagenta : colourOfChar(c));
+    }
+    return table;
+}
+
+void set(PixelTable& table, std::int32_t x, std::int32_t y, std::uint32_t colour) {
+    table.pixels[static_cast<std::size_t>(y * table.width + x)] = colour;
+}
+
+// The transparent-separator recipe of docs/format.md with row 0 left in the
+// separator colour between the marks: every pixel of row 0 is a mark.
+PixelTable rowZeroAllMarks() {
+    return drawn({
+        "..........",
+        "-.33..22.3",
+        "-.33..22.2",
+        ".........1",
+        "-.11..33.0",
+        "-.11..33..",
+        "..........",
+    });
+}
+
+// The key drawn one pixel too low: the white background at the top of the
+// key column is read as the separator, the marks as code 3.
+PixelTable keyOnePixelTooLow() {
+    return drawn({
+        ".0000.00000.0",
+        "0....3.......",
+        "0.33.3..222.3",
+        "0.33.3..222.2",
+        "0....3......1",
+        ".......000000",
+        "0.333...11..0",
+        "0.333...11..0",
+        ".0000.00000.0",
+    });
+}
+
+// A column mark two pixels wide: a cell column 0 pixels wide, which shifts
+// every later cell's number.
+PixelTable doubleWidthMark() {
+    return drawn({
+        ".----..----.",
+        "-.33....22.3",
+        "-.33....22.2",
+        "-..........1",
+        ".----------0",
+    });
+}
+
+// The worked example with strokes on an interior grid line and across a
+// cell's edge onto the row line below it.
+PixelTable strokesOnGridLines() {
+    PixelTable table = sheetFromText(workedExampleText());
+    set(table, 7, 2, kBlack);
+    set(table, 7, 3, kBlack);
+    set(table, 3, 6, kGrey);
+    return table;
+}
+
+// Marks drawn in a near shade of the key's separator.
+PixelTable marksInANearShade() {
+    return drawn({
+        "n----n----.",
+        "-.33..22..3",
+        "-.33..22..2",
+        "n.........1",
+        "-.11..00..0",
+        "n----------",
+    });
+}
+
+// A sheet on a larger canvas: the rightmost column is background.
+PixelTable sheetOnALargerCanvas() {
+    return drawn({
+        ".----.----.000",
+        "-.33..22..3000",
+        "-.33..22..2000",
+        ".---------1000",
+        "-.11..00..0000",
+        ".----------000",
+    });
+}
+
+// Smoothed edges: the worked example's black ring with antialiasing greys
+// around it, ten shades that none of the key has.
+PixelTable smoothedEdges() {
+    PixelTable table = sheetFromText(workedExampleText());
+    for (std::int32_t k = 0; k < 10; ++k) {
+        const auto g = static_cast<std::uint32_t>(0x20 + 0x10 * k);
+        set(table, 8 + k % 6, k < 6 ? 8 : 10, g << 16 | g << 8 | g);
+    }
+    return table;
+}
+
+struct WarnedSheet {
+    const char* name;
+    PixelTable (*draw)();
+    std::vector<std::string> warnings;  // after "cellpack: warning: "
+};
+
+void PrintTo(const WarnedSheet& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WarnedSheets : public ::testing::TestWithParam<WarnedSheet> {};
+
+TEST_P(WarnedSheets, GiveTheirWarningsAndFailUnderStrict) {
+    const WarnedSheet& c = GetParam();
+    const ScratchDir dir;
+    writeBinaryFile(dir.file("sheet.bmp"), encodeBmp(c.draw()));
+    RunOptions options;
+    options.workingDir = dir.path().string();
+    std::string expected;
+    for (const std::string& line : c.warnings) expected += "cellpack: warning: " + line + "\n";
+
+    const CommandResult plain =
+        runProgramWith(CELLPACK_BINARY, {"-q", "sheet.bmp", "cells.bin"}, options);
+    EXPECT_EQ(plain.exitStatus, 0);
+    EXPECT_EQ(plain.err, expected);
+
+    writeBinaryFile(dir.file("strict.bin"), {'o', 'l', 'd'});
+    const CommandResult strict =
+        runProgramWith(CELLPACK_BINARY, {"--strict", "-q", "sheet.bmp", "strict.bin"}, options);
+    EXPECT_EQ(strict.exitStatus, 1);
+    EXPECT_EQ(
+        strict.err,
+        expected + "cellpack: not writing 'strict.bin': --strict makes every warning a failure\n");
+    EXPECT_EQ(readBinaryFile(dir.file("strict.bin")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, WarnedSheets,
+    ::testing::Values(WarnedSheet{"RowZeroAllMarks",
+                                  rowZeroAllMarks,
+                                  {
+                                      "every pixel of row 0 of 'sheet.bmp' (10) is a mark "
+                                      "in the separator colour #FF00FF, so every cell "
+                                      "column is 0 pixels wide; draw row 0 in another "
+                                      "colour between the marks",
+                                      "the grid of 'sheet.bmp' came out degenerate: 18 of "
+                                      "its 18 cells are empty or at most 1 pixel wide or "
+                                      "high, while 16 pixels of code 3, 2 or 1's colours "
+                                      "lie outside every cell (the first at (2, 1)); the "
+                                      "key was read from the top five pixels of the "
+                                      "rightmost column (x = 9, y = 0 to 4): separator "
+                                      "#FF00FF, code 3 #000000, code 2 #808080, code 1 "
+                                      "#C0C0C0, code 0 #FFFFFF; a key read from the wrong "
+                                      "place is the usual cause, so check that its five "
+                                      "pixels start at the top of that column",
+                                  }},
+                      WarnedSheet{"KeyOnePixelTooLow",
+                                  keyOnePixelTooLow,
+                                  {
+                                      "the grid of 'sheet.bmp' came out degenerate: 45 of "
+                                      "its 45 cells are empty or at most 1 pixel wide or "
+                                      "high, while 69 pixels of code 3, 2 or 1's colours "
+                                      "lie outside every cell (the first at (1, 1)); the "
+                                      "key was read from the top five pixels of the "
+                                      "rightmost column (x = 12, y = 0 to 4): separator "
+                                      "#FFFFFF, code 3 #FF00FF, code 2 #000000, code 1 "
+                                      "#808080, code 0 #C0C0C0; a key read from the wrong "
+                                      "place is the usual cause, so check that its five "
+                                      "pixels start at the top of that column",
+                                  }},
+                      WarnedSheet{"DoubleWidthMark",
+                                  doubleWidthMark,
+                                  {
+                                      "row 0 of 'sheet.bmp' has marks side by side at x = 5 "
+                                      "and 6, giving a cell column 0 pixels wide that "
+                                      "shifts the number of every later cell; make each "
+                                      "mark one pixel wide",
+                                  }},
+                      WarnedSheet{"StrokesOnGridLines",
+                                  strokesOnGridLines,
+                                  {
+                                      "3 pixels of code 3, 2 or 1's colours in 'sheet.bmp' "
+                                      "lie on a grid line or outside the grid, in no cell, "
+                                      "and are not packed (at (7, 2), (7, 3) and (3, 6)); "
+                                      "move them into a cell, or draw guides in a colour "
+                                      "outside the key",
+                                      "1 pixel in 1 cell of 'sheet.bmp' is of none of the "
+                                      "five key colours (at (4, 3) on the sheet, cell #0 at "
+                                      "(3, 2)): #FF0000, nearest to code 2 #808080; it "
+                                      "packs as code 0 and shows as X",
+                                  }},
+                      WarnedSheet{"MarksInANearShade",
+                                  marksInANearShade,
+                                  {
+                                      "row 0 of 'sheet.bmp' holds no mark of its own in the "
+                                      "separator colour #FF00FF, but 2 pixels of #FE00FE, a "
+                                      "shade off it (every channel within 8; the first at "
+                                      "(0, 0)); draw the marks in exactly #FF00FF, or make "
+                                      "the key's top pixel #FE00FE",
+                                      "column 0 of 'sheet.bmp' holds no mark of its own in "
+                                      "the separator colour #FF00FF, but 3 pixels of "
+                                      "#FE00FE, a shade off it (every channel within 8; the "
+                                      "first at (0, 0)); draw the marks in exactly #FF00FF, "
+                                      "or make the key's top pixel #FE00FE",
+                                  }},
+                      WarnedSheet{"SheetOnALargerCanvas",
+                                  sheetOnALargerCanvas,
+                                  {
+                                      "the key of 'sheet.bmp' is read from the top five "
+                                      "pixels of its rightmost column (x = 13, y = 0 to 4), "
+                                      "and they are all #FFFFFF: there is no key there; if "
+                                      "the canvas is larger than the sheet, crop it so that "
+                                      "the key stands at the top of the rightmost column",
+                                      "column 0 of 'sheet.bmp' holds no pixel of the "
+                                      "separator colour, so the sheet has no cell rows",
+                                  }},
+                      WarnedSheet{"SmoothedEdges",
+                                  smoothedEdges,
+                                  {
+                                      "10 pixels in 2 cells of 'sheet.bmp' are of none of "
+                                      "the five key colours (the first at (4, 3) on the "
+                                      "sheet, cell #0 at (3, 2)); most common: #FF0000 (1 "
+                                      "pixel, nearest code 2 #808080), #202020 (1, nearest "
+                                      "code 3 #000000), #303030 (1, nearest code 3 "
+                                      "#000000), of 10 different colours; smoothing "
+                                      "(antialiasing) or a lossy format such as JPEG makes "
+                                      "such colours, so draw with smoothing off and save "
+                                      "the sheet as PNG or BMP; they pack as code 0 and "
+                                      "show as X",
+                                  }}),
+    [](const ::testing::TestParamInfo<WarnedSheet>& p) { return std::string(p.param.name); });
+
+// The bundled examples are clean but for the worked example's one pixel of
+// no key colour, there on purpose.
+TEST(CleanSheets, TheExamplesWarnNothingButTheDeliberatePixel) {
+    const ScratchDir dir;
+    const std::string examples = CELLPACK_EXAMPLES_DIR;
+    for (const char* name : {"icons.bmp", "sprites.png"}) {
+        if (std::string(name) == "sprites.png" && !CELLPACK_HAS_PNG) continue;
+        const CommandResult run =
+            runProgram(CELLPACK_BINARY, {"-q", examples + "/" + name, dir.file("cells.bin")});
+        EXPECT_EQ(run.exitStatus, 0) << name;
+        EXPECT_EQ(run.err, "") << name;
+    }
+    const std::string worked = examples + "/worked-example.bmp";
+    const CommandResult run = runProgram(CELLPACK_BINARY, {"-q", worked, dir.file("cells.bin")});
+    EXPECT_EQ(run.err, workedExampleWarning(worked));
+}
+
+// Every blank template packs silently into its empty records, whatever its
+// sizes: 1-pixel cells, one long row or column, the largest.
+TEST(CleanSheets, BlankTemplatesWarnNothing) {
+    struct Size {
+        const char* count;
+        const char* width;
+        const char* height;
+    };
+    const ScratchDir dir;
+    for (const Size& size :
+         {Size{"1", "1", "1"}, Size{"6", "8", "9"}, Size{"255", "1", "1"}, Size{"7", "255", "1"},
+          Size{"3", "1", "255"}, Size{"16", "16", "16"}, Size{"255", "255", "255"}}) {
+        for (const char* sheet : {"blank.bmp", "blank.png"}) {
+            SCOPED_TRACE(std::string(size.count) + " " + size.width + " " + size.height + " " +
+                         sheet);
+            if (std::string(sheet) == "blank.png" && !CELLPACK_HAS_PNG) continue;
+            const CommandResult blank =
+                runProgram(CELLUNPACK_BINARY,
+                           {"--blank", size.count, size.width, size.height, dir.file(sheet)});
+            ASSERT_EQ(blank.exitStatus, 0) << blank.err;
+            const CommandResult packed = runProgram(
+                CELLPACK_BINARY, {"-q", "--strict", dir.file(sheet), dir.file("cells.bin")});
+            EXPECT_EQ(packed.exitStatus, 0);
+            EXPECT_EQ(packed.err, "");
+            const std::vector<std::uint8_t> file = readBinaryFile(dir.file("cells.bin"));
+            EXPECT_EQ(file.size(), 4 + 4 * std::stoul(size.count));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cellpack::testing
