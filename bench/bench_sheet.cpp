@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "bench_sheet.h"
 
 #include <cstdlib>
 #include <limits>
 
-#include "layout/layout.h"
-#include "unpack/bmp_canvas.h"
+#include "encode/image/bmp_canvas.h"
+#include "sheet/layout.h"
 
 namespace cellpack::bench {
 namespace {
@@ -19,7 +20,7 @@ constexpr std::uint32_t kStray = 0x000000FF;  // red: outside the key
 // splitmix64: small, fast and the same on every platform, unlike the
 // standard distributions.
 class Random {
-  public:
+public:
     explicit Random(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -33,7 +34,7 @@ class Random {
         return low + static_cast<std::int32_t>(next() % span);
     }
 
-  private:
+private:
     std::uint64_t state_;
 };
 
@@ -139,6 +140,25 @@ BenchPixels drawBenchSheet(const BenchGrid& grid, std::uint64_t seed) {
         }
     }
     return sheet;
+}
+
+void sprinkleOffKeyShades(BenchPixels& sheet, std::uint64_t seed) {
+    Random random(seed ^ 0x5EED0FF5ull);
+    Canvas canvas{sheet};
+    // Row 0, column 0 and the key column hold no drawing.
+    for (std::int32_t y = 1; y < sheet.height; ++y) {
+        if (y % (kCellSide + 1) == 0) continue;
+        for (std::int32_t x = 1; x < sheet.width - 1; ++x) {
+            std::uint32_t& pixel = canvas.at(x, y);
+            if (pixel == kSeparator || x % (kCellSide + 1) == 0) continue;
+            if (random.between(0, 9999) >= 43) continue;
+            // A grey between two of the key's greys, never one of them.
+            std::int32_t grey = random.between(1, 254);
+            if (grey == 0x80 || grey == 0xC0) ++grey;
+            const auto g = static_cast<std::uint32_t>(grey);
+            pixel = g << 16 | g << 8 | g;
+        }
+    }
 }
 
 std::vector<std::uint8_t> encodeBmp24(const BenchPixels& sheet) {

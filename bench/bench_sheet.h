@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark sheet: a grid of 255 x 255 cells, each holding a blobby,
 // glyph-like drawing in the four key colours over a random part of the cell,
 // with about a third of the drawing's pixels left as holes. A few cells are
@@ -45,6 +46,12 @@ struct BenchPixels {
 };
 
 BenchPixels drawBenchSheet(const BenchGrid& grid, std::uint64_t seed);
+
+// The sheet as smoothed edges leave it: 43 in 10,000 drawn pixels (about
+// 0.3% of the boxes' pixels) turned to a grey between the key's greys, many
+// distinct colours outside the key, scattered so that about a third of the
+// boxes' rows hold one. The boxes stay as they were.
+void sprinkleOffKeyShades(BenchPixels& sheet, std::uint64_t seed);
 
 // The bytes of an uncompressed 24-bit bottom-up BMP file of the pixels.
 std::vector<std::uint8_t> encodeBmp24(const BenchPixels& sheet);

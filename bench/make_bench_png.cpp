@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the full benchmark sheet as an 8-bit palette PNG and as an RGB PNG,
 // the two forms drawing tools save most, with libpng's default compression.
 //

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Writes the benchmark sheet as a 24-bit BMP file.
 //
-//   make_bench_sheet OUT.bmp [DIVISOR [SEED]]
+//   make_bench_sheet [--off-key] OUT.bmp [DIVISOR [SEED]]
 //
+// --off-key turns about 0.3% of the drawn pixels into shades outside the
+// key, as smoothed (antialiased) edges do.
 // DIVISOR 1 (the default) gives the full 16 x 15 grid of 255 x 255 cells
 // (4097 x 3841 pixels); 4 and 16 give the grids whose pixel counts come
 // closest to a quarter and a sixteenth of it. The grid and the sheet's size
@@ -24,15 +27,23 @@ bool parseNumber(const char* text, std::uint64_t& value) {
 
 int main(int argc, char** argv) {
     using namespace cellpack::bench;
+    const bool offKey = argc > 1 && std::string(argv[1]) == "--off-key";
+    if (offKey) {
+        --argc;
+        ++argv;
+    }
     std::uint64_t divisor = 1;
     std::uint64_t seed = kDefaultSeed;
     if (argc < 2 || argc > 4 || (argc > 2 && !parseNumber(argv[2], divisor)) ||
         (argc > 3 && !parseNumber(argv[3], seed)) || divisor < 1 || divisor > 64) {
-        std::fprintf(stderr, "usage: make_bench_sheet OUT.bmp [DIVISOR 1..64 [SEED]]\n");
+        std::fprintf(stderr,
+                     "usage: make_bench_sheet [--off-key] OUT.bmp [DIVISOR 1..64 [SEED]]\n");
         return 2;
     }
     const BenchGrid grid = gridForFraction(static_cast<std::int32_t>(divisor));
-    const std::vector<std::uint8_t> bytes = encodeBmp24(drawBenchSheet(grid, seed));
+    BenchPixels sheet = drawBenchSheet(grid, seed);
+    if (offKey) sprinkleOffKeyShades(sheet, seed);
+    const std::vector<std::uint8_t> bytes = encodeBmp24(sheet);
 
     std::FILE* file = std::fopen(argv[1], "wb");
     if (file == nullptr) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference for a PNG run's cost: reads every row of a PNG with libpng
 // and does nothing else (no transforms, one row buffer).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of each stage of a run on the benchmark sheet, in sheet pixels
 // per second. The argument of every case is the sheet's divisor: 1 for the
 // full 4097 x 3841 sheet, 4 and 16 for the smaller ones.
@@ -11,25 +12,25 @@
 #include <string>
 
 #include "bench_sheet.h"
-#include "bmp/bmp_decoder.h"
-#include "encode/encode.h"
-#include "layout/layout.h"
-#include "packfile/pack_sheet.h"
-#include "packfile/packfile.h"
-#include "run/run.h"
+#include "cli/run.h"
+#include "decode/bmp/bmp_decoder.h"
+#include "encode/packed/pack_sheet.h"
+#include "encode/packed/packfile.h"
+#include "report/report.h"
+#include "sheet/layout.h"
+#include "sheet/sheet_model.h"
 
 namespace cellpack::bench {
 namespace {
 
 // One sheet per divisor, generated once and shared by all cases: its BMP
-// bytes, the file holding them, and the decoded pixels with key and grid.
+// bytes, the file holding them, and the decoded pixels with their model.
 struct Fixture {
     std::int64_t pixels = 0;
     std::vector<std::uint8_t> bytes;
     std::string path;
     Bitmap bitmap;
-    KeyColours key;
-    SheetGrid grid;
+    SheetModel model;
 };
 
 std::string scratchPath(std::int32_t divisor) {
@@ -53,12 +54,10 @@ const Fixture& fixture(std::int32_t divisor) {
         std::fwrite(f.bytes.data(), 1, f.bytes.size(), file);
         std::fclose(file);
     }
-    BitmapResult decoded = decodeBmp(f.bytes.data(), f.bytes.size());
-    f.bitmap = std::move(decoded.bitmap);
-    f.key = readKeyColours(f.bitmap);
-    std::string ignored;
-    Console quiet = Console::toString(&ignored);
-    f.grid = buildSheetGrid(f.bitmap, f.key.separator, quiet);
+    Result<DecodedSheet> decoded = decodeBmp(f.bytes.data(), f.bytes.size());
+    f.bitmap = std::move(decoded->bitmap);
+    SheetProgress quiet;
+    f.model = readSheetModel(f.bitmap, quiet);
     return f;
 }
 
@@ -74,8 +73,8 @@ void countPixels(benchmark::State& state, const Fixture& f) {
 void decodeInMemory(benchmark::State& state) {
     const Fixture& f = fixture(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) {
-        BitmapResult result = decodeBmp(f.bytes.data(), f.bytes.size());
-        benchmark::DoNotOptimize(result.bitmap.pixels.data());
+        Result<DecodedSheet> result = decodeBmp(f.bytes.data(), f.bytes.size());
+        benchmark::DoNotOptimize(result->bitmap.pixels.data());
     }
     countPixels(state, f);
 }
@@ -83,8 +82,8 @@ void decodeInMemory(benchmark::State& state) {
 void loadFromFile(benchmark::State& state) {
     const Fixture& f = fixture(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) {
-        BitmapResult result = loadBmpFile(f.path.c_str());
-        benchmark::DoNotOptimize(result.bitmap.pixels.data());
+        Result<DecodedSheet> result = loadBmpFile(f.path.c_str());
+        benchmark::DoNotOptimize(result->bitmap.pixels.data());
     }
     countPixels(state, f);
 }
@@ -95,16 +94,22 @@ void keyAndGrid(benchmark::State& state) {
     for (auto _ : state) {
         report.clear();
         Console console = Console::toString(&report);
+        ConsoleReport progress(console);
         const KeyColours key = readKeyColours(f.bitmap);
-        SheetGrid grid = buildSheetGrid(f.bitmap, key.separator, console);
+        SheetGrid grid = buildSheetGrid(f.bitmap, key.separator, progress);
         benchmark::DoNotOptimize(grid.columnSeparators.data());
     }
     countPixels(state, f);
 }
 
-void sizingPass(benchmark::State& state) {
+// The whole model: key, grid and the one trim of every cell.
+void sheetModel(benchmark::State& state) {
     const Fixture& f = fixture(static_cast<std::int32_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(computeFileSize(f.bitmap, f.grid, f.key));
+    SheetProgress quiet;
+    for (auto _ : state) {
+        SheetModel model = readSheetModel(f.bitmap, quiet);
+        benchmark::DoNotOptimize(model.boxes.data());
+    }
     countPixels(state, f);
 }
 
@@ -112,16 +117,17 @@ void sizingPass(benchmark::State& state) {
 // by line to /dev/null, as a run with its report thrown away does.
 void encodingPass(benchmark::State& state, bool toDevNull) {
     const Fixture& f = fixture(static_cast<std::int32_t>(state.range(0)));
-    const std::int32_t size = computeFileSize(f.bitmap, f.grid, f.key);
+    const std::int32_t size = computeFileSize(f.model);
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(size));
     const int devNull = ::open("/dev/null", O_WRONLY);
     std::string report;
     for (auto _ : state) {
         report.clear();
         Console console = toDevNull ? Console::toDescriptor(devNull) : Console::toString(&report);
+        ConsoleReport progress(console);
         std::int32_t writePosition = 0;
-        writeFileHeader(buffer, writePosition, f.grid);
-        encodeCells(f.bitmap, f.grid, f.key, buffer, writePosition, console);
+        writeFileHeader(buffer, writePosition, f.model.grid);
+        encodeCells(f.bitmap, f.model, buffer, writePosition, progress);
         benchmark::DoNotOptimize(buffer.data());
     }
     ::close(devNull);
@@ -135,7 +141,7 @@ void encodingPassToDevNull(benchmark::State& state) {
     encodingPass(state, true);
 }
 
-// A whole run in this process: load, grid, both passes, file write.
+// A whole run in this process: load, model, encoding pass, file write.
 void wholeRun(benchmark::State& state) {
     const Fixture& f = fixture(static_cast<std::int32_t>(state.range(0)));
     const std::string out = f.path + ".bin";
@@ -154,7 +160,7 @@ void wholeRun(benchmark::State& state) {
 BENCHMARK(decodeInMemory)->SHEET_SIZES;
 BENCHMARK(loadFromFile)->SHEET_SIZES;
 BENCHMARK(keyAndGrid)->SHEET_SIZES;
-BENCHMARK(sizingPass)->SHEET_SIZES;
+BENCHMARK(sheetModel)->SHEET_SIZES;
 BENCHMARK(encodingPassToString)->SHEET_SIZES;
 BENCHMARK(encodingPassToDevNull)->SHEET_SIZES;
 BENCHMARK(wholeRun)->SHEET_SIZES;
