@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: MIT
 // Writes the example sheets into a folder:
 //   worked-example.bmp  the 15 x 13 sheet of four cells used throughout the docs
 //   icons.bmp           20 four-tone icons of mixed sizes on a 5 x 4 grid
 //   sprites.png         8 animation frames drawn on a transparent background,
 //                       with code 0 transparent in the key (PNG builds only)
+//   mistakes.bmp        six glyphs with three slips on purpose: a column mark
+//                       two pixels wide, a stroke across a grid line and a
+//                       pixel of no key colour, for the annotated picture
 // Usage: make_examples FOLDER
 #include <cmath>
 #include <cstdio>
@@ -208,7 +212,7 @@ void writeSpriteSheet(const std::string& path) {
     const int height = kFrameRows * (kFrame + 1) + 1;
     PixelTable table{width, height, {}};
     cellpack::testing::PngOptions options;
-    options.type = cellpack::testing::PngColourType::rgba;
+    options.type = cellpack::testing::PngColourType::Rgba;
     const std::uint32_t inks[] = {0x00000000, 0x005A9E2F, 0x00A8E07C, 0x00FFFFFF};  // 3, 2, 1
     std::uint32_t leftover = 12345;
     for (int y = 0; y < height; ++y) {
@@ -235,6 +239,23 @@ void writeSpriteSheet(const std::string& path) {
 }
 #endif
 
+// Drawn on blue guides that belong to no cell; the mark at x = 18 and 19
+// is two pixels wide, the stroke of row y = 4 runs over both, and the red
+// pixel in the fifth glyph is of no key colour.
+std::vector<std::string> mistakesText() {
+    return {
+        ".--------.--------..--------.", "-........-........-.........3",
+        "-..3333..-...33...-.........2", "-.3....3.-..3..3..-..2222...1",
+        "-.3....3.-..3..33333.2..2...0", "-.3....3.-..3..3..-..2222....",
+        "-..3333..-...33...-..2..2....", "-........-........-..2..2....",
+        "-........-........-..........", ".............................",
+        "-........-........-..........", "-..1111..-...00...-..3..3....",
+        "-.1....1.-..0..0..-..3..3....", "-.1.11.1.-..0..0..-..3333....",
+        "-.1....1.-..0?.0..-.....3....", "-..1111..-...00...-.....3....",
+        "-........-........-..........", ".............................",
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,6 +270,8 @@ int main(int argc, char** argv) {
         folder + "/worked-example.bmp",
         encodeBmp(cellpack::testing::sheetFromText(cellpack::testing::workedExampleText())));
     writeBinaryFile(folder + "/icons.bmp", encodeBmp(iconSheet()));
+    writeBinaryFile(folder + "/mistakes.bmp",
+                    encodeBmp(cellpack::testing::sheetFromText(mistakesText())));
 #if CELLPACK_HAS_PNG
     writeSpriteSheet(folder + "/sprites.png");
 #endif
