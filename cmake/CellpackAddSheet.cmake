@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cellpack_add_sheet(TARGET <target> SHEET <path> [NAME <ident>] [STRICT])
 #
 # Packs the cell sheet at build time into C source: <ident>.c and <ident>.h
@@ -5,7 +6,8 @@
 # folder on its include path and linked with cellpack::cellfile, the
 # reader header. NAME is the array's C name (default: the sheet's file
 # name made into one). STRICT makes every cellpack warning fail the build.
-# The sheet is packed again whenever it or cellpack changes.
+# The sheet is packed again whenever it or cellpack changes. Two sheets
+# that would give the same files in one folder stop the configure step.
 #
 # The build output stays quiet: cellpack's report and messages go to
 # <ident>.log beside the outputs, and a failure names that file. The sheet is given to cellpack by its path
@@ -15,27 +17,89 @@
 #
 # Which cellpack runs: CELLPACK_EXECUTABLE when it is set; otherwise, in a
 # native build, cellpack::cellpack (the installed package's, or the one
-# built alongside when cellpack is a subproject); in a cross build, where a
-# tool built for the target cannot run here, a cellpack on the PATH.
+# built alongside when cellpack is a subproject). In a cross build a tool
+# built for the target cannot run here, so the function runs the found
+# package's cellpack::cellpack when it runs on this machine (a host install
+# found through CMAKE_PREFIX_PATH), and only then a cellpack on the PATH;
+# the configure step names what it tried.
 include_guard(GLOBAL)
+
+# Whether the program at `path` runs on this machine: it answers
+# --version as cellpack does. Asked once per path.
+function(_cellpack_runs_here path out_var)
+  string(MAKE_C_IDENTIFIER "${path}" key)
+  get_property(known GLOBAL PROPERTY _CELLPACK_RUNS_${key} SET)
+  if(NOT known)
+    execute_process(COMMAND "${path}" --version RESULT_VARIABLE status OUTPUT_VARIABLE out
+      ERROR_QUIET TIMEOUT 30)
+    set(runs FALSE)
+    if(status EQUAL 0 AND out MATCHES "^cellpack ")
+      set(runs TRUE)
+    endif()
+    set_property(GLOBAL PROPERTY _CELLPACK_RUNS_${key} ${runs})
+  endif()
+  get_property(runs GLOBAL PROPERTY _CELLPACK_RUNS_${key})
+  set(${out_var} ${runs} PARENT_SCOPE)
+endfunction()
+
+# Says once per configure which cellpack a cross build runs, and why.
+function(_cellpack_say_choice text)
+  get_property(said GLOBAL PROPERTY _CELLPACK_CHOICE_SAID)
+  if(NOT said)
+    message(STATUS "cellpack_add_sheet: cross build: ${text}")
+    set_property(GLOBAL PROPERTY _CELLPACK_CHOICE_SAID TRUE)
+  endif()
+endfunction()
+
+# In a cross build: the found package's cellpack when it runs here, else
+# one on the PATH; stops the configure step, naming both tries, when
+# neither is there.
+function(_cellpack_choose_for_cross_build exe_var)
+  if(TARGET cellpack::cellpack)
+    get_target_property(imported cellpack::cellpack IMPORTED)
+    if(imported)
+      get_target_property(location cellpack::cellpack LOCATION)
+      _cellpack_runs_here("${location}" runs)
+      if(runs)
+        _cellpack_say_choice("running the found package's cellpack, ${location}")
+        set(${exe_var} "${location}" PARENT_SCOPE)
+        return()
+      endif()
+      set(tried "the found package's cellpack::cellpack (${location}), which does not run on this "
+                "machine")
+    else()
+      set(tried "cellpack::cellpack of this build, which is built for the target")
+    endif()
+  else()
+    set(tried "no cellpack::cellpack (no find_package(cellpack) found one)")
+  endif()
+  string(CONCAT tried ${tried})
+  find_program(CELLPACK_EXECUTABLE cellpack
+    NO_CMAKE_PATH NO_CMAKE_ENVIRONMENT_PATH NO_CMAKE_SYSTEM_PATH NO_CMAKE_FIND_ROOT_PATH
+    DOC "The cellpack that cellpack_add_sheet runs at build time (one built for this machine)")
+  if(NOT CELLPACK_EXECUTABLE)
+    message(FATAL_ERROR
+      "cellpack_add_sheet: this is a cross build (CMAKE_CROSSCOMPILING is set), so cellpack must "
+      "be one that runs on this machine. Tried: ${tried}; then the PATH, which has no cellpack. "
+      "Install cellpack for the build machine and add its prefix to CMAKE_PREFIX_PATH, or set "
+      "CELLPACK_EXECUTABLE to its path.")
+  endif()
+  _cellpack_say_choice("running ${CELLPACK_EXECUTABLE} from the PATH (tried first: ${tried})")
+  set(${exe_var} "${CELLPACK_EXECUTABLE}" PARENT_SCOPE)
+endfunction()
 
 # Sets `exe_var` to the cellpack to run and `deps_var` to what the custom
 # command must depend on so that a new cellpack packs again.
 function(_cellpack_choose_executable exe_var deps_var)
-  if(NOT CELLPACK_EXECUTABLE AND CMAKE_CROSSCOMPILING)
-    find_program(CELLPACK_EXECUTABLE cellpack
-      NO_CMAKE_PATH NO_CMAKE_ENVIRONMENT_PATH NO_CMAKE_SYSTEM_PATH NO_CMAKE_FIND_ROOT_PATH
-      DOC "The cellpack that cellpack_add_sheet runs at build time (one built for this machine)")
-    if(NOT CELLPACK_EXECUTABLE)
-      message(FATAL_ERROR
-        "cellpack_add_sheet: this is a cross build (CMAKE_CROSSCOMPILING is set), so a cellpack "
-        "built for the target cannot run on this machine, and no cellpack was found on the PATH. "
-        "Install cellpack for the build machine or set CELLPACK_EXECUTABLE to its path.")
-    endif()
-  endif()
   if(CELLPACK_EXECUTABLE)
     set(${exe_var} "${CELLPACK_EXECUTABLE}" PARENT_SCOPE)
     set(${deps_var} "${CELLPACK_EXECUTABLE}" PARENT_SCOPE)
+    return()
+  endif()
+  if(CMAKE_CROSSCOMPILING)
+    _cellpack_choose_for_cross_build(executable)
+    set(${exe_var} "${executable}" PARENT_SCOPE)
+    set(${deps_var} "${executable}" PARENT_SCOPE)
     return()
   endif()
   if(NOT TARGET cellpack::cellpack)
@@ -69,6 +133,19 @@ function(_cellpack_file_stem sheet out_var)
   set(${out_var} "${stem}" PARENT_SCOPE)
 endfunction()
 
+# Two sheets packed into the same files would give one custom command two
+# rules and leave the build to embed either; stop at configure time instead.
+function(_cellpack_claim_name stem sheet target folder)
+  get_property(previous DIRECTORY PROPERTY _CELLPACK_SHEET_${stem})
+  if(previous)
+    message(FATAL_ERROR
+      "cellpack_add_sheet: ${previous} and the sheet ${sheet} (target ${target}) would both be "
+      "packed into ${stem}.c and ${stem}.h in ${folder}. Pass NAME to one of them to give it "
+      "files of its own.")
+  endif()
+  set_property(DIRECTORY PROPERTY _CELLPACK_SHEET_${stem} "the sheet ${sheet} (target ${target})")
+endfunction()
+
 function(cellpack_add_sheet)
   cmake_parse_arguments(PARSE_ARGV 0 ARG "STRICT" "TARGET;SHEET;NAME" "")
   if(ARG_UNPARSED_ARGUMENTS)
@@ -92,6 +169,7 @@ function(cellpack_add_sheet)
   set(source "${folder}/${stem}.c")
   set(header "${folder}/${stem}.h")
   set(log "${folder}/${stem}.log")
+  _cellpack_claim_name("${stem}" "${relative_sheet}" "${ARG_TARGET}" "${folder}")
   file(MAKE_DIRECTORY "${folder}")
   _cellpack_choose_executable(executable executable_deps)
 

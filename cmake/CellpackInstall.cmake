@@ -1,6 +1,7 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts in place: the tools, their manual pages, the
-# reader header, and the package that find_package(cellpack) and
-# pkg-config read. Every version in it comes from project(VERSION).
+# reader header, the documents, and the package that find_package(cellpack)
+# and pkg-config read. Every version in it comes from project(VERSION).
 include(CMakePackageConfigHelpers)
 
 set(CELLPACK_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/cellpack)
@@ -10,18 +11,26 @@ install(TARGETS cellpack cellunpack EXPORT cellpackTargets
 install(TARGETS cellpack_cellfile EXPORT cellpackTargets)
 install(FILES include/cellpack/cellfile.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/cellpack)
 
-# A manual page names the version on its title line; the installed copy
-# takes it from the project's version.
-function(cellpack_install_man_page page)
-  set(source ${PROJECT_SOURCE_DIR}/docs/${page})
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
-  file(READ ${source} text)
-  string(REGEX REPLACE "\"cellpack [0-9][0-9.]*\"" "\"cellpack ${PROJECT_VERSION}\"" text "${text}")
-  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/docs/${page} CONTENT "${text}")
-  install(FILES ${PROJECT_BINARY_DIR}/docs/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endfunction()
-cellpack_install_man_page(cellpack.1)
-cellpack_install_man_page(cellunpack.1)
+# The manual pages, as the build writes them (CMakeLists.txt). Windows has
+# no man.
+if(NOT WIN32)
+  install(FILES ${PROJECT_BINARY_DIR}/docs/cellpack.1 ${PROJECT_BINARY_DIR}/docs/cellunpack.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+# The documents, in share/doc/cellpack/, with docs/*.md in docs/ beside
+# README.md as in the source tree, so its links hold there too.
+set(CELLPACK_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/cellpack)
+install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CELLPACK_DOC_DIR})
+file(GLOB CELLPACK_DOCUMENTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+if(CELLPACK_DOCUMENTS)
+  install(FILES ${CELLPACK_DOCUMENTS} DESTINATION ${CELLPACK_DOC_DIR}/docs)
+endif()
+# The pictures the documents show.
+file(GLOB CELLPACK_DOCUMENT_IMAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/images/*.png)
+if(CELLPACK_DOCUMENT_IMAGES)
+  install(FILES ${CELLPACK_DOCUMENT_IMAGES} DESTINATION ${CELLPACK_DOC_DIR}/docs/images)
+endif()
 
 install(EXPORT cellpackTargets NAMESPACE cellpack:: DESTINATION ${CELLPACK_PACKAGE_DIR})
 # The package's tools run on the build machine and its header is plain C,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs cellpack for cellpack_add_sheet at build time, in script mode:
 #   cmake -DCELLPACK=... -DSHEET=... -DSOURCE=... -DHEADER=... [-DNAME=...] [-DSTRICT=ON]
 #         -DLOG=... -P CellpackRunSheet.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # find_package(cellpack 1.1 CONFIG REQUIRED) gives:
 #   cellpack::cellpack, cellpack::cellunpack  the installed tools (imported executables)
 #   cellpack::cellfile                        the packed cell file reader header
