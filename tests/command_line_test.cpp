@@ -44,6 +44,7 @@ TEST_P(PackCommandForms, GiveTheseOptions) {
     ASSERT_EQ(parsed.command, PackCommand::Pack) << parsed.usageError;
     EXPECT_EQ(parsed.options.sheetPath, c.expected.sheetPath);
     EXPECT_EQ(parsed.options.outputPath, c.expected.outputPath);
+    EXPECT_EQ(parsed.options.hasOutput, c.expected.hasOutput);
     EXPECT_EQ(parsed.options.quiet, c.expected.quiet);
     EXPECT_EQ(parsed.options.strict, c.expected.strict);
     EXPECT_EQ(parsed.options.format, c.expected.format);

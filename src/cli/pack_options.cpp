@@ -179,7 +179,8 @@ ParsedPackCommand parsePackCommand(std::span<const char* const> args) {
     if (paths != 2 && !(paths == 1 && !options.annotatePath.empty()))
         return usageError(pathCountError(paths));
     options.sheetPath = line.operands[0];
-    if (paths == 2) options.outputPath = line.operands[1];
+    options.hasOutput = paths == 2;
+    if (options.hasOutput) options.outputPath = line.operands[1];
     if (paths == 1 &&
         (hasOption(line, "format") || hasOption(line, "name") || hasOption(line, "header")))
         return usageError("--format, --name and --header need OUT");

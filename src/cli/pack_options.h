@@ -18,13 +18,16 @@ enum class OutputFormat {
 struct PackOptions {
     std::string sheetPath;   // "-" for standard input
     std::string outputPath;  // "-" for standard output
-    bool quiet = false;      // no report on standard output
-    bool strict = false;     // every warning is a failure
+    // OUT was given. It is its own flag, not an empty outputPath, since an
+    // empty OUT ('') is a path that cannot be written, not a missing one.
+    bool hasOutput = false;
+    bool quiet = false;   // no report on standard output
+    bool strict = false;  // every warning is a failure
     OutputFormat format = OutputFormat::Binary;
     std::string name;        // --name: the C identifier; empty when not given
     std::string headerPath;  // --header: the C header to write; empty when not given
     // --annotate: the picture of the sheet as read; empty when not given.
-    // With it OUT may be left out (outputPath empty): the run only checks
+    // With it OUT may be left out (hasOutput false): the run only checks
     // the sheet and draws the picture.
     std::string annotatePath;
     std::int32_t scale = 0;       // --scale: 1 to 32, or 0 for the default
@@ -38,6 +41,7 @@ inline PackOptions packPaths(std::string sheetPath, std::string outputPath) {
     PackOptions options;
     options.sheetPath = std::move(sheetPath);
     options.outputPath = std::move(outputPath);
+    options.hasOutput = true;
     return options;
 }
 

@@ -48,7 +48,7 @@ void addRinged(const Warning& warning, std::vector<Place>& ringed) {
 std::vector<OutputFile> plannedOutputs(const PackOptions& options) {
     std::vector<OutputFile> outputs;
     const bool cSource = options.format == OutputFormat::CSource;
-    if (!options.outputPath.empty())
+    if (options.hasOutput)
         outputs.push_back(
             plannedOutput("OUT", options.outputPath, cSource ? "C source" : "packed file"));
     if (!options.headerPath.empty())
@@ -66,7 +66,7 @@ OutputFile* annotationOf(std::span<OutputFile> outputs) {
 
 void writeOutputs(const PackOptions& options, const PackedSheet& sheet,
                   std::span<const CellName> cellNames, std::span<OutputFile> outputs) {
-    if (options.outputPath.empty()) return;
+    if (!options.hasOutput) return;
     if (options.format == OutputFormat::CSource) {
         OutputFile* header = options.headerPath.empty() ? nullptr : &outputs[1];
         writeCSourceFiles(factsOf(options, cellNames), sheet.bytes(), outputs[0], header);

@@ -151,7 +151,7 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
         if (refused) {
             errors.put("cellpack: cannot pack ").put(sheetPath.shown());
             errors.put(": ").put(sheet.refusal).endLine();
-        } else if (options.outputPath.empty()) {
+        } else if (!options.hasOutput) {
             errors.line("cellpack: --strict makes every warning a failure");
         } else {
             errors.put("cellpack: not writing ").put(outputPath.shown());
