@@ -116,6 +116,14 @@ Error inspectTarget(const char* path, Target& target) {
     if (length == 0) return ENOENT;
     if (path[length - 1] == '/') return refuseFolderName(path);
     target.path = path;
+    // A device, FIFO or socket is written where it stands, by the name
+    // given: the links to it may not be names at all (/dev/stdout leads to
+    // /proc/self/fd/1, whose text is "pipe:[N]" when it is a pipe).
+    if (::stat(path, &target.info) == 0 && !S_ISREG(target.info.st_mode) &&
+        !S_ISDIR(target.info.st_mode)) {
+        target.kind = TargetKind::Device;
+        return 0;
+    }
     return resolveLinks(target);
 }
 
