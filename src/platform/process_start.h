@@ -16,6 +16,11 @@ namespace cellpack::platform {
 // removes the run's temporary files before it ends the process.
 void prepareProcess();
 
+// Whether standard descriptor `fd` (0 to 2) was closed when prepareProcess
+// ran. Writes to it fail with "Bad file descriptor" rather than vanish into
+// the null device that took its place. Always false on Windows.
+bool startedClosed(int fd);
+
 // The command line as UTF-8 strings, argv[0] first. On POSIX these are the
 // bytes given; on Windows the UTF-16 command line converted.
 class Utf8Arguments {

@@ -3,26 +3,36 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/posix/write_all.h"
+#include "platform/process_start.h"
 
 namespace cellpack::platform {
+namespace {
 
-using posix::writeAll;
+// A standard stream the caller closed takes no data: what goes there is
+// lost, and the run must say so instead of succeeding.
+int writeToStream(int fd, const void* data, std::size_t size) {
+    if (startedClosed(fd)) return EBADF;
+    return posix::writeAll(fd, data, size);
+}
+
+}  // namespace
 
 bool writeText(int fd, std::string_view text) {
-    return writeAll(fd, text.data(), text.size()) == 0;
+    return writeToStream(fd, text.data(), text.size()) == 0;
 }
 
 Status writeBinary(int fd, std::span<const std::uint8_t> bytes) {
-    const int error = writeAll(fd, bytes.data(), bytes.size());
+    const int error = writeToStream(fd, bytes.data(), bytes.size());
     if (error != 0) return fail(std::strerror(error));
     return {};
 }
 
 void writeWithoutAllocating(int fd, std::string_view text) {
-    writeAll(fd, text.data(), text.size());
+    writeToStream(fd, text.data(), text.size());
 }
 
 bool isTerminal(int fd) {

@@ -12,12 +12,16 @@
 namespace cellpack::platform {
 namespace {
 
+bool closedAtStart[3] = {false, false, false};
+
 // A descriptor among 0, 1 and 2 that the caller left closed would be handed
 // out by the next open, and report lines could then land in a file the run
-// opened. Parking it on /dev/null keeps every write where it belongs.
+// opened. Parking it on /dev/null keeps every write where it belongs; the
+// writes to it still fail (console_output.cpp), as they would have.
 void fillClosedStandardDescriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        closedAtStart[fd] = true;
         const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (opened >= 0 && opened != fd) {
             ::dup2(opened, fd);
@@ -27,6 +31,10 @@ void fillClosedStandardDescriptors() {
 }
 
 }  // namespace
+
+bool startedClosed(int fd) {
+    return fd >= 0 && fd <= 2 && closedAtStart[fd];
+}
 
 void prepareProcess() {
     // A report reader that goes away (`cellpack a.bmp a.bin | head -1`) must
