@@ -151,6 +151,35 @@ INSTANTIATE_TEST_SUITE_P(
                      "Try 'cellpack --help'"}),
     [](const ::testing::TestParamInfo<AnnotateCase>& p) { return std::string(p.param.name); });
 
+// A sheet of the largest width cellpack reads gets its picture too, although
+// the frame and the labels make the picture wider than any sheet may be. Its
+// one cell is too wide to pack, which is what the picture is there to show.
+TEST(AnnotateRuns, TheWidestSheetGetsItsPicture) {
+    if (!CELLPACK_HAS_PNG) GTEST_SKIP() << "built without PNG";
+    const ScratchDir dir;
+    std::vector<std::string> widest(5, std::string(65535, '-'));
+    widest[0][0] = widest[0].back() = widest[4][0] = '.';
+    for (std::size_t k = 1; k < 5; ++k) widest[k].back() = "3210"[k - 1];
+    widest[2][100] = '3';
+    writeBinaryFile(dir.file("widest.bmp"), encodeBmp(sheetFromText(widest)));
+    RunOptions options;
+    options.workingDir = dir.path().string();
+    const CommandResult run = runProgramWith(
+        CELLPACK_BINARY, {"-q", "--annotate=picture.png", "widest.bmp", "cells.bin"}, options);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err.rfind("cellpack: cannot pack 'widest.bmp': cells up to 65533 x 3", 0), 0u)
+        << run.err;
+    EXPECT_FALSE(fs::exists(dir.file("cells.bin")));
+    const Bytes picture = readBinaryFile(dir.file("picture.png"));
+    ASSERT_GE(picture.size(), 24u);
+    const auto bigEndian = [&](std::size_t at) {
+        return std::uint32_t{picture[at]} << 24 | std::uint32_t{picture[at + 1]} << 16 |
+               std::uint32_t{picture[at + 2]} << 8 | picture[at + 3];
+    };
+    EXPECT_GT(bigEndian(16), 65535u);  // the width in IHDR
+    EXPECT_GT(bigEndian(20), 5u);
+}
+
 // The picture may replace an image, its own from the last run above all,
 // and is never written over the sheet.
 TEST(AnnotateRuns, ReplacesAnOldPictureButNeverTheSheet) {

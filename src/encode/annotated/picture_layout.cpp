@@ -8,6 +8,12 @@
 namespace cellpack::annotated {
 namespace {
 
+// The frame, the key's labels and the legend lie around the magnified
+// sheet, which alone is held to the limits of an image: a sheet of the
+// largest size cellpack reads still gets its picture at scale 1. The
+// margin is far more than the legend of every warning at once needs.
+constexpr std::int64_t kMaxPictureSide = kMaxSide + 4096;
+
 std::string fontCharacters(const std::string& text) {
     std::string shown;
     shown.reserve(text.size());
@@ -57,8 +63,8 @@ Result<PictureLayout> layoutPicture(const Bitmap& sheet, const std::vector<std::
     layout.scale = scale;
     const std::int64_t sheetWidth = std::int64_t{sheet.width} * scale;
     const std::int64_t sheetHeight = std::int64_t{sheet.height} * scale;
-    if (sheetWidth > kMaxSide || sheetHeight > kMaxSide)
-        return fail(checkImageLimits(sheetWidth, sheetHeight).error());
+    if (const Status limits = checkImageLimits(sheetWidth, sheetHeight); !limits)
+        return fail(limits.error());
     layout.sheetWidth = static_cast<std::int32_t>(sheetWidth);
     layout.sheetHeight = static_cast<std::int32_t>(sheetHeight);
     layout.checkerSquare = scale >= 8 ? scale / 2 : 4;
@@ -93,7 +99,9 @@ Result<PictureLayout> layoutPicture(const Bitmap& sheet, const std::vector<std::
     const std::int64_t height =
         layout.legendTop + (lines > 0 ? lines * layout.linePitch - 2 + kBand : 0);
     const std::int64_t width = std::max<std::int64_t>(sheetPartWidth, legendWidth);
-    if (const Status limits = checkImageLimits(width, height); !limits) return fail(limits.error());
+    if (width > kMaxPictureSide || height > kMaxPictureSide)
+        return fail("its legend would make it " + std::to_string(width) + " x " +
+                    std::to_string(height) + " pixels");
     layout.width = static_cast<std::int32_t>(width);
     layout.height = static_cast<std::int32_t>(height);
     return layout;
