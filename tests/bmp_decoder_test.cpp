@@ -431,6 +431,11 @@ std::vector<Refusal> refusals() {
              return bitFields16({0xF00F, 0x07E0, 0x0010, 0});
          },
          "the red mask 0x0000F00F is not one contiguous run of bits"},
+        {"mask beyond the pixel's 16 bits",
+         [] {
+             return bitFields16({0xFF0000, 0xFF00, 0xFF, 0});
+         },
+         "the red mask 0x00FF0000 lies outside the 16 bits of a pixel"},
         {"masks all zero",
          [] {
              Bytes f = bitFields16({0xF800, 0x07E0, 0x001F, 0});

@@ -38,9 +38,14 @@ bool isPlainRgb32(const std::array<std::uint32_t, 3>& masks) {
     return masks == defaultMasks(32);
 }
 
-Status checkChannelMasks(const std::array<std::uint32_t, 3>& masks) {
+Status checkChannelMasks(const std::array<std::uint32_t, 3>& masks, std::int32_t bitCount) {
     if ((masks[0] | masks[1] | masks[2]) == 0)
         return fail("the red, green and blue masks are all zero");
+    if (bitCount < 32)
+        for (std::size_t i = 0; i < 3; ++i)
+            if (masks[i] >> bitCount != 0)
+                return fail(std::string("the ") + kChannelNames[i] + " mask " + hexMask(masks[i]) +
+                            " lies outside the " + std::to_string(bitCount) + " bits of a pixel");
     for (std::size_t i = 0; i < 3; ++i)
         if (!isContiguous(masks[i]))
             return fail(std::string("the ") + kChannelNames[i] + " mask " + hexMask(masks[i]) +

@@ -41,9 +41,10 @@ struct ChannelSet {
 std::array<std::uint32_t, 3> defaultMasks(std::int32_t bitCount);
 // True for the red, green and blue masks of plain 8-8-8 pixels.
 bool isPlainRgb32(const std::array<std::uint32_t, 3>& masks);
-// Refuses masks that are not one run of bits each, that overlap, or that
-// are all zero.
-Status checkChannelMasks(const std::array<std::uint32_t, 3>& masks);
+// Refuses masks that are not one run of bits each, that overlap, that are
+// all zero, or that reach past the `bitCount` bits of a pixel (those bits
+// are not in the file, so such a channel would always read as zero).
+Status checkChannelMasks(const std::array<std::uint32_t, 3>& masks, std::int32_t bitCount);
 
 // value * 255 / (2^width - 1), rounded to the nearest integer.
 std::uint8_t scaleChannel(std::uint64_t value, std::uint32_t width);

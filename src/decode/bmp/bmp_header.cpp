@@ -320,7 +320,8 @@ Result<ImageLayout> describeImage(const BmpHeader& header) {
     if (layout.format == PixelFormat::BitFields16 || layout.format == PixelFormat::BitFields32) {
         layout.masks =
             header.compression == kCompressionNone ? defaultMasks(header.bitCount) : header.masks;
-        if (Status masks = checkChannelMasks(layout.masks); !masks) return fail(masks.error());
+        if (Status masks = checkChannelMasks(layout.masks, header.bitCount); !masks)
+            return fail(masks.error());
         if (layout.format == PixelFormat::BitFields32 && isPlainRgb32(layout.masks))
             layout.format = PixelFormat::Rgb32;
     }
