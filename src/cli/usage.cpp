@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/usage.h"
 
+#include <algorithm>
 #include <new>
 
 #include "decode/load_sheet.h"
@@ -21,7 +22,13 @@ int finishInformation(Console& out, Console& errors, std::string_view tool) {
 int printUsageError(Console& errors, std::string_view tool, std::string_view problem,
                     std::string_view usage) {
     errors.put(tool).put(": ").put(problem).endLine();
-    errors.line(usage);
+    // The usage text's own lines one by one: a message line escapes the
+    // control characters within it, newlines included.
+    for (std::size_t start = 0; start <= usage.size();) {
+        const std::size_t end = std::min(usage.find('\n', start), usage.size());
+        errors.line(usage.substr(start, end - start));
+        start = end + 1;
+    }
     errors.put("Try '").put(tool).put(" --help' for more information.").endLine();
     return kExitUsage;
 }
@@ -42,7 +49,7 @@ int runTool(int argc, char** argv, const char* tool, ToolCommand command) {
     try {
         platform::Utf8Arguments arguments(argc, argv);
         Console report = Console::toDescriptor(platform::kStandardOutput);
-        Console errors = Console::toDescriptor(platform::kStandardError);
+        Console errors = Console::forMessages(platform::kStandardError);
         const std::span<const char* const> args(arguments.argv() + 1,
                                                 static_cast<std::size_t>(arguments.argc() - 1));
         return command(args, report, errors);

@@ -20,6 +20,10 @@ class Console {
 public:
     // Writes each finished line to the file descriptor `fd`.
     static Console toDescriptor(int fd);
+    // The same, for messages: a control character in a line (from a file
+    // name, say) is written as an escape (\n, \t, \r, \xHH), so a message
+    // stays one line and sends no control sequence to a terminal.
+    static Console forMessages(int fd);
     // Appends each finished line to `*sink` (for tests and tools that
     // want the text in memory).
     static Console toString(std::string* sink);
@@ -65,6 +69,7 @@ private:
     int fd_ = -1;
     std::string* sink_ = nullptr;
     bool broken_ = false;
+    bool escapeControls_ = false;
     std::string pending_;
 };
 
