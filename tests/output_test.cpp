@@ -277,6 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"FolderNameWithSlash", nothing, "new.bin/", "Is a directory", false},
         TargetCase{"FileNamedAsFolder", nothing, "old.bin/", "Not a directory", false},
         TargetCase{"FullDevice", nothing, "/dev/full", "No space left on device", false},
+        // An empty name is a path that names nothing, not a missing OUT.
+        TargetCase{"EmptyName", nothing, "", "No such file or directory", false},
         TargetCase{
             "FifoWithoutReader",
             [](const ScratchDir& d) { ASSERT_EQ(::mkfifo(d.file("pipe").c_str(), 0644), 0); },
@@ -424,6 +426,15 @@ TEST_F(OutputTest, DevicesAndFifosAreWrittenInPlaceNeverReplaced) {
     EXPECT_EQ(received, workedExampleFile());
     EXPECT_TRUE(S_ISFIFO(modeOf(dir.file("pipe"))));
     EXPECT_EQ(snapshot(dir.path()).size(), 2u);
+
+    // /dev/stdout leads, link by link, to "pipe:[N]", which names no file:
+    // the pipe it stands for is written where it is.
+    CommandResult toPipe = pack({"-q", "sheet.bmp", "/dev/stdout"}, withTimeout(20));
+    EXPECT_EQ(toPipe.exitStatus, 0);
+    EXPECT_EQ(toPipe.err, workedExampleWarning());
+    const std::vector<std::uint8_t> expected = workedExampleFile();
+    EXPECT_EQ(toPipe.rawOut, std::string(expected.begin(), expected.end()));
+    EXPECT_EQ(snapshot(dir.path()).size(), 2u);
 }
 
 // ---------------------------------------------------------------------------
@@ -532,6 +543,13 @@ TEST_F(OutputTest, HelpVersionAndUsageForms) {
              // Help and version win wherever they stand.
              Case{{"a.bmp", "b.bin", "--help"}, 0, "usage: cellpack [OPTIONS] SHEET OUT\n", ""},
              Case{{"--version", "--help"}, 0, "usage: cellpack [OPTIONS] SHEET OUT\n", ""},
+             // Control characters in a name are escaped: one line, and no
+             // control sequence reaches a terminal.
+             Case{{"-q", "no\nsuch\x1B.bmp", "cells.bin"},
+                  1,
+                  "",
+                  "cellpack: cannot load sheet 'no\\nsuch\\x1B.bmp': No such file or "
+                  "directory\n"},
              // After "--" everything is a path, whatever it looks like.
              Case{{"--", "--help", "--version"},
                   1,
@@ -571,6 +589,43 @@ TEST_F(OutputTest, HelpThatCannotBeDeliveredFails) {
     CommandResult result = runProgram(CELLPACK_BINARY, {"--help"}, "/dev/full");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.err, "cellpack: cannot write to standard output\n");
+}
+
+// What is asked for on standard output is lost when the caller closed it:
+// a failure, as on a full disk, although the closed descriptor is kept on
+// /dev/null so that no file the run opens takes its place.
+TEST_F(OutputTest, DataForAClosedStandardOutputIsAFailure) {
+    writeWorkedExample("sheet.bmp");
+    writeBinaryFile(dir.file("packed.bin"), workedExampleFile());
+    struct Case {
+        const char* program;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::string badDescriptor = ": Bad file descriptor\n";
+    const Case cases[] = {
+        {CELLPACK_BINARY,
+         {"-q", "sheet.bmp", "-"},
+         workedExampleWarning() + "cellpack: cannot write the packed file to standard output" +
+             badDescriptor},
+        {CELLPACK_BINARY,
+         {"-q", "-f", "c", "sheet.bmp", "-"},
+         workedExampleWarning() + "cellpack: cannot write the C source to standard output" +
+             badDescriptor},
+        {CELLUNPACK_BINARY,
+         {"-q", "packed.bin", "-"},
+         "cellunpack: cannot write the sheet to standard output" + badDescriptor},
+        {CELLPACK_BINARY, {"--version"}, "cellpack: cannot write to standard output\n"},
+        {CELLUNPACK_BINARY, {"--help"}, "cellunpack: cannot write to standard output\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        RunOptions options = withStdout(StdoutSetup::Closed);
+        options.workingDir = dir.path().string();
+        const CommandResult result = runProgramWith(c.program, c.args, options);
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.err, c.err);
+    }
 }
 
 }  // namespace
