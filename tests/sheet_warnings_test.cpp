@@ -115,6 +115,43 @@ PixelTable sheetOnALargerCanvas() {
     });
 }
 
+// The worked example with a stroke that strays onto row 0 between the
+// marks, where no pixel belongs to a cell.
+PixelTable strokeOnRowZero() {
+    PixelTable table = sheetFromText(workedExampleText());
+    set(table, 2, 0, kBlack);
+    set(table, 3, 0, kBlack);
+    return table;
+}
+
+// One column mark in a near shade among exact ones: it marks nothing, and
+// the two cell columns beside it are read as one.
+PixelTable oneMarkInANearShade() {
+    return drawn({
+        ".----n----.",
+        "-.33..22..3",
+        "-.33..22..2",
+        "..........1",
+        "-.11..00..0",
+        "...........",
+    });
+}
+
+// A template of 20 cells with one drawn and a stray pixel on a grid line:
+// nearly every cell is empty, but the cells hold more ink than lies
+// outside them, so the grid is not misread and the stray pixel is named.
+PixelTable halfDrawnTemplateWithAStrayPixel() {
+    return drawn({
+        ".--.--.--.--.--.--.--.--.--.--.",
+        "-33...3.......................3",
+        "-33...........................2",
+        "..............................1",
+        "-.............................0",
+        "-..............................",
+        "...............................",
+    });
+}
+
 // Smoothed edges: the worked example's black ring with antialiasing greys
 // around it, ten shades that none of the key has.
 PixelTable smoothedEdges() {
@@ -217,6 +254,37 @@ INSTANTIATE_TEST_SUITE_P(
                                       "(3, 2)): #FF0000, nearest to code 2 #808080; it "
                                       "packs as code 0 and shows as X",
                                   }},
+                      WarnedSheet{"StrokeOnRowZero",
+                                  strokeOnRowZero,
+                                  {
+                                      "2 pixels of code 3, 2 or 1's colours in 'sheet.bmp' "
+                                      "lie on a grid line or outside the grid, in no cell, "
+                                      "and are not packed (at (2, 0) and (3, 0)); move them "
+                                      "into a cell, or draw guides in a colour outside the "
+                                      "key",
+                                      "1 pixel in 1 cell of 'sheet.bmp' is of none of the "
+                                      "five key colours (at (4, 3) on the sheet, cell #0 at "
+                                      "(3, 2)): #FF0000, nearest to code 2 #808080; it "
+                                      "packs as code 0 and shows as X",
+                                  }},
+                      WarnedSheet{"OneMarkInANearShade",
+                                  oneMarkInANearShade,
+                                  {
+                                      "row 0 of 'sheet.bmp' has its marks in the separator "
+                                      "colour #FF00FF, but 1 pixel of #FE00FE, a shade off "
+                                      "it (every channel within 8; at (5, 0)), marks "
+                                      "nothing, so the cell columns on either side of it "
+                                      "are one; draw it in exactly #FF00FF if it is meant "
+                                      "as a mark",
+                                  }},
+                      WarnedSheet{"HalfDrawnTemplateWithAStrayPixel",
+                                  halfDrawnTemplateWithAStrayPixel,
+                                  {
+                                      "1 pixel of code 3, 2 or 1's colours in 'sheet.bmp' "
+                                      "lies on a grid line or outside the grid, in no cell, "
+                                      "and is not packed (at (6, 1)); move it into a cell, "
+                                      "or draw guides in a colour outside the key",
+                                  }},
                       WarnedSheet{"MarksInANearShade",
                                   marksInANearShade,
                                   {
@@ -273,6 +341,24 @@ TEST(CleanSheets, TheExamplesWarnNothingButTheDeliberatePixel) {
     const std::string worked = examples + "/worked-example.bmp";
     const CommandResult run = runProgram(CELLPACK_BINARY, {"-q", worked, dir.file("cells.bin")});
     EXPECT_EQ(run.err, workedExampleWarning(worked));
+}
+
+// Row 0 and column 0 drawn all in one ink colour between the marks are a
+// frame, not strokes that strayed there.
+TEST(CleanSheets, LinesDrawnInOneInkColourWarnNothing) {
+    const ScratchDir dir;
+    writeBinaryFile(dir.file("framed.bmp"), encodeBmp(drawn({
+                                                ".333.333.",
+                                                "3.33.22.3",
+                                                "3.33.22.2",
+                                                "........1",
+                                                "3.11.00.0",
+                                                ".........",
+                                            })));
+    const CommandResult run = runProgram(
+        CELLPACK_BINARY, {"-q", "--strict", dir.file("framed.bmp"), dir.file("cells.bin")});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
 }
 
 // Every blank template packs silently into its empty records, whatever its

@@ -23,7 +23,8 @@ enum class WarningKind {
     NoKey,              // the five key pixels, in column `keyColumn`, are all `colour`
     MarksEverywhere,    // `count` of the `total` pixels of `line` are marks; `places` the others
     NeighbouringMarks,  // `count` pairs of marks side by side on `line`; `places` the first of each
-    NearMissMarks,      // `line` has no mark but `count` pixels within a shade of `colour`
+    NearMissMarks,      // `line` has no mark (or `total` > 1 marks and a few more) but
+                        // `count` pixels within a shade of `colour`
     InkOutsideCells,    // `count` pixels of a code colour lie in no cell; `places` where
     DegenerateGrid,     // `cells` of `total` cells are empty or thin, `count` ink pixels outside
 };

@@ -231,7 +231,34 @@ void putNeighbouringMarks(Console& errors, const StreamPath& sheet, const Warnin
     errors.put(warning.line == SheetLine::Row0 ? "wide" : "high");
 }
 
+// A marked line with a few pixels a shade off its marks' colour.
+void putStrayShades(Console& errors, const StreamPath& sheet, const Warning& warning) {
+    const bool one = warning.count == 1;
+    const ColourTally& shade = warning.colours.front();
+    errors.put(lineName(warning.line)).put(" of ").put(sheet.shown());
+    errors.put(" has its marks in the separator colour ").put(colourText(warning.colour));
+    errors.put(", but ");
+    putCount(errors, warning.count, "pixel", "pixels");
+    if (warning.colours.size() == 1) {
+        errors.put(" of ").put(colourText(shade.colour)).put(", a shade off it (");
+    } else {
+        errors.put(" a shade off it (most of them ").put(colourText(shade.colour)).put("; ");
+    }
+    errors.put("every channel within ").put(kNearShade).put("; at ");
+    putPlaces(errors, warning.places, warning.count);
+    errors.put(warning.colours.size() == 1 ? "), " : ") ");
+    errors.put(one ? "marks" : "mark").put(" nothing, so the ");
+    errors.put(lineCells(warning.line)).put("s on either side of ").put(one ? "it" : "each");
+    errors.put(" are one; draw ").put(one ? "it" : "them").put(" in exactly ");
+    errors.put(colourText(warning.colour)).put(one ? " if it is" : " where they are");
+    errors.put(" meant as ").put(one ? "a mark" : "marks");
+}
+
 void putNearMiss(Console& errors, const StreamPath& sheet, const Warning& warning) {
+    if (warning.total > 1) {
+        putStrayShades(errors, sheet, warning);
+        return;
+    }
     const ColourTally& shade = warning.colours.front();
     errors.put(lineName(warning.line)).put(" of ").put(sheet.shown());
     errors.put(" holds no mark of its own in the separator colour ");

@@ -63,9 +63,9 @@ struct LineOf {
     }
 };
 
-// A line with no mark of its own: the shades a little off the separator
-// colour that it holds instead, when there are any.
-bool findNearMiss(const LineOf& line, COLORREF separator, std::vector<Warning>& warnings) {
+// The pixels of a line that are a shade off the separator colour, most
+// common shade first; a count of 0 when there are none.
+Warning nearShadesOn(const LineOf& line, COLORREF separator) {
     Warning warning = warningOf(WarningKind::NearMissMarks);
     warning.line = line.line;
     warning.colour = separator;
@@ -77,14 +77,42 @@ bool findNearMiss(const LineOf& line, COLORREF separator, std::vector<Warning>& 
         ++warning.count;
         keepPlace(warning, line.place(p));
     }
-    if (warning.count == 0) return false;
     for (const auto& [colour, count] : shades) warning.colours.push_back({colour, count});
     std::stable_sort(warning.colours.begin(), warning.colours.end(),
                      [](const ColourTally& a, const ColourTally& b) { return a.count > b.count; });
     if (static_cast<std::int32_t>(warning.colours.size()) > kColoursNamed)
         warning.colours.resize(kColoursNamed);
+    return warning;
+}
+
+// Between its marks a line holds a background of its own: code 0, a gap
+// colour, or one colour drawn all along it. Pixels that differ from it are a
+// slip only while they are few: at most half of the pixels that are not
+// marks (kFewOnALine), so that a line drawn all in one such colour never
+// warns.
+bool fewOf(std::int32_t found, std::int32_t unmarked) {
+    return found > 0 && found * kFewOnALine <= unmarked;
+}
+
+// A line with no mark of its own: the shades a little off the separator
+// colour that it holds instead, when there are any.
+bool findNearMiss(const LineOf& line, COLORREF separator, std::vector<Warning>& warnings) {
+    Warning warning = nearShadesOn(line, separator);
+    if (warning.count == 0) return false;
     warnings.push_back(std::move(warning));
     return true;
+}
+
+// A line with marks of its own that also holds a few pixels a shade off the
+// separator colour: marks drawn in a slightly wrong colour, which mark
+// nothing and so join the cells on either side.
+void findStrayShades(const LineOf& line, const std::vector<std::int32_t>& marks, COLORREF separator,
+                     std::vector<Warning>& warnings) {
+    Warning warning = nearShadesOn(line, separator);
+    const auto markCount = static_cast<std::int32_t>(marks.size());
+    if (!fewOf(warning.count, line.length() - markCount)) return;
+    warning.total = markCount;
+    warnings.push_back(std::move(warning));
 }
 
 // Marks everywhere, or else marks side by side, each of which gives a cell
@@ -137,6 +165,7 @@ void checkLine(const LineOf& line, const KeyColours& key, const SheetGrid& grid,
     // Without cells the line's marks shift no cell's number; the warnings
     // above say what is missing.
     if (grid.cells > 0) findCrowdedMarks(line, marks, key.separator, warnings);
+    if (marks.size() > 1) findStrayShades(line, marks, key.separator, warnings);
 }
 
 // Which positions along a line are marks.
@@ -151,10 +180,24 @@ bool isInk(COLORREF colour, const KeyColours& key) {
     return colour == key.code3 || colour == key.code2 || colour == key.code1;
 }
 
+// The pixels of code 3, 2 or 1's colours on row 0 (from `from` on) or on
+// column 0, which belong to no cell, when they are few among the line's
+// pixels that are not marks.
+std::vector<Place> strayInkOn(const LineOf& line, std::int32_t from,
+                              const std::vector<std::int32_t>& marks, const KeyColours& key) {
+    std::vector<Place> ink;
+    for (std::int32_t p = from; p < line.length(); ++p)
+        if (isInk(line.at(p), key)) ink.push_back(line.place(p));
+    const auto marked = static_cast<std::int32_t>(
+        std::count_if(marks.begin(), marks.end(), [&](std::int32_t p) { return p >= from; }));
+    if (!fewOf(static_cast<std::int32_t>(ink.size()), line.length() - from - marked)) ink.clear();
+    return ink;
+}
+
 // The pixels of code 3, 2 or 1's colours that lie in no cell: on the grid
-// lines (below row 0 and right of column 0), before the first mark or
-// beyond the last. The key's own five pixels do not count; the key column
-// below them does, as a grid line.
+// lines, before the first mark or beyond the last, and the few that stray
+// onto row 0 or column 0 between the marks. The key's own five pixels do
+// not count; the key column below them does, as a grid line.
 Warning findInkOutsideCells(const Bitmap& bitmap, const SheetModel& model) {
     const SheetGrid& grid = model.grid;
     const KeyColours& key = model.key;
@@ -176,6 +219,13 @@ Warning findInkOutsideCells(const Bitmap& bitmap, const SheetModel& model) {
         if (warning.count++ == 0) warning.onSheet = {x, y};
         keepPlace(warning, {x, y});
     };
+    // The corner (0, 0) belongs to row 0.
+    for (const Place& place :
+         strayInkOn(LineOf{bitmap, SheetLine::Row0}, 0, grid.columnSeparators, key))
+        note(place.x, place.y, getPixel(bitmap, place.x, place.y));
+    for (const Place& place :
+         strayInkOn(LineOf{bitmap, SheetLine::Column0}, 1, grid.rowSeparators, key))
+        note(place.x, place.y, getPixel(bitmap, place.x, place.y));
     for (std::int32_t y = 1; y < bitmap.height; ++y) {
         const COLORREF* row = rowPixels(bitmap, y);
         if (rowMark[static_cast<std::size_t>(y)] || y < firstY || y > lastY) {
@@ -189,6 +239,23 @@ Warning findInkOutsideCells(const Bitmap& bitmap, const SheetModel& model) {
 
 bool isThin(const CellBox& box) {
     return box.empty() || box.width <= 1 || box.height <= 1;
+}
+
+// Whether the cells' boxes hold at least `outside` pixels of code 3, 2 or
+// 1's colours; the count stops there.
+bool cellsHoldAsMuchInk(const Bitmap& bitmap, const SheetModel& model, std::int32_t outside) {
+    std::int32_t inside = 0;
+    for (std::int32_t n = 0; n < model.grid.cells; ++n) {
+        const CellBox& box = model.boxes[static_cast<std::size_t>(n)];
+        if (box.empty()) continue;
+        const CellInterior cell = cellInterior(model.grid, n);
+        for (std::int32_t y = box.miny; y <= box.maxy; ++y) {
+            const COLORREF* row = rowPixels(bitmap, cell.top + y) + cell.left;
+            for (std::int32_t x = box.minx; x <= box.maxx; ++x)
+                if (isInk(row[x], model.key) && ++inside >= outside) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -258,7 +325,12 @@ void checkCells(const Bitmap& bitmap, const SheetModel& model, std::vector<Warni
     if (ink.count == 0) return;
     const auto thin =
         static_cast<std::int32_t>(std::count_if(model.boxes.begin(), model.boxes.end(), isThin));
-    if (thin * 100 >= grid.cells * kDegeneratePercent) {
+    // A grid is misread when nearly every cell came out empty or thin and
+    // the drawing lies more outside the cells than in them; a half-drawn
+    // template with a stray pixel has its few drawn cells and little ink
+    // outside.
+    if (thin * 100 >= grid.cells * kDegeneratePercent &&
+        !cellsHoldAsMuchInk(bitmap, model, ink.count)) {
         ink.kind = WarningKind::DegenerateGrid;
         ink.cells = thin;
         ink.total = grid.cells;

@@ -24,8 +24,13 @@ inline constexpr std::int32_t kMostlyMarksShare = 8;
 inline constexpr std::int32_t kFewestCrowdedMarks = 3;
 // A near shade of a colour: every channel (alpha too) within this of its.
 inline constexpr std::int32_t kNearShade = 8;
-// "Nearly every cell" of a degenerate grid: at least this percentage.
+// "Nearly every cell" of a degenerate grid: at least this percentage, with
+// more ink outside the cells than inside them.
 inline constexpr std::int32_t kDegeneratePercent = 90;
+// "A few" pixels on row 0 or column 0 that are not its background (ink, or
+// near shades beside exact marks): at most one in this many of the line's
+// pixels that are not marks.
+inline constexpr std::int32_t kFewOnALine = 2;
 // How many places, colours and cells a warning names before "and more".
 inline constexpr std::int32_t kPlacesNamed = 4;
 inline constexpr std::int32_t kColoursNamed = 3;
@@ -39,7 +44,8 @@ inline constexpr std::int32_t kOffKeyColoursCounted = 4096;
 void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<Warning>& warnings);
 
 // NoCellColumns, NoCellRows or NearMissMarks, then MarksEverywhere or
-// NeighbouringMarks, for row 0 and then column 0.
+// NeighbouringMarks, then NearMissMarks for a few near shades beside the
+// line's exact marks, for row 0 and then column 0.
 void checkMarks(const Bitmap& bitmap, const KeyColours& key, const SheetGrid& grid,
                 std::vector<Warning>& warnings);
 
