@@ -16,10 +16,18 @@ namespace cellpack::platform {
 // removes the run's temporary files before it ends the process.
 void prepareProcess();
 
+namespace detail {
+// Set by prepareProcess for each standard descriptor it found closed; read
+// on every write of a report line, so it is a plain array and not a call.
+inline bool closedAtStart[3] = {false, false, false};
+}  // namespace detail
+
 // Whether standard descriptor `fd` (0 to 2) was closed when prepareProcess
 // ran. Writes to it fail with "Bad file descriptor" rather than vanish into
 // the null device that took its place. Always false on Windows.
-bool startedClosed(int fd);
+inline bool startedClosed(int fd) {
+    return fd >= 0 && fd <= 2 && detail::closedAtStart[fd];
+}
 
 // The command line as UTF-8 strings, argv[0] first. On POSIX these are the
 // bytes given; on Windows the UTF-16 command line converted.

@@ -34,7 +34,10 @@ Channels channelsOf(COLORREF colour) {
 }
 
 bool isNearShade(COLORREF colour, COLORREF of) {
-    if (colour == of) return false;
+    // The usual pixel is far off in red already: one subtraction decides.
+    const std::int32_t red =
+        static_cast<std::int32_t>(colour & 0xFF) - static_cast<std::int32_t>(of & 0xFF);
+    if (red > kNearShade || red < -kNearShade || colour == of) return false;
     const Channels a = channelsOf(colour);
     const Channels b = channelsOf(of);
     return std::abs(a.red - b.red) <= kNearShade && std::abs(a.green - b.green) <= kNearShade &&
@@ -49,15 +52,22 @@ std::int32_t distanceSquared(COLORREF first, COLORREF second) {
     return dr * dr + dg * dg + db * db + da * da;
 }
 
-// The pixels of row 0 or of column 0.
+// The pixels of row 0 or of column 0, read by a stride fixed once, since
+// the checks walk both lines pixel by pixel.
 struct LineOf {
-    const Bitmap& bitmap;
-    SheetLine line;
+    LineOf(const Bitmap& bitmap, SheetLine which)
+        : line(which),
+          first(bitmap.pixels.data()),
+          stride(which == SheetLine::Row0 ? 1 : static_cast<std::size_t>(bitmap.width)),
+          count(which == SheetLine::Row0 ? bitmap.width : bitmap.height) {}
 
-    std::int32_t length() const { return line == SheetLine::Row0 ? bitmap.width : bitmap.height; }
-    COLORREF at(std::int32_t p) const {
-        return line == SheetLine::Row0 ? getPixel(bitmap, p, 0) : getPixel(bitmap, 0, p);
-    }
+    SheetLine line;
+    const COLORREF* first;
+    std::size_t stride;
+    std::int32_t count;
+
+    std::int32_t length() const { return count; }
+    COLORREF at(std::int32_t p) const { return first[static_cast<std::size_t>(p) * stride]; }
     Place place(std::int32_t p) const {
         return line == SheetLine::Row0 ? Place{p, 0} : Place{0, p};
     }

@@ -12,8 +12,6 @@
 namespace cellpack::platform {
 namespace {
 
-bool closedAtStart[3] = {false, false, false};
-
 // A descriptor among 0, 1 and 2 that the caller left closed would be handed
 // out by the next open, and report lines could then land in a file the run
 // opened. Parking it on /dev/null keeps every write where it belongs; the
@@ -21,7 +19,7 @@ bool closedAtStart[3] = {false, false, false};
 void fillClosedStandardDescriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        closedAtStart[fd] = true;
+        detail::closedAtStart[fd] = true;
         const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (opened >= 0 && opened != fd) {
             ::dup2(opened, fd);
@@ -31,10 +29,6 @@ void fillClosedStandardDescriptors() {
 }
 
 }  // namespace
-
-bool startedClosed(int fd) {
-    return fd >= 0 && fd <= 2 && closedAtStart[fd];
-}
 
 void prepareProcess() {
     // A report reader that goes away (`cellpack a.bmp a.bin | head -1`) must

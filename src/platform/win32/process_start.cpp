@@ -24,12 +24,6 @@ void prepareProcess() {
     win32::removeTemporaryFilesOnInterrupt();
 }
 
-// A closed standard handle stays closed, and writes to it fail by
-// themselves.
-bool startedClosed(int) {
-    return false;
-}
-
 Utf8Arguments::Utf8Arguments(int argc, char** argv) {
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
