@@ -19,7 +19,10 @@
 #include "encode/annotated/colours.h"
 #include "encode/annotated/font.h"
 #include "encode/annotated/picture_layout.h"
+#include "encode/annotated/picture_mark.h"
+#include "png_writer.h"
 #include "sheet/sheet_model.h"
+#include "sheet_text.h"
 
 namespace cellpack::testing {
 namespace {
@@ -560,6 +563,64 @@ TEST(Refusals, AScaleOutsideOneTo32OrAPictureTooLarge) {
     EXPECT_EQ(png.error(),
               "at scale 32 the picture would be too large: image of 67,200 x 32 pixels is larger "
               "than 65,535 pixels on a side");
+}
+
+// Every picture, palette or RGBA, carries the mark within the first bytes
+// that a later run reads to tell it from a drawing.
+TEST(Mark, EveryPictureCarriesItWithinItsFirstBytes) {
+    for (const Bitmap& sheet : {bitmapOf(threeCellsText()), manyColours()}) {
+        std::vector<std::uint8_t> file;
+        pictureOf(Fixture(sheet).request(2), &file);
+        EXPECT_TRUE(
+            carriesPictureMark(std::span(file).first(std::min(file.size(), kPictureMarkWindow))));
+    }
+}
+
+// The mark counts only whole, in a tEXt chunk before the first IDAT, all
+// of it within the bytes read.
+TEST(Mark, CountsOnlyWholeInATextChunkBeforeTheImageData) {
+    const auto text = [](const std::string& words) {
+        return PngChunk{0, "tEXt", std::vector<std::uint8_t>(words.begin(), words.end())};
+    };
+    const std::string mark = std::string("Software") + '\0' + "cellpack --annotate";
+    struct Case {
+        const char* name;
+        std::vector<PngChunk> beforeImageData;  // after IHDR
+        std::vector<PngChunk> afterImageData;   // before IEND
+        std::size_t cutTo;                      // the bytes read; 0 for the whole file
+        bool marked;
+    };
+    const std::vector<Case> cases = {
+        {"AfterIhdr", {text(mark)}, {}, 0, true},
+        {"AfterOtherText",
+         {text(std::string("Comment") + '\0' + "drawn by hand"), text(mark)},
+         {},
+         0,
+         true},
+        {"None", {}, {}, 0, false},
+        {"AnotherProgram", {text(std::string("Software") + '\0' + "GIMP 2.10")}, {}, 0, false},
+        {"MoreText", {text(mark + " 1.2")}, {}, 0, false},
+        {"AfterTheImageData", {}, {text(mark)}, 0, false},
+        {"CutShort", {text(mark)}, {}, 8 + 25 + 20, false},
+        {"BeyondTheBytesRead",
+         {text(std::string("Comment") + '\0' + std::string(kPictureMarkWindow, 'x')), text(mark)},
+         {},
+         kPictureMarkWindow,
+         false},
+    };
+    const std::vector<PngChunk> drawn = pngChunks(encodePng(sheetFromText(workedExampleText())));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PngChunk> chunks = {drawn.front()};
+        chunks.insert(chunks.end(), c.beforeImageData.begin(), c.beforeImageData.end());
+        chunks.insert(chunks.end(), drawn.begin() + 1, drawn.end() - 1);
+        chunks.insert(chunks.end(), c.afterImageData.begin(), c.afterImageData.end());
+        chunks.push_back(drawn.back());
+        std::vector<std::uint8_t> file = assemblePng(chunks);
+        ASSERT_TRUE(decodePng(file.data(), file.size()).ok());
+        if (c.cutTo != 0) file.resize(c.cutTo);
+        EXPECT_EQ(carriesPictureMark(file), c.marked);
+    }
 }
 
 TEST(Degenerate, SheetsWithoutCellsStillGiveAPicture) {

@@ -16,6 +16,7 @@
 #include "encode/annotated/font.h"
 #include "encode/annotated/overlays.h"
 #include "encode/annotated/picture_layout.h"
+#include "encode/annotated/picture_mark.h"
 #include "encode/annotated/sheet_layer.h"
 #include "encode/image/png_encoder.h"
 #include "image/pixel_store.h"
@@ -68,7 +69,9 @@ void drawAroundSheet(Canvas<Pixel>& canvas, const PictureLayout& layout,
     annotated::drawOverlays(canvas, layout, request, font, inks);
 }
 
-Result<std::vector<std::uint8_t>> written(const PngRows& rows) {
+// Every picture carries the mark, so a later run may replace it.
+Result<std::vector<std::uint8_t>> written(PngRows rows) {
+    rows.texts.push_back({std::string(kPictureMarkKeyword), std::string(kPictureMarkText)});
     Result<std::vector<std::uint8_t>> png = encodePngRows(rows, PngEffort::Fastest);
     if (!png) return fail("cannot write the picture: " + png.error());
     return png;

@@ -46,17 +46,30 @@ void onWrite(png_structp png, png_bytep data, std::size_t length) {
 
 void onFlush(png_structp) {}
 
+// The chunks' own arrays, filled in before libpng is called.
+struct Chunks {
+    const png_color* palette = nullptr;
+    const png_byte* alphas = nullptr;
+    int paletteSize = 0;
+    int alphaCount = 0;
+    png_text* texts = nullptr;
+    int textCount = 0;
+};
+
 bool writeImage(png_structp png, png_infop info, WriteState* state, const PngRows* image,
-                PngEffort effort, const png_color* palette, const png_byte* alphas, int paletteSize,
-                int alphaCount) {
+                PngEffort effort, const Chunks* chunks) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, state, onWrite, onFlush);
+    const int paletteSize = chunks->paletteSize;
     const int type = paletteSize > 0 ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB_ALPHA;
     png_set_IHDR(png, info, static_cast<png_uint_32>(image->width),
                  static_cast<png_uint_32>(image->height), 8, type, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (paletteSize > 0) png_set_PLTE(png, info, palette, paletteSize);
-    if (alphaCount > 0) png_set_tRNS(png, info, alphas, alphaCount, nullptr);
+    if (paletteSize > 0) png_set_PLTE(png, info, chunks->palette, paletteSize);
+    if (chunks->alphaCount > 0)
+        png_set_tRNS(png, info, chunks->alphas, chunks->alphaCount, nullptr);
+    // Uncompressed text is written by png_write_info, before the first IDAT.
+    if (chunks->textCount > 0) png_set_text(png, info, chunks->texts, chunks->textCount);
     if (effort == PngEffort::Fastest) {
         // Runs of one byte are what a picture of flat areas holds: zlib's
         // run-length strategy finds them faster than its level 1 and packs
@@ -107,6 +120,20 @@ Result<std::vector<std::uint8_t>> encodePngRows(const PngRows& image, PngEffort 
         alphas[i] = static_cast<png_byte>(255 - (colour >> 24));
         if (alphas[i] != 255) alphaCount = i + 1;
     }
+    // libpng copies the texts; its structure asks for pointers it may write.
+    std::vector<std::string> words;
+    words.reserve(2 * image.texts.size());
+    std::vector<png_text> texts(image.texts.size());
+    for (std::size_t i = 0; i < image.texts.size(); ++i) {
+        words.push_back(image.texts[i].keyword);
+        words.push_back(image.texts[i].text);
+        texts[i].compression = PNG_TEXT_COMPRESSION_NONE;
+        texts[i].key = words[2 * i].data();
+        texts[i].text = words[2 * i + 1].data();
+        texts[i].text_length = words[2 * i + 1].size();
+    }
+    const Chunks chunks{palette,    alphas,       paletteSize,
+                        alphaCount, texts.data(), static_cast<int>(texts.size())};
     WriteState state;
     state.out = &out;
     WriteStructs structs;
@@ -114,8 +141,7 @@ Result<std::vector<std::uint8_t>> encodePngRows(const PngRows& image, PngEffort 
     if (structs.png == nullptr) throw std::bad_alloc();
     structs.info = png_create_info_struct(structs.png);
     if (structs.info == nullptr) throw std::bad_alloc();
-    const bool written = writeImage(structs.png, structs.info, &state, &image, effort, palette,
-                                    alphas, paletteSize, alphaCount);
+    const bool written = writeImage(structs.png, structs.info, &state, &image, effort, &chunks);
     if (state.outOfMemory) throw std::bad_alloc();
     if (!written) return fail(state.error);
     return out;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/result.h"
@@ -28,6 +29,12 @@ Result<std::vector<std::uint8_t>> encodePalettePng(const PaletteImage& image);
 // picture that is looked at once.
 enum class PngEffort { Default, Fastest };
 
+// A tEXt chunk: a keyword of 1 to 79 Latin-1 characters and its text.
+struct PngText {
+    std::string keyword;
+    std::string text;
+};
+
 // Rows held by the caller: 8-bit palette indexes when `palette` is not
 // empty (at most 256 colours, transparency included), else 8-bit RGBA,
 // four bytes a pixel in that order.
@@ -35,6 +42,7 @@ struct PngRows {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::vector<COLORREF> palette;
+    std::vector<PngText> texts;            // written uncompressed before the image data
     const std::uint8_t* pixels = nullptr;  // `height` rows, top row first
     std::size_t stride = 0;                // bytes from one row to the next
 };
