@@ -12,6 +12,7 @@
 #include "bmp_writer.h"
 #include "decode/load_sheet.h"
 #include "folder_snapshot.h"
+#include "png_writer.h"
 #include "run_binary.h"
 #include "sheet_text.h"
 
@@ -151,6 +152,94 @@ INSTANTIATE_TEST_SUITE_P(
                      "Try 'cellpack --help'"}),
     [](const ::testing::TestParamInfo<AnnotateCase>& p) { return std::string(p.param.name); });
 
+// What stands at the picture's path before a run.
+enum class Before { Nothing, EarlierPicture, DrawnPng, Bmp, TextFile };
+
+struct OverCase {
+    const char* name;
+    Before before;
+    const char* refusedAs;  // the image format the refusal names, "" when the picture replaces it
+};
+
+void PrintTo(const OverCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The picture replaces nothing, an earlier picture or a file that is no
+// image; any other image (one without the picture's mark) is refused before
+// the report starts, with or without OUT, and nothing is written.
+class AnnotateOver : public ::testing::TestWithParam<std::tuple<OverCase, bool>> {};
+
+TEST_P(AnnotateOver, AFileOnlyWhenItIsAnEarlierPictureOrNoImage) {
+    if (!CELLPACK_HAS_PNG) GTEST_SKIP() << "built without PNG";
+    const auto& [c, withOut] = GetParam();
+    const ScratchDir dir;
+    const PixelTable drawing = sheetFromText(workedExampleText());
+    writeBinaryFile(dir.file("sheet.bmp"), encodeBmp(drawing));
+    writeBinaryFile(dir.file("cells.bin"), kOld);
+    RunOptions options;
+    options.workingDir = dir.path().string();
+    // What the run draws, to tell a replaced file by.
+    const ScratchDir elsewhere;
+    ASSERT_EQ(
+        runProgramWith(CELLPACK_BINARY,
+                       {"-q", "--scale=2", "--annotate=" + elsewhere.file("now.png"), "sheet.bmp"},
+                       options)
+            .exitStatus,
+        0);
+    const Bytes now = readBinaryFile(elsewhere.file("now.png"));
+    switch (c.before) {
+        case Before::Nothing:
+            break;
+        case Before::EarlierPicture:  // at another scale, so that it differs from the new one
+            ASSERT_EQ(
+                runProgramWith(CELLPACK_BINARY,
+                               {"-q", "--scale=1", "--annotate=icons.png", "sheet.bmp"}, options)
+                    .exitStatus,
+                0);
+            break;
+        case Before::DrawnPng:
+            writeBinaryFile(dir.file("icons.png"), encodePng(drawing));
+            break;
+        case Before::Bmp:
+            writeBinaryFile(dir.file("icons.png"), encodeBmp(drawing));
+            break;
+        case Before::TextFile:
+            writeBinaryFile(dir.file("icons.png"), {'t', 'o', ' ', 'd', 'r', 'a', 'w', '\n'});
+            break;
+    }
+    const auto before = snapshot(dir.path());
+    std::vector<std::string> args = {"--scale=2", "--annotate=icons.png", "sheet.bmp"};
+    if (withOut) args.push_back("cells.bin");
+    const CommandResult run = runProgramWith(CELLPACK_BINARY, args, options);
+
+    if (*c.refusedAs != '\0') {
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err, std::string("cellpack: 'icons.png' is a ") + c.refusedAs +
+                               " image that cellpack did not draw, so cellpack does not replace "
+                               "it with the picture\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(snapshot(dir.path()) == before) << "a file changed";
+    } else {
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_TRUE(readBinaryFile(dir.file("icons.png")) == now);
+        EXPECT_EQ(readBinaryFile(dir.file("cells.bin")) != kOld, withOut);
+    }
+}
+
+constexpr OverCase kOverCases[] = {
+    {"Nothing", Before::Nothing, ""},      {"EarlierPicture", Before::EarlierPicture, ""},
+    {"DrawnPng", Before::DrawnPng, "PNG"}, {"Bmp", Before::Bmp, "BMP"},
+    {"TextFile", Before::TextFile, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, AnnotateOver,
+                         ::testing::Combine(::testing::ValuesIn(kOverCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<AnnotateOver::ParamType>& p) {
+                             return std::string(std::get<0>(p.param).name) +
+                                    (std::get<1>(p.param) ? "WithOut" : "WithoutOut");
+                         });
+
 // A sheet of the largest width cellpack reads gets its picture too, although
 // the frame and the labels make the picture wider than any sheet may be. Its
 // one cell is too wide to pack, which is what the picture is there to show.
@@ -180,8 +269,8 @@ TEST(AnnotateRuns, TheWidestSheetGetsItsPicture) {
     EXPECT_GT(bigEndian(20), 5u);
 }
 
-// The picture may replace an image, its own from the last run above all,
-// and is never written over the sheet.
+// The picture replaces its own from the last run, and is never written
+// over the sheet.
 TEST(AnnotateRuns, ReplacesAnOldPictureButNeverTheSheet) {
     if (!CELLPACK_HAS_PNG) GTEST_SKIP() << "built without PNG";
     const ScratchDir dir;

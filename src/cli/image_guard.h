@@ -12,9 +12,10 @@
 
 namespace cellpack {
 
-// Fails for the first of `outputs` (but the picture of --annotate, which
-// replaces an image by design) whose file exists and is an image of a
-// format cellpack recognises.
+// Fails for the first of `outputs` whose file exists and is an image of a
+// format cellpack recognises, but for the picture of --annotate, which
+// replaces a picture cellpack drew before (one with its mark, see
+// encode/annotated/picture_mark.h) and fails only for any other image.
 Status refuseToReplaceImages(std::span<const OutputFile> outputs);
 
 // Fails when cellunpack's SHEET exists, holds something, and is not a BMP
