@@ -16,6 +16,8 @@
 #     runs here; one whose cellpack does not stops at configure time naming
 #     what it tried, and configures with CELLPACK_EXECUTABLE;
 #   - (installed) two sheets of one file name stop the configure step;
+#   - (installed) examples/firmware cross-compiles and links for a
+#     Cortex-M with its toolchain file, when arm-none-eabi-gcc is there;
 #   - (subproject) cmake --install installs nothing of cellpack, unless
 #     CELLPACK_INSTALL is on.
 #
@@ -190,6 +192,41 @@ function(check_cross_build prefix)
       -DCMAKE_PREFIX_PATH=${work}/foreign -DCELLPACK_EXECUTABLE=${prefix}/bin/cellpack)
 endfunction()
 
+# examples/firmware built for a Cortex-M with its toolchain file, against
+# the installed package: the sheet is packed by the package's cellpack and
+# the program linked with newlib nano. Needs Debian's gcc-arm-none-eabi and
+# libnewlib-arm-none-eabi; without them it is left out, or fails when
+# CELLPACK_REQUIRE_TOOLCHAINS is set.
+function(check_firmware_build prefix)
+  find_program(arm_gcc arm-none-eabi-gcc NO_CACHE)
+  set(nano NOTFOUND)
+  if(arm_gcc)
+    execute_process(COMMAND ${arm_gcc} -print-file-name=libc_nano.a OUTPUT_VARIABLE nano
+      OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  if(NOT IS_ABSOLUTE "${nano}")
+    set(why "arm-none-eabi-gcc or newlib nano not found (Debian packages gcc-arm-none-eabi and "
+            "libnewlib-arm-none-eabi)")
+    if(DEFINED ENV{CELLPACK_REQUIRE_TOOLCHAINS})
+      message(FATAL_ERROR "${why}")
+    endif()
+    message(STATUS "${why}: the Cortex-M build of examples/firmware is left out")
+    return()
+  endif()
+  set(firmware ${work}/firmware-build)
+  run(${CMAKE_COMMAND} -S ${work}/examples/firmware -B ${firmware} -G ${GENERATOR}
+      --toolchain ${work}/examples/firmware/arm-none-eabi.cmake -DCMAKE_PREFIX_PATH=${prefix})
+  string(FIND "${run_output}" "running the found package's cellpack, ${prefix}/bin/cellpack" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the firmware build does not run the package's cellpack:\n${run_output}")
+  endif()
+  run(${CMAKE_COMMAND} --build ${firmware})
+  if(NOT EXISTS ${firmware}/firmware.elf)
+    message(FATAL_ERROR "the firmware build linked no firmware.elf:\n${run_output}")
+  endif()
+  message(STATUS "examples/firmware links for a Cortex-M against the installed package")
+endfunction()
+
 # Two sheets of one file name in one folder stop the configure step with a
 # message that names both and says to pass NAME; with NAME it configures.
 function(check_same_names prefix)
@@ -247,7 +284,8 @@ file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work}/examples)
 # A copy of the example as a user's project, with the sheet one folder up
 # as in the repository, so touching and breaking the sheet stays in here.
-file(COPY ${SOURCE_DIR}/examples/device DESTINATION ${work}/examples)
+file(COPY ${SOURCE_DIR}/examples/device ${SOURCE_DIR}/examples/firmware
+  DESTINATION ${work}/examples)
 file(COPY ${SOURCE_DIR}/examples/icons.bmp DESTINATION ${work}/examples)
 set(device_build ${work}/device-build)
 
@@ -292,6 +330,7 @@ if(MODE STREQUAL "installed")
   check_plain_build(${work}/prefix)
   check_cross_build(${work}/prefix)
   check_same_names(${work}/prefix)
+  check_firmware_build(${work}/prefix)
 else()
   check_subproject_installs(${work}/super-build)
 endif()

@@ -7,8 +7,16 @@
 # see the header's ICONS_CELL_COUNT and ICONS_SIZE agree with the data it
 # links, so everything that includes the header was rebuilt.
 #
+# With INSTALLED set, the Makefile runs against the cellpack installed in
+# the system as it is (the .deb's /usr: .ci/installed), with the PATH and
+# pkg-config's search as they are. With CROSS set to avr or cortex_m, the
+# compiler is that target's cross compiler with its options, as
+# `make CC="..."`, and the program is examples/firmware/main.c, linked for
+# the target, not run. A missing cross compiler or C library skips the
+# test, unless CELLPACK_REQUIRE_TOOLCHAINS is set in the environment.
+#
 #   cmake -DCELLPACK_BUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DC_COMPILER=...
-#         -P makefile_recipe_test.cmake
+#         [-DINSTALLED=ON] [-DCROSS=avr|cortex_m] -P makefile_recipe_test.cmake
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/document_blocks.cmake)
 
@@ -25,18 +33,59 @@ foreach(tool make pkg-config)
   unset(found)
 endforeach()
 
+# Each cross target: its compiler with the options a program for it needs,
+# a library of its C library (asked of the compiler), and the Debian
+# packages of both.
+set(avr_compiler avr-gcc -mmcu=atmega328p)
+set(avr_library libc.a)
+set(avr_packages "gcc-avr and avr-libc")
+set(cortex_m_compiler arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb --specs=nano.specs
+    --specs=nosys.specs)
+set(cortex_m_library libc_nano.a)
+set(cortex_m_packages "gcc-arm-none-eabi and libnewlib-arm-none-eabi")
+if(CROSS)
+  if(NOT DEFINED ${CROSS}_compiler)
+    message(FATAL_ERROR "unknown CROSS '${CROSS}'")
+  endif()
+  list(GET ${CROSS}_compiler 0 compiler)
+  find_program(found ${compiler} NO_CACHE)
+  set(library NOTFOUND)
+  if(found)
+    execute_process(COMMAND ${${CROSS}_compiler} -print-file-name=${${CROSS}_library}
+      OUTPUT_VARIABLE library OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  if(NOT IS_ABSOLUTE "${library}")
+    set(why "${compiler} or its ${${CROSS}_library} not found")
+    if(DEFINED ENV{CELLPACK_REQUIRE_TOOLCHAINS})
+      message(FATAL_ERROR "${why} (Debian packages ${${CROSS}_packages})")
+    endif()
+    message(STATUS "SKIPPED: ${why}; install Debian's ${${CROSS}_packages} to run this test")
+    return()
+  endif()
+  list(JOIN ${CROSS}_compiler " " C_COMPILER)
+endif()
+
 set(project ${WORK_DIR}/project)
 set(run_directory ${project})
-set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${project}/art)
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${CELLPACK_BUILD_DIR} --prefix ${prefix}
-  RESULT_VARIABLE status OUTPUT_QUIET)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed")
+if(INSTALLED)
+  set(make make "CC=${C_COMPILER}")
+else()
+  set(prefix ${WORK_DIR}/prefix)
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${CELLPACK_BUILD_DIR} --prefix ${prefix}
+    RESULT_VARIABLE status OUTPUT_QUIET)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed")
+  endif()
+  set(make ${CMAKE_COMMAND} -E env "PATH=${prefix}/bin:$ENV{PATH}"
+      "PKG_CONFIG_PATH=${prefix}/share/pkgconfig" make "CC=${C_COMPILER}")
 endif()
 file(WRITE ${project}/Makefile "${makefile}")
-file(WRITE ${project}/main.c [=[
+if(CROSS)
+  file(COPY_FILE ${SOURCE_DIR}/examples/firmware/main.c ${project}/main.c)
+else()
+  file(WRITE ${project}/main.c [=[
 #include <stdio.h>
 
 #include "cellpack/cellfile.h"
@@ -49,15 +98,21 @@ int main(void) {
     return file.cellCount == ICONS_CELL_COUNT && icons_size == ICONS_SIZE ? 0 : 2;
 }
 ]=])
+endif()
 
-set(make ${CMAKE_COMMAND} -E env "PATH=${prefix}/bin:$ENV{PATH}"
-    "PKG_CONFIG_PATH=${prefix}/share/pkgconfig" make CC=${C_COMPILER})
 foreach(sheet worked-example icons)
   # make compares dates to the second on some file systems.
   execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1)
   file(COPY_FILE ${SOURCE_DIR}/examples/${sheet}.bmp ${project}/art/icons.bmp)
   file(TOUCH ${project}/art/icons.bmp)
   run(${make})
+  if(CROSS)
+    if(NOT EXISTS ${project}/device)
+      message(FATAL_ERROR "make with ${sheet}.bmp linked no program:\n${run_output}")
+    endif()
+    message(STATUS "${sheet}.bmp: one make links the program with ${C_COMPILER}")
+    continue()
+  endif()
   execute_process(COMMAND ${project}/device RESULT_VARIABLE status OUTPUT_VARIABLE out)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "after one make with ${sheet}.bmp the program saw a header that does not "
