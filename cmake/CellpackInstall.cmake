@@ -9,6 +9,10 @@ set(CELLPACK_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/cellpack)
 install(TARGETS cellpack cellunpack EXPORT cellpackTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS cellpack_cellfile EXPORT cellpackTargets)
+# The reader header twice: in a folder of its own that cellpack.pc and
+# cellpack::cellfile name (CMakeLists.txt says why), and in include/cellpack/
+# for a host program that includes <cellpack/cellfile.h> with no flags.
+install(FILES include/cellpack/cellfile.h DESTINATION ${CELLPACK_INSTALL_INCLUDE_DIR}/cellpack)
 install(FILES include/cellpack/cellfile.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/cellpack)
 
 # The manual pages, as the build writes them (CMakeLists.txt). Windows has

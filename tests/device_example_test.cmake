@@ -18,6 +18,10 @@
 #   - (installed) two sheets of one file name stop the configure step;
 #   - (installed) examples/firmware cross-compiles and links for a
 #     Cortex-M with its toolchain file, when arm-none-eabi-gcc is there;
+#   - (installed) none of the builds above reaches the prefix's include/,
+#     which holds a stand-in for the build machine's C library
+#     (host_c_library.cmake): a cross build against a package in /usr
+#     would take the host's <stdint.h> from there;
 #   - (subproject) cmake --install installs nothing of cellpack, unless
 #     CELLPACK_INSTALL is on.
 #
@@ -26,6 +30,7 @@
 cmake_minimum_required(VERSION 3.20)
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/host_c_library.cmake)
 
 # Builds the device and sets `packed` to whether the build packed the sheet.
 function(build_device)
@@ -290,7 +295,7 @@ file(COPY ${SOURCE_DIR}/examples/icons.bmp DESTINATION ${work}/examples)
 set(device_build ${work}/device-build)
 
 if(MODE STREQUAL "installed")
-  run(${CMAKE_COMMAND} --install ${CELLPACK_BUILD_DIR} --prefix ${work}/prefix)
+  install_with_host_c_library(${CELLPACK_BUILD_DIR} ${work}/prefix)
   run(${CMAKE_COMMAND} -S ${work}/examples/device -B ${device_build} -G ${GENERATOR}
       -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_PREFIX_PATH=${work}/prefix)
   set(device ${device_build}/device)

@@ -2,7 +2,9 @@
 # Runs the Makefile that a document (README.md or one in docs/)
 # shows, as it stands there, against cellpack installed into a temporary
 # prefix: with cellpack on the PATH and PKG_CONFIG_PATH at its cellpack.pc,
-# as the document says. The sheet art/icons.bmp first has the worked
+# as the document says. The prefix's include/ holds a stand-in for the
+# build machine's C library (host_c_library.cmake), which the flags of
+# cellpack.pc must not reach. The sheet art/icons.bmp first has the worked
 # example's 4 cells, then icons.bmp's 20: after one `make` the program must
 # see the header's ICONS_CELL_COUNT and ICONS_SIZE agree with the data it
 # links, so everything that includes the header was rebuilt.
@@ -21,6 +23,7 @@ cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/document_blocks.cmake)
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/host_c_library.cmake)
 
 find_document_block(${SOURCE_DIR} "make" "cellpack -q --format=c" makefile document)
 message(STATUS "the Makefile of ${document}")
@@ -73,11 +76,7 @@ if(INSTALLED)
   set(make make "CC=${C_COMPILER}")
 else()
   set(prefix ${WORK_DIR}/prefix)
-  execute_process(COMMAND ${CMAKE_COMMAND} --install ${CELLPACK_BUILD_DIR} --prefix ${prefix}
-    RESULT_VARIABLE status OUTPUT_QUIET)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "cmake --install failed")
-  endif()
+  install_with_host_c_library(${CELLPACK_BUILD_DIR} ${prefix})
   set(make ${CMAKE_COMMAND} -E env "PATH=${prefix}/bin:$ENV{PATH}"
       "PKG_CONFIG_PATH=${prefix}/share/pkgconfig" make "CC=${C_COMPILER}")
 endif()
