@@ -17,7 +17,7 @@ install(FILES include/cellpack/cellfile.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR
 
 # The manual pages, as the build writes them (CMakeLists.txt). Windows has
 # no man.
-if(NOT WIN32)
+if(CELLPACK_MANUAL_PAGES AND NOT WIN32)
   install(FILES ${PROJECT_BINARY_DIR}/docs/cellpack.1 ${PROJECT_BINARY_DIR}/docs/cellunpack.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// The manual's entry for every message of both tools that is not a report
+// line: each warning, and each refusal (a run that stops with one line on
+// standard error saying why). One entry a kind, in one table: the manual
+// pages' DIAGNOSTICS and WARNINGS sections are printed from it when the tools
+// are built (manual_sections.cpp), and the tests hold the tools' own lines
+// and the README's table of warnings to it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/warning.h"
+
+namespace cellpack {
+
+// cellunpack's warnings: what a rebuilt sheet cannot give back.
+enum class UnpackWarning {
+    NoCellsWithMaxima,  // a file without cells whose maxima are both above 0
+    PaddingCodes,       // records with codes other than 0 in padding positions
+};
+
+// Every way a run of either tool stops early with one line on standard
+// error (a usage error adds the usage text after it).
+enum class Refusal {
+    // cellpack
+    SameFile,             // SHEET and OUT are one file
+    SameOutputs,          // two outputs (OUT, --header, --annotate) are one file
+    HeaderAsOut,          // an OUT named .h
+    ImageAsOut,           // OUT or --header holds an image
+    AnnotateOverArtwork,  // --annotate names an image that cellpack did not draw
+    BinaryToTerminal,     // packed data for a terminal
+    NamesFile,            // a --names file that cannot serve
+    CannotLoad,           // the sheet cannot be read
+    CannotPack,           // the grid does not fit the packed file's fields
+    CannotDraw,           // the picture of --annotate cannot be drawn
+    StrictWarnings,       // --strict and a warning
+    CannotWrite,          // an output cannot be written
+    // cellunpack
+    UnpackSameFile,       // PACKED and SHEET are one file
+    PngNotBuilt,          // a .png SHEET for a build without PNG
+    ImageNameNotWritten,  // a SHEET named like an image format cellunpack does not write
+    SheetToTerminal,      // a BMP for a terminal
+    NotASheet,            // SHEET holds something other than a BMP or PNG image
+    CannotReadPacked,     // PACKED cannot be read
+    ImageAsPacked,        // PACKED is an image
+    NotPacked,            // PACKED is not a valid packed cell file
+    CannotWriteSheet,     // SHEET cannot be written
+    // both
+    OutOfMemory,
+    HelpNotWritten,  // --help or --version, and standard output refuses it
+};
+
+enum class ManualPage { Cellpack, Cellunpack, Both };
+
+// One entry of the manual. `shape` is the line as the manual shows it: a
+// value in braces ("{SHEET}", "{N}") stands for what the line names, words
+// that vary with the values are given as "{are|is}" (the manual shows the
+// first), and "..." stands for words that the manual leaves out.
+struct ManualEntry {
+    std::string_view name;   // a few words: the entry's title
+    std::string_view shape;  // the whole line, with the tool's name
+    std::string_view cause;
+    std::string_view fix;
+    ManualPage page = ManualPage::Cellpack;
+};
+
+// Every kind has its entry: these switch over their enum with no default,
+// and the build makes a missing case an error.
+ManualEntry manualEntry(WarningKind kind);
+ManualEntry manualEntry(UnpackWarning kind);
+ManualEntry manualEntry(Refusal kind);
+
+// Whether `line` is a line of the shape `shape`: its words as they stand,
+// any text at least one character long for a value, one of the forms of
+// "{a|b}", any text for "...".
+bool hasShape(std::string_view line, std::string_view shape);
+
+// The sections of a manual page as roff: every refusal of `page`'s tool
+// (and of both), then every warning, each as a tagged paragraph (name, the
+// line, its cause, its fix).
+std::string diagnosticsSection(ManualPage page);
+std::string warningsSection(ManualPage page);
+
+// The names of the entries of one of those sections, in their order.
+std::vector<std::string_view> entryNames(ManualPage page, bool warnings);
+
+}  // namespace cellpack
