@@ -21,6 +21,7 @@
 #include "encode/image/rebuilt_sheet.h"
 #include "encode/packed/pack_sheet.h"
 #include "folder_snapshot.h"
+#include "manual_lines.h"
 #include "report/report.h"
 #include "run_binary.h"
 #include "sheet/rebuilt_sheet.h"
@@ -485,6 +486,11 @@ TEST_P(CommandLines, GiveTheirStatusStreamsAndFiles) {
     EXPECT_EQ(result.exitStatus, c.exitStatus);
     EXPECT_EQ(c.dataOnStdout ? result.rawOut : result.out, c.out);
     EXPECT_EQ(result.err, c.err);
+    // Every warning and failure is in the tool's manual page; a usage error
+    // is followed by the usage text.
+    if (c.exitStatus != 2) {
+        EXPECT_EQ(lineNotInManual(fs::path(c.program).stem().string(), c.err), "");
+    }
 
     std::map<std::string, std::string> after = snapshot(dir.path());
     for (const auto& [name, bytes] : c.written) {

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Checks a manual page against its tool: the page's OPTIONS section names
-# exactly the options that `TOOL --help` lists, and its title line names
-# the version that `TOOL --version` prints.
-#   cmake -DTOOL=... -DPAGE=... -P man_page_test.cmake
+# exactly the options that `TOOL --help` lists, its title line names the
+# version that `TOOL --version` prints, and its DIAGNOSTICS and WARNINGS
+# sections hold an entry for every refusal and warning of the tool's table
+# (`MANUAL --names`), and no other.
+#   cmake -DTOOL=... -DPAGE=... -DMANUAL=... -P man_page_test.cmake
 cmake_minimum_required(VERSION 3.20)
 
 execute_process(COMMAND "${TOOL}" --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
@@ -81,5 +83,44 @@ if(NOT tool_version OR NOT page_version STREQUAL tool_version)
   message(FATAL_ERROR "${PAGE} names version '${page_version}', ${TOOL} --version "
                       "'${tool_version}'")
 endif()
+# The entries of a section: the tag line after each .TP, "\\-" read as "-".
+get_filename_component(tool_name "${TOOL}" NAME_WE)
+set(differences "")
+foreach(section DIAGNOSTICS WARNINGS)
+  string(TOLOWER ${section} lower)
+  execute_process(COMMAND "${MANUAL}" --names ${tool_name} ${lower}
+    OUTPUT_VARIABLE listed RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${MANUAL} --names ${tool_name} ${lower} failed (${status})")
+  endif()
+  string(STRIP "${listed}" listed)
+  string(REPLACE "\n" ";" table_names "${listed}")
+  set(page_names "")
+  string(REGEX MATCH "\n\\.SH ${section}\n(.*)" body "${page}")
+  string(REGEX REPLACE "\n\\.SH .*" "" body "${CMAKE_MATCH_1}")
+  string(REGEX MATCHALL "\\.TP\n\\.B [^\n]*" tags "${body}")
+  foreach(tag IN LISTS tags)
+    string(REGEX REPLACE "^\\.TP\n\\.B " "" tag "${tag}")
+    string(REPLACE "\\-" "-" tag "${tag}")
+    list(APPEND page_names "${tag}")
+  endforeach()
+  if(NOT page_names STREQUAL table_names)
+    set(only_table ${table_names})
+    if(page_names)
+      list(REMOVE_ITEM only_table ${page_names})
+    endif()
+    set(only_page ${page_names})
+    list(REMOVE_ITEM only_page ${table_names})
+    string(APPEND differences "${PAGE}: the ${section} section and the table of messages "
+                              "differ:\n  without an entry in the page: ${only_table}\n"
+                              "  in the page but not in the table: ${only_page}\n")
+  endif()
+  list(LENGTH page_names count_${lower})
+endforeach()
+if(differences)
+  message(FATAL_ERROR "${differences}")
+endif()
+
 list(JOIN help_options " " shown)
-message(STATUS "${PAGE}: options ${shown}, version ${tool_version}")
+message(STATUS "${PAGE}: options ${shown}, version ${tool_version}, "
+               "${count_diagnostics} refusals and ${count_warnings} warnings")

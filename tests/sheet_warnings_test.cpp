@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "manual_lines.h"
 #include "run_binary.h"
 #include "sheet_text.h"
 
@@ -183,6 +184,7 @@ TEST_P(WarnedSheets, GiveTheirWarningsAndFailUnderStrict) {
     options.workingDir = dir.path().string();
     std::string expected;
     for (const std::string& line : c.warnings) expected += "cellpack: warning: " + line + "\n";
+    EXPECT_EQ(lineNotInManual("cellpack", expected), "");
 
     const CommandResult plain =
         runProgramWith(CELLPACK_BINARY, {"-q", "sheet.bmp", "cells.bin"}, options);

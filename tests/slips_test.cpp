@@ -11,6 +11,7 @@
 
 #include "bmp_writer.h"
 #include "folder_snapshot.h"
+#include "manual_lines.h"
 #include "run_binary.h"
 #include "sheet_text.h"
 #if CELLPACK_HAS_PNG
@@ -68,6 +69,7 @@ TEST_P(Slips, AreRefusedAndChangeNothing) {
     const CommandResult run = runProgramWith(c.program, c.args, options);
     EXPECT_EQ(run.exitStatus, c.exitStatus);
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.err);
+    EXPECT_EQ(lineNotInManual(fs::path(c.program).stem().string(), c.err), "");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(snapshot(dir.path()), before);
 }
@@ -207,7 +209,12 @@ TEST(Slips, BinaryDataIsNotWrittenToATerminal) {
         ::close(master);
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.exitStatus);
-        EXPECT_NE(shown.find(c.start), std::string::npos) << shown;
+        const std::size_t start = shown.find(c.start);
+        ASSERT_NE(start, std::string::npos) << shown;
+        if (c.exitStatus != 0) {
+            const std::string line = shown.substr(start, shown.find('\n', start) - start);
+            EXPECT_EQ(lineNotInManual(fs::path(c.program).stem().string(), line), "");
+        }
     }
 }
 #endif

@@ -19,19 +19,21 @@ ManualEntry manualEntry(WarningKind kind) {
                     "the sheet lies on a larger canvas, so the rightmost column is background",
                     "crop the canvas so that the key stands at the top of the rightmost column"};
         case WarningKind::MarksEverywhere:
-            return {"marks everywhere",
-                    "cellpack: warning: {every pixel|{N} of the {N} pixels} of {LINE} of "
-                    "'{SHEET}' ... in the separator colour {COLOUR}..., so {every|nearly every} "
-                    "cell {column|row} is 0 pixels {wide|high}; draw {LINE} in another colour "
-                    "between the marks",
-                    "row 0 or column 0 was left in the separator colour between the marks (all "
-                    "but at most one pixel in 8, on a line of at least 3 marks), as easily "
-                    "happens with a transparent separator, so nearly every cell is 0 pixels wide "
-                    "or high",
-                    "draw the line in another colour between the marks"};
+            return {
+                "marks everywhere",
+                "cellpack: warning: {every pixel|{N} of the {N} pixels} of {row|column} 0 of "
+                "'{SHEET}' ... in the separator colour {COLOUR}..., so {every|nearly every} "
+                "cell {column|row} is 0 pixels {wide|high}; draw {row|column} 0 in another colour "
+                "between the marks",
+                "row 0 or column 0 was left in the separator colour between the marks (all "
+                "but at most one pixel in 8, on a line of at least 3 marks), as easily "
+                "happens with a transparent separator, so nearly every cell is 0 pixels wide "
+                "or high",
+                "draw the line in another colour between the marks"};
         case WarningKind::NeighbouringMarks:
             return {"marks side by side",
-                    "cellpack: warning: {LINE} of '{SHEET}' has {marks side by side at |{N} pairs "
+                    "cellpack: warning: {row|column} 0 of '{SHEET}' has {marks side by side at "
+                    "|{N} pairs "
                     "of marks side by side (}{x|y} = {N} and {N}..., {giving|each giving} a cell "
                     "{column|row} 0 pixels {wide|high} that shifts the number of every later "
                     "cell; make each mark one pixel {wide|high}",
@@ -39,16 +41,17 @@ ManualEntry manualEntry(WarningKind kind) {
                     "pixels shifts the number of every later cell",
                     "make each mark one pixel wide (or high)"};
         case WarningKind::NearMissMarks:
-            return {"near shades",
-                    "cellpack: warning: {LINE} of '{SHEET}' {holds no mark of its own|has its "
-                    "marks} in the separator colour {COLOUR}, but {N} pixel{s|} ... a shade off "
-                    "it ...",
-                    "marks drawn in a near shade of the separator colour (every channel within 8 "
-                    "of it), or a sheet that went through JPEG; when the line holds exact marks "
-                    "too, the few pixels a shade off them mark nothing, so the cells on either "
-                    "side of each are read as one and every later cell's number shifts",
-                    "draw the marks in exactly the separator colour (or make the key's top pixel "
-                    "that shade), and save the sheet as PNG or BMP"};
+            return {
+                "near shades",
+                "cellpack: warning: {row|column} 0 of '{SHEET}' {holds no mark of its own|has its "
+                "marks} in the separator colour {COLOUR}, but {N} pixel{s|} ... a shade off "
+                "it ...",
+                "marks drawn in a near shade of the separator colour (every channel within 8 "
+                "of it), or a sheet that went through JPEG; when the line holds exact marks "
+                "too, the few pixels a shade off them mark nothing, so the cells on either "
+                "side of each are read as one and every later cell's number shifts",
+                "draw the marks in exactly the separator colour (or make the key's top pixel "
+                "that shade), and save the sheet as PNG or BMP"};
         case WarningKind::NoCellColumns:
             return {"no column marks",
                     "cellpack: warning: row 0 of '{SHEET}' holds no pixel of the separator colour "
@@ -204,12 +207,14 @@ ManualEntry manualEntry(Refusal kind) {
                     "scramble; nothing is read",
                     "redirect standard output, or write C source (-f c), which is text", pack};
         case Refusal::NamesFile:
-            return {"a --names file that does not serve", "cellpack: {FILE}:{LINE}: ...",
-                    "the --names file cannot be read (the line then starts \"cannot read --names "
-                    "file\"), or a line is not a C name, starts with _ or holds __, repeats an "
-                    "earlier name in any letter case, gives a macro the header defines, or the "
-                    "names are more or fewer than the cells",
-                    "mend the line named, one C name a line in cell order", pack};
+            return {"a --names file that does not serve",
+                    "cellpack: {{FILE}:{LINE}: ...|cannot read --names file '{FILE}': "
+                    "{REASON}|{FILE}: no names, but the sheet has {N} cells}",
+                    "a line of the --names file is not a C name, starts with _ or holds __, "
+                    "repeats an earlier name in any letter case or gives a macro the header "
+                    "defines, or the names are more or fewer than the cells; or the file cannot "
+                    "be read (\"cannot read --names file\")",
+                    "mend the line named: one C name a line, in cell order", pack};
         case Refusal::CannotLoad:
             return {"the sheet cannot be read", "cellpack: cannot load sheet '{SHEET}': {REASON}",
                     "the sheet is missing, unreadable, or not a BMP or PNG file that cellpack can "
@@ -352,18 +357,29 @@ std::vector<std::string_view> alternatives(std::string_view group) {
     return parts;
 }
 
+// The values that are counts, places and line numbers.
+bool isNumber(std::string_view value) {
+    return value == "N" || value == "X" || value == "Y" || value == "LINE";
+}
+
 void appendPattern(std::string& pattern, std::string_view shape) {
     std::size_t k = 0;
     while (k < shape.size()) {
         if (shape.substr(k, 3) == "...") {
             pattern += ".*";
             k += 3;
+        } else if (shape[k] == '\'' && k + 1 < shape.size() && shape[k + 1] == '{' &&
+                   groupEnd(shape, k + 1) + 1 < shape.size() &&
+                   shape[groupEnd(shape, k + 1) + 1] == '\'') {
+            // A path in quotes, or a standard stream by its name, unquoted.
+            pattern += "(?:'.+'|\\(standard (?:input|output)\\))";
+            k = groupEnd(shape, k + 1) + 2;
         } else if (shape[k] == '{') {
             const std::size_t end = groupEnd(shape, k);
             const std::vector<std::string_view> parts =
                 alternatives(shape.substr(k + 1, end - k - 1));
             if (parts.size() == 1) {
-                pattern += ".+";
+                pattern += isNumber(parts.front()) ? "[0-9]+" : ".+";
             } else {
                 pattern += "(?:";
                 for (std::size_t p = 0; p < parts.size(); ++p) {
@@ -374,7 +390,7 @@ void appendPattern(std::string& pattern, std::string_view shape) {
             }
             k = end + 1;
         } else {
-            const std::size_t next = std::min(shape.find_first_of("{.", k + 1), shape.size());
+            const std::size_t next = std::min(shape.find_first_of("{.'", k + 1), shape.size());
             pattern += escaped(shape.substr(k, next - k));
             k = next;
         }

@@ -73,17 +73,20 @@ ManualEntry manualEntry(UnpackWarning kind);
 ManualEntry manualEntry(Refusal kind);
 
 // Whether `line` is a line of the shape `shape`: its words as they stand,
-// any text at least one character long for a value, one of the forms of
-// "{a|b}", any text for "...".
+// digits for a count, place or line number ({N}, {X}, {Y}, {LINE}), any
+// text at least one character long for another value (for a quoted one,
+// "'{SHEET}'", also a standard stream's name, which is never quoted), one
+// of the forms of "{a|b}", any text for "...".
 bool hasShape(std::string_view line, std::string_view shape);
 
-// The sections of a manual page as roff: every refusal of `page`'s tool
-// (and of both), then every warning, each as a tagged paragraph (name, the
-// line, its cause, its fix).
-std::string diagnosticsSection(ManualPage page);
-std::string warningsSection(ManualPage page);
+enum class ManualSection { Diagnostics, Warnings };
 
-// The names of the entries of one of those sections, in their order.
-std::vector<std::string_view> entryNames(ManualPage page, bool warnings);
+// The entries of one section of a tool's manual page, in their enum's
+// order: every refusal of the tool (and of both), or every warning.
+std::vector<ManualEntry> manualEntries(ManualPage page, ManualSection section);
+
+// Those entries as roff, each a tagged paragraph: the name, the line, its
+// cause, its fix.
+std::string manualSection(ManualPage page, ManualSection section);
 
 }  // namespace cellpack

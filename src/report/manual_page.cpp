@@ -38,8 +38,10 @@ int main(int argc, char** argv) {
         const std::string_view section = argv[3];
         if (!pageOf(argv[2], page) || (section != "diagnostics" && section != "warnings"))
             return fail("usage: cellpack_manual --names cellpack|cellunpack diagnostics|warnings");
-        for (std::string_view name : entryNames(page, section == "warnings"))
-            std::printf("%.*s\n", static_cast<int>(name.size()), name.data());
+        const ManualSection which =
+            section == "warnings" ? ManualSection::Warnings : ManualSection::Diagnostics;
+        for (const ManualEntry& entry : manualEntries(page, which))
+            std::printf("%.*s\n", static_cast<int>(entry.name.size()), entry.name.data());
         return 0;
     }
     if (argc != 4 || !pageOf(argv[1], page))
@@ -52,10 +54,10 @@ int main(int argc, char** argv) {
     bool warnings = false;
     while (std::getline(in, line)) {
         if (line == kDiagnosticsMarker) {
-            text += diagnosticsSection(page);
+            text += manualSection(page, ManualSection::Diagnostics);
             diagnostics = true;
         } else if (line == kWarningsMarker) {
-            text += warningsSection(page);
+            text += manualSection(page, ManualSection::Warnings);
             warnings = true;
         } else {
             text += line + "\n";

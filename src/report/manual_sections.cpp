@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/manual_entries.h"
 
@@ -98,44 +99,27 @@ void forEachEntry(Visit visit) {
     }
 }
 
-template <typename Kind>
-void appendEntries(std::string& out, ManualPage page) {
-    forEachEntry<Kind>([&](const ManualEntry& entry) {
-        if (onPage(entry, page)) appendEntry(out, entry);
-    });
-}
-
 }  // namespace
 
-std::string diagnosticsSection(ManualPage page) {
-    std::string out;
-    appendEntries<Refusal>(out, page);
-    return out;
-}
-
-std::string warningsSection(ManualPage page) {
-    std::string out;
-    if (page == ManualPage::Cellunpack) {
-        appendEntries<UnpackWarning>(out, page);
-    } else {
-        appendEntries<WarningKind>(out, page);
-    }
-    return out;
-}
-
-std::vector<std::string_view> entryNames(ManualPage page, bool warnings) {
-    std::vector<std::string_view> names;
+std::vector<ManualEntry> manualEntries(ManualPage page, ManualSection section) {
+    std::vector<ManualEntry> entries;
     const auto add = [&](const ManualEntry& entry) {
-        if (onPage(entry, page)) names.push_back(entry.name);
+        if (onPage(entry, page)) entries.push_back(entry);
     };
-    if (!warnings) {
+    if (section == ManualSection::Diagnostics) {
         forEachEntry<Refusal>(add);
     } else if (page == ManualPage::Cellunpack) {
         forEachEntry<UnpackWarning>(add);
     } else {
         forEachEntry<WarningKind>(add);
     }
-    return names;
+    return entries;
+}
+
+std::string manualSection(ManualPage page, ManualSection section) {
+    std::string out;
+    for (const ManualEntry& entry : manualEntries(page, section)) appendEntry(out, entry);
+    return out;
 }
 
 }  // namespace cellpack
