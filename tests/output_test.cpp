@@ -15,6 +15,7 @@
 #include "bmp_writer.h"
 #include "decode/load_sheet.h"
 #include "folder_snapshot.h"
+#include "manual_lines.h"
 #include "run_binary.h"
 #include "sheet_text.h"
 
@@ -173,6 +174,7 @@ TEST_P(BadSheet, FailsWithOneLineAndLeavesOutputAlone) {
     } else {
         EXPECT_EQ(result.err, c.expectedErr);
     }
+    EXPECT_EQ(lineNotInManual("cellpack", result.err), "");
     EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), kOldContent);
     EXPECT_EQ(snapshot(dir.path()), before);
 }
@@ -497,6 +499,7 @@ TEST_F(OutputTest, OutOfMemoryIsReportedAndLeavesOutputAlone) {
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.err, "cellpack: out of memory\n");
+    EXPECT_EQ(lineNotInManual("cellpack", result.err), "");
     EXPECT_EQ(result.out, "huge.bmp\ncells.bin\nCreating Main Bitmap\n");
     EXPECT_EQ(snapshot(dir.path()), before);
 }
@@ -625,6 +628,7 @@ TEST_F(OutputTest, DataForAClosedStandardOutputIsAFailure) {
         const CommandResult result = runProgramWith(c.program, c.args, options);
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(lineNotInManual(fs::path(c.program).stem().string(), result.err), "");
     }
 }
 

@@ -16,6 +16,7 @@
 #include "decode/bmp/bmp_decoder.h"
 #include "decode/load_sheet.h"
 #include "encode/image/rebuilt_sheet.h"
+#include "manual_lines.h"
 #include "run_binary.h"
 #include "sheet/layout.h"
 #include "sheet/rebuilt_sheet.h"
@@ -329,6 +330,7 @@ TEST_F(Unpack, ReportsAFileItCannotReadOrASheetItCannotWrite) {
     EXPECT_EQ(missing.status, kExitFailure);
     EXPECT_EQ(missing.errors, "cellunpack: cannot read '" + dir.file("absent.bin") +
                                   "': " + systemText(SystemFailure::FileNotFound) + "\n");
+    EXPECT_EQ(lineNotInManual("cellunpack", missing.errors), "");
 
     writeBinaryFile(packedPath(), workedExampleFile());
     std::string report;
@@ -371,6 +373,7 @@ TEST_F(Unpack, KeepsMaxWidthAndWarnsWhenAFileWithoutCellsHasBothMaxima) {
                   "' has no cells but maxWidth 3 and maxHeight 4; a sheet without cells has no "
                   "cell column or no cell row, so the rebuilt sheet keeps maxWidth and packs "
                   "with maxHeight 0\n");
+    EXPECT_EQ(lineNotInManual("cellunpack", unpacked.errors), "");
     Bytes repacked;
     pack(repacked);
     EXPECT_EQ(repacked, (Bytes{0x02, 0x00, 0x03, 0x00}));
@@ -389,6 +392,7 @@ TEST_F(Unpack, WarnsThatNonZeroPaddingCodesComeBackAsZero) {
                                    "' (the first is record 1) hold codes other than 0 in padding "
                                    "positions; the rebuilt sheet will pack with code 0 in the "
                                    "padding\n");
+    EXPECT_EQ(lineNotInManual("cellunpack", unpacked.errors), "");
     Bytes repacked;
     const Outcome packedAgain = pack(repacked);
     const Bytes zeroPadding = {0x02, 0x03, 0x04, 0x02, 0x00, 0x00, 0x04, 0x01, 0x1B, 0x01,
