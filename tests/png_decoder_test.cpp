@@ -13,6 +13,7 @@
 #include "decode/load_sheet.h"
 #include "decode/png/png_colours.h"
 #include "fifo_feed.h"
+#include "manual_lines.h"
 #include "png_writer.h"
 #include "run_binary.h"
 #include "sheet_text.h"
@@ -492,6 +493,7 @@ TEST(PngChunks, MetadataIsSkippedAndItsDamageWarned) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.err, "cellpack: warning: 'sheet.png': libpng: tEXt: CRC error\n" +
                            workedExampleWarning("sheet.png"));
+    EXPECT_EQ(lineNotInManual("cellpack", run.err), "");
     EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), workedExampleFile());
 }
 

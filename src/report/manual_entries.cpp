@@ -172,8 +172,8 @@ ManualEntry manualEntry(Refusal kind) {
         case Refusal::SameOutputs:
             return {"two outputs are one file",
                     "cellpack: {ROLE} '{FILE}' and {ROLE} '{FILE}' are the same file",
-                    "two of OUT, --header and --annotate lead to one file, or one of them to "
-                    "SHEET or the --names file",
+                    "two of OUT, --header and --annotate lead to one file, or --header or "
+                    "--annotate to SHEET",
                     "give each output a name of its own", pack};
         case Refusal::HeaderAsOut:
             return {"a C header as OUT",
@@ -228,9 +228,9 @@ ManualEntry manualEntry(Refusal kind) {
                     "split the sheet, or draw smaller cells", pack};
         case Refusal::CannotDraw:
             return {"the picture cannot be drawn", "cellpack: cannot draw '{FILE}': {REASON}",
-                    "the picture of --annotate would exceed the image limits even at scale 1, or "
-                    "memory ran out",
-                    "check the sheet without --annotate, or with a smaller --scale", pack};
+                    "the picture of --annotate would be larger than the image limits at the "
+                    "scale given (most often with a long legend), or cannot be written as PNG",
+                    "give a smaller --scale, or leave it to cellpack", pack};
         case Refusal::StrictWarnings:
             return {"a warning under --strict",
                     "cellpack: {not writing '{OUT}': |}--strict makes every warning a failure",
