@@ -12,6 +12,7 @@
 #include "bmp_writer.h"
 #include "decode/load_sheet.h"
 #include "folder_snapshot.h"
+#include "manual_lines.h"
 #include "png_writer.h"
 #include "run_binary.h"
 #include "sheet_text.h"
@@ -218,6 +219,7 @@ TEST_P(AnnotateOver, AFileOnlyWhenItIsAnEarlierPictureOrNoImage) {
         EXPECT_EQ(run.err, std::string("cellpack: 'icons.png' is a ") + c.refusedAs +
                                " image that cellpack did not draw, so cellpack does not replace "
                                "it with the picture\n");
+        EXPECT_EQ(lineNotInManual("cellpack", run.err), "");
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(snapshot(dir.path()) == before) << "a file changed";
     } else {
