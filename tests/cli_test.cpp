@@ -178,6 +178,9 @@ void prepareFolder(const ScratchDir& dir) {
     writeBinaryFile(dir.file("controls.bmp"), cleanBmpWithTextControls());
     writeBinaryFile(dir.file("controls.bin"), blankFileWithTextControls());
     writeBinaryFile(dir.file("controls-blank.bmp"), sheetOf(blankFileWithTextControls(), 0));
+    // The first bytes of an Aseprite file: its size, then its magic number.
+    writeBinaryFile(dir.file("sprite.aseprite"), {0x80, 0x02, 0x00, 0x00, 0xE0, 0xA5, 0x01, 0x00,
+                                                  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
 }
 
 struct CliCase {
@@ -293,6 +296,10 @@ std::vector<CliCase> packCases() {
         withDataOnStdout(packCase("PackedFileToStandardOutput", {"sheet.bmp", "-"}, 0,
                                   std::string(worked.begin(), worked.end()),
                                   workedReportFor("sheet.bmp", "-") + warning)),
+        packCase("AsepriteSheet", {"sprite.aseprite", "cells.bin"}, 1,
+                 "sprite.aseprite\ncells.bin\nCreating Main Bitmap\n",
+                 "cellpack: cannot load sheet 'sprite.aseprite': an Aseprite file, not a sheet "
+                 "cellpack can read (cellpack reads BMP and PNG): export or convert it\n"),
         withDataOnStdout(
             withStdin(packCase("StandardInputToStandardOutput", {"-q", "-", "-"}, 0,
                                std::string(clean.bytes.begin(), clean.bytes.end()), ""),
@@ -391,6 +398,13 @@ std::vector<CliCase> unpackCases() {
                    {{"out.bmp", sheetOf(worked, 4)}}),
         withDataOnStdout(unpackCase("UnpackSheetToStandardOutput", {"packed.bin", "-"}, 0,
                                     std::string(sheet.begin(), sheet.end()), blocks)),
+        unpackCase("UnpackAseprite", {"sprite.aseprite", "out.bmp"}, 1, "",
+                   "cellunpack: 'sprite.aseprite' is an Aseprite image, not a packed cell file: "
+                   "to pack a sheet, run cellpack\n"),
+        unpackCase("UnpackOverAseprite", {"packed.bin", "sprite.aseprite"}, 1, "",
+                   "cellunpack: 'sprite.aseprite' is an Aseprite image, not a BMP or PNG, so "
+                   "cellunpack does not replace it with a sheet (are PACKED and SHEET in the "
+                   "right order?)\n"),
         withStdin(unpackCase("UnpackEmptyFromStandardInput", {"-q", "-", "out.bmp"}, 1, "",
                              "cellunpack: (standard input) is not a packed cell file: the file "
                              "is 0 bytes long, shorter than the 4-byte header\n"),

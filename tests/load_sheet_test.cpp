@@ -22,27 +22,27 @@ Bytes bytesOf(std::string_view text) {
 }
 
 struct OtherFormat {
-    const char* name;
-    Bytes start;  // the file's first bytes, padded out to 32 bytes
+    const char* name;  // with the article the refusal gives it
+    Bytes start;       // the file's first bytes, padded out to 32 bytes
 };
 
 TEST(LoadSheet, CommonImageFormatsAreNamedWithWhatCellpackReads) {
     using namespace std::string_view_literals;
     const std::vector<OtherFormat> formats = {
-        {"GIF", bytesOf("GIF89a\x10\x00\x10\x00"sv)},
-        {"GIF", bytesOf("GIF87a"sv)},
-        {"JPEG", bytesOf("\xFF\xD8\xFF\xE0\x00\x10JFIF"sv)},
-        {"WebP", bytesOf("RIFF\x24\x00\x00\x00WEBPVP8 "sv)},
-        {"TIFF", bytesOf("II*\x00\x08\x00\x00\x00"sv)},
-        {"TIFF", bytesOf("MM\x00*\x00\x00\x00\x08"sv)},
-        {"QOI", bytesOf("qoif\x00\x00\x00\x10"sv)},
-        {"Aseprite", bytesOf("\x80\x02\x00\x00\xE0\xA5\x01\x00"sv)},
+        {"a GIF", bytesOf("GIF89a\x10\x00\x10\x00"sv)},
+        {"a GIF", bytesOf("GIF87a"sv)},
+        {"a JPEG", bytesOf("\xFF\xD8\xFF\xE0\x00\x10JFIF"sv)},
+        {"a WebP", bytesOf("RIFF\x24\x00\x00\x00WEBPVP8 "sv)},
+        {"a TIFF", bytesOf("II*\x00\x08\x00\x00\x00"sv)},
+        {"a TIFF", bytesOf("MM\x00*\x00\x00\x00\x08"sv)},
+        {"a QOI", bytesOf("qoif\x00\x00\x00\x10"sv)},
+        {"an Aseprite", bytesOf("\x80\x02\x00\x00\xE0\xA5\x01\x00"sv)},
     };
     for (const OtherFormat& format : formats) {
         Bytes file = format.start;
         file.resize(32, 0);
         const Result<DecodedSheet> result = decodeSheet(file.data(), file.size());
-        const std::string expected = std::string("a ") + format.name + " file, not a sheet";
+        const std::string expected = std::string(format.name) + " file, not a sheet";
         EXPECT_EQ(result.error().rfind(expected, 0), 0u) << result.error();
         EXPECT_NE(result.error().find("reads BMP"), std::string::npos) << result.error();
         EXPECT_FALSE(result.ok()) << format.name;

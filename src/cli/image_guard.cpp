@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "decode/sheet_formats.h"
 #include "encode/annotated/picture_mark.h"
 #include "platform/file_probe.h"
 
@@ -25,19 +24,17 @@ std::string expectedContent(const OutputFile& output) {
 // without the mark is someone's drawing.
 Status refuseToReplaceDrawing(const OutputFile& picture) {
     const std::vector<std::uint8_t> start = startOf(picture, kPictureMarkWindow);
-    const std::string format = imageFormatOf(start);
-    if (format.empty() || carriesPictureMark(start)) return {};
-    return fail(picture.path.shown() + " is a " + format +
+    const SheetFormat* format = imageFormatOf(start);
+    if (format == nullptr || carriesPictureMark(start)) return {};
+    return fail(picture.path.shown() + " is " + std::string(format->withArticle) +
                 " image that cellpack did not draw, so cellpack does not replace it with the "
                 "picture");
 }
 
 }  // namespace
 
-std::string imageFormatOf(std::span<const std::uint8_t> bytes) {
-    const FirstBytes start{bytes.data(), std::min(bytes.size(), kSignatureWindow)};
-    const SheetFormat* format = recogniseSheetFormat(start);
-    return format == nullptr ? std::string() : std::string(format->name);
+const SheetFormat* imageFormatOf(std::span<const std::uint8_t> bytes) {
+    return recogniseSheetFormat(FirstBytes{bytes.data(), std::min(bytes.size(), kSignatureWindow)});
 }
 
 Status refuseToReplaceImages(std::span<const OutputFile> outputs) {
@@ -47,10 +44,11 @@ Status refuseToReplaceImages(std::span<const OutputFile> outputs) {
                 return replaceable;
             continue;
         }
-        const std::string format = imageFormatOf(startOf(output));
-        if (format.empty()) continue;
-        std::string message = output.path.shown() + " is a " + format + " image, not a " +
-                              expectedContent(output) + ", so cellpack does not replace it";
+        const SheetFormat* format = imageFormatOf(startOf(output));
+        if (format == nullptr) continue;
+        std::string message = output.path.shown() + " is " + std::string(format->withArticle) +
+                              " image, not a " + expectedContent(output) +
+                              ", so cellpack does not replace it";
         if (output.role == "OUT") message += " (are SHEET and OUT in the right order?)";
         return fail(std::move(message));
     }
@@ -60,10 +58,11 @@ Status refuseToReplaceImages(std::span<const OutputFile> outputs) {
 Status refuseToReplaceNonSheet(const OutputFile& sheet) {
     const std::vector<std::uint8_t> start = startOf(sheet);
     if (start.empty()) return {};
-    const std::string format = imageFormatOf(start);
-    if (format == "BMP" || format == "PNG") return {};
-    const std::string what =
-        format.empty() ? "not a BMP or PNG image" : "a " + format + " image, not a BMP or PNG";
+    const SheetFormat* format = imageFormatOf(start);
+    if (format != nullptr && (format->name == "BMP" || format->name == "PNG")) return {};
+    const std::string what = format == nullptr
+                                 ? "not a BMP or PNG image"
+                                 : std::string(format->withArticle) + " image, not a BMP or PNG";
     return fail(sheet.path.shown() + " is " + what +
                 ", so cellunpack does not replace it with a sheet (are PACKED and SHEET in the "
                 "right order?)");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "decode/sheet_formats.h"
 #include "encode/outputs.h"
 
 namespace cellpack {
@@ -22,8 +23,8 @@ Status refuseToReplaceImages(std::span<const OutputFile> outputs);
 // or PNG image.
 Status refuseToReplaceNonSheet(const OutputFile& sheet);
 
-// The name of the image format that `bytes` (a file's first bytes) show,
-// or empty when they show none.
-std::string imageFormatOf(std::span<const std::uint8_t> bytes);
+// The row of the image format that `bytes` (a file's first bytes) show,
+// or nullptr when they show none.
+const SheetFormat* imageFormatOf(std::span<const std::uint8_t> bytes);
 
 }  // namespace cellpack

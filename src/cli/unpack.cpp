@@ -67,8 +67,8 @@ Result<PackedInput> openPackedFile(const StreamPath& packedPath) {
         cellFileOpen(&input.file, input.bytes.data(), input.bytes.size()) == CELLFILE_OK)
         return input;
     // A sheet given where the packed file belongs: say which way round.
-    if (const std::string format = imageFormatOf(input.bytes); !format.empty())
-        return fail(packedPath.shown() + " is a " + format +
+    if (const SheetFormat* format = imageFormatOf(input.bytes))
+        return fail(packedPath.shown() + " is " + std::string(format->withArticle) +
                     " image, not a packed cell file: to pack a sheet, run cellpack");
     std::string message = packedPath.shown() + " is not a packed cell file: ";
     if (tooLarge) {

@@ -23,31 +23,43 @@ using Recogniser = bool (*)(FirstBytes start);
 
 enum class Transparency { None, Kept };
 
+// Each row names its format with the article a message puts before it,
+// "a BMP", "an Aseprite": the name is what follows the space.
+constexpr std::string_view nameOf(std::string_view withArticle) {
+    return withArticle.substr(withArticle.find(' ') + 1);
+}
+
 // A format cellpack reads, with its decoder where this build has one.
-constexpr SheetFormat read(std::string_view name, SourceDecoder decode, std::string_view signature,
-                           Transparency transparency, Recogniser recognise) {
-    return SheetFormat{name,   recognise, true,
-                       decode, signature, transparency == Transparency::Kept};
+constexpr SheetFormat read(std::string_view withArticle, SourceDecoder decode,
+                           std::string_view signature, Transparency transparency,
+                           Recogniser recognise) {
+    return SheetFormat{nameOf(withArticle),
+                       withArticle,
+                       recognise,
+                       true,
+                       decode,
+                       signature,
+                       transparency == Transparency::Kept};
 }
 
 // A format that sheets are often saved in by mistake: named in the refusal.
-constexpr SheetFormat refused(std::string_view name, Recogniser recognise) {
-    return SheetFormat{name, recognise, false, nullptr, {}, false};
+constexpr SheetFormat refused(std::string_view withArticle, Recogniser recognise) {
+    return SheetFormat{nameOf(withArticle), withArticle, recognise, false, nullptr, {}, false};
 }
 
 constexpr SheetFormat kFormats[] = {
-    read("BMP", decodeBmpSource, "'BM'", Transparency::None,
+    read("a BMP", decodeBmpSource, "'BM'", Transparency::None,
          [](FirstBytes start) { return start.hold("BM"); }),
-    read("PNG", CELLPACK_PNG_DECODER, "PNG", Transparency::Kept,
+    read("a PNG", CELLPACK_PNG_DECODER, "PNG", Transparency::Kept,
          [](FirstBytes start) { return start.hold("\x89PNG\r\n\x1A\n"); }),
-    refused("GIF", [](FirstBytes start) { return start.hold("GIF87a") || start.hold("GIF89a"); }),
-    refused("JPEG", [](FirstBytes start) { return start.hold("\xFF\xD8\xFF"); }),
-    refused("WebP", [](FirstBytes start) { return start.hold("RIFF") && start.hold("WEBP", 8); }),
-    refused("TIFF",
+    refused("a GIF", [](FirstBytes start) { return start.hold("GIF87a") || start.hold("GIF89a"); }),
+    refused("a JPEG", [](FirstBytes start) { return start.hold("\xFF\xD8\xFF"); }),
+    refused("a WebP", [](FirstBytes start) { return start.hold("RIFF") && start.hold("WEBP", 8); }),
+    refused("a TIFF",
             [](FirstBytes start) { return start.hold("II*\0"sv) || start.hold("MM\0*"sv); }),
-    refused("QOI", [](FirstBytes start) { return start.hold("qoif"); }),
+    refused("a QOI", [](FirstBytes start) { return start.hold("qoif"); }),
     // A 32-bit file size, then the magic number 0xA5E0, little-endian.
-    refused("Aseprite", [](FirstBytes start) { return start.hold("\xE0\xA5", 4); }),
+    refused("an Aseprite", [](FirstBytes start) { return start.hold("\xE0\xA5", 4); }),
 };
 
 std::vector<const SheetFormat*> builtInFormats() {
@@ -106,9 +118,9 @@ std::string builtInFormatNames(std::string_view separator, std::string_view last
 
 std::string refusalOf(const SheetFormat& format) {
     const std::string name(format.name);
-    if (format.readable)
-        return "a " + name + " file, and this cellpack was built without " + name + " support";
-    return "a " + name + " file, not a sheet cellpack can read (" + whatThisBuildReads() +
+    const std::string file = std::string(format.withArticle) + " file";
+    if (format.readable) return file + ", and this cellpack was built without " + name + " support";
+    return file + ", not a sheet cellpack can read (" + whatThisBuildReads() +
            "): export or convert it";
 }
 

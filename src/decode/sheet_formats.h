@@ -37,6 +37,9 @@ inline constexpr std::size_t kSignatureWindow = 16;
 
 struct SheetFormat {
     std::string_view name;  // as messages name it: "PNG"
+    // The name with its article before it, the article going by how the
+    // name is spoken, not by its first letter: "a PNG", "an Aseprite".
+    std::string_view withArticle;
     bool (*recognise)(FirstBytes start);
     // cellpack reads this format, in a build that has its decoder; false for
     // the formats that are only recognised to be refused.
