@@ -75,6 +75,11 @@ void lastCode(PackOptions& o) {
     o.headerPath = "font.h";
     o.firstCode = 1114111;
 }
+void spaceCode(PackOptions& o) {
+    o.format = OutputFormat::CSource;
+    o.headerPath = "font.h";
+    o.firstCode = 32;
+}
 void strictNamed(PackOptions& o) {
     o.strict = true;
     o.format = OutputFormat::CSource;
@@ -103,6 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
                  with(cellNames)},
         FormCase{"first code",
                  {"s.bmp", "--first-code=1114111", "o.c", "-fc", "--header", "font.h"},
+                 with(lastCode)},
+        FormCase{"first code in hex",
+                 {"s.bmp", "--first-code=0x20", "o.c", "-fc", "--header", "font.h"},
+                 with(spaceCode)},
+        FormCase{"first code as U+",
+                 {"s.bmp", "--first-code", "U+10FFFF", "o.c", "-fc", "--header", "font.h"},
                  with(lastCode)},
         FormCase{"dash paths", {"-", "-"}, packPaths("-", "-")},
         FormCase{"paths after --", {"--", "-q", "--strict"}, packPaths("-q", "--strict")},
@@ -161,9 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"NegativeCode",
                                 {"-fc", "--header=h.h", "--first-code=-1", "s.bmp", "o.c"},
                                 "--first-code '-1' is not a number from 0 to 1114111"},
+                      UsageCase{"HexCodeAboveUnicode",
+                                {"-fc", "--header=h.h", "--first-code=U+110000", "s.bmp", "o.c"},
+                                "--first-code 'U+110000' is not a number from 0 to 1114111"},
                       UsageCase{"CodeNotANumber",
-                                {"-fc", "--header=h.h", "--first-code=0x20", "s.bmp", "o.c"},
-                                "--first-code '0x20' is not a number from 0 to 1114111"},
+                                {"-fc", "--header=h.h", "--first-code=0x2G", "s.bmp", "o.c"},
+                                "--first-code '0x2G' is not a number from 0 to 1114111"},
                       UsageCase{"EmptyCode",
                                 {"-fc", "--header=h.h", "--first-code=", "s.bmp", "o.c"},
                                 "--first-code '' is not a number from 0 to 1114111"}),
@@ -188,6 +202,54 @@ TEST(CommandLine, OptionValueIsTheLastGiven) {
     ASSERT_NE(optionValue(line, "name"), nullptr);
     EXPECT_EQ(*optionValue(line, "name"), "c");
     EXPECT_EQ(optionValue(line, "other"), nullptr);
+}
+
+// The one reader of character codes: decimal, 0x or 0X hex, U+ hex, up to
+// the last Unicode code point. A code of -1 marks a text it refuses, which
+// leaves the value as it was.
+TEST(CommandLine, CharacterCodesAreDecimalOrHex) {
+    struct Case {
+        const char* text;
+        std::int32_t code;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"32", 32},
+        {"0x20", 32},
+        {"0X20", 32},
+        {"U+0020", 32},
+        {"0xff", 255},
+        {"U+00e9", 233},
+        {"1114111", 1114111},
+        {"0x10FFFF", 1114111},
+        {"U+0010FFFF", 1114111},
+        {"0000000032", 32},
+        {"1114112", -1},
+        {"0x110000", -1},
+        {"U+110000", -1},
+        {"99999999999999", -1},
+        {"0xFFFFFFFFFFFF", -1},
+        {"", -1},
+        {"0x", -1},
+        {"U+", -1},
+        {"u+20", -1},
+        {"x20", -1},
+        {"20h", -1},
+        {"-1", -1},
+        {"+32", -1},
+        {" 32", -1},
+        {"32 ", -1},
+        {"0x-1", -1},
+        {"U+0x20", -1},
+        {"0b1", -1},
+        {"3.5", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::int32_t code = -1;
+        EXPECT_EQ(parseCharacterCode(c.text, code), c.code >= 0);
+        EXPECT_EQ(code, c.code);
+    }
 }
 
 }  // namespace

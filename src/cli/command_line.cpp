@@ -180,4 +180,36 @@ bool parseWholeNumber(std::string_view text, std::int32_t low, std::int32_t high
     return true;
 }
 
+namespace {
+
+// The value of one digit in `base` (10 or 16), or -1.
+int digitValue(char c, int base) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool parseCharacterCode(std::string_view text, std::int32_t& code) {
+    int base = 10;
+    if (text.starts_with("0x") || text.starts_with("0X") || text.starts_with("U+")) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty()) return false;
+    std::int32_t number = 0;
+    for (const char c : text) {
+        const int digit = digitValue(c, base);
+        if (digit < 0) return false;
+        // At most kLastCharacterCode before each digit, so never overflows,
+        // however many leading zeros.
+        number = number * base + digit;
+        if (number > kLastCharacterCode) return false;
+    }
+    code = number;
+    return true;
+}
+
 }  // namespace cellpack

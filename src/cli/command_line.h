@@ -70,4 +70,13 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view end);
 bool parseWholeNumber(std::string_view text, std::int32_t low, std::int32_t high,
                       std::int32_t& value);
 
+// The largest Unicode code point, the last character code an option takes.
+inline constexpr std::int32_t kLastCharacterCode = 0x10FFFF;
+
+// One character code as options take it: decimal ("32"), hexadecimal after
+// 0x or 0X ("0x20") or after U+ ("U+0020"), from 0 to kLastCharacterCode;
+// no sign, no spaces, at least one digit. False for anything else. Options
+// that take a list or a range of codes read each code with this.
+bool parseCharacterCode(std::string_view text, std::int32_t& code);
+
 }  // namespace cellpack

@@ -37,8 +37,9 @@ constexpr std::array kPackOptions = {
                 "with --header: a C name for each cell, one a line\n"
                 "in cell order; the header gets a macro for each"},
     KnownOption{0, "first-code", true, "N",
-                "with --header: the character code (0 to 1114111)\n"
-                "of cell 0, as the header's macro FIRST_CODE"},
+                "with --header: the character code of cell 0\n"
+                "(0 to 1114111, or in hex as 0x10FFFF or U+10FFFF),\n"
+                "as the header's macro FIRST_CODE"},
     KnownOption{'h', "help", false, "", "print this help"},
     KnownOption{0, "version", false, "", "print the version and the image formats read"},
 };
@@ -83,22 +84,6 @@ std::string checkCOptions(const CommandLine& line) {
     return {};
 }
 
-// The largest Unicode code point: --first-code takes any character code.
-constexpr std::int32_t kLastCodePoint = 1114111;
-
-// --first-code's value, or -1 when it is not a number from 0 to
-// kLastCodePoint.
-std::int32_t codeValue(const std::string& text) {
-    if (text.empty()) return -1;
-    std::int32_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return -1;
-        value = value * 10 + (c - '0');
-        if (value > kLastCodePoint) return -1;
-    }
-    return value;
-}
-
 // --names and --first-code give the header macros, so they need one, and
 // each says what cell numbers mean in its own way, so only one of them.
 std::string readCellMacroOptions(const CommandLine& line, PackOptions& options) {
@@ -114,8 +99,7 @@ std::string readCellMacroOptions(const CommandLine& line, PackOptions& options) 
         options.namesPath = *names;
         return {};
     }
-    options.firstCode = codeValue(*firstCode);
-    if (options.firstCode < 0) {
+    if (!parseCharacterCode(*firstCode, options.firstCode)) {
         return "--first-code '" + *firstCode + "' is not a number from 0 to 1114111";
     }
     return {};
