@@ -183,6 +183,35 @@ INSTANTIATE_TEST_SUITE_P(
                                 "--first-code '' is not a number from 0 to 1114111"}),
     [](const ::testing::TestParamInfo<UsageCase>& param) { return param.param.label; });
 
+// A long option not in the table is refused; one that is a slip away from
+// a single option names it, whichever form it was given in.
+INSTANTIATE_TEST_SUITE_P(
+    UnknownOptions, PackUsageErrors,
+    ::testing::Values(
+        UsageCase{"Swapped",
+                  {"--stirct", "s.bmp", "o.bin"},
+                  "unknown option '--stirct'; did you mean '--strict'?"},
+        UsageCase{"LetterMissingWithValue",
+                  {"--anotate=x.png", "s.bmp"},
+                  "unknown option '--anotate'; did you mean '--annotate'?"},
+        UsageCase{"LetterMissingValueNext",
+                  {"--scal", "4", "s.bmp", "o.bin"},
+                  "unknown option '--scal'; did you mean '--scale'?"},
+        UsageCase{"TwoEdits",
+                  {"--frist-cod=32", "s.bmp", "o.bin"},
+                  "unknown option '--frist-cod'; did you mean '--first-code'?"},
+        // One edit from --name and from --names alike: no guess.
+        UsageCase{"TwoEquallyNear", {"--namez", "s.bmp", "o.bin"}, "unknown option '--namez'"},
+        // Nearer to --name than to --names: the nearer one.
+        UsageCase{"OneNearer",
+                  {"--nam", "s.bmp", "o.bin"},
+                  "unknown option '--nam'; did you mean '--name'?"},
+        UsageCase{"ThreeEdits", {"--quitely", "s.bmp", "o.bin"}, "unknown option '--quitely'"},
+        UsageCase{
+            "NothingNear", {"--frobnicate", "s.bmp", "o.bin"}, "unknown option '--frobnicate'"},
+        UsageCase{"ShortOption", {"-x", "s.bmp", "o.bin"}, "unknown option '-x'"}),
+    [](const ::testing::TestParamInfo<UsageCase>& param) { return param.param.label; });
+
 TEST(CommandLine, DashAloneIsAnOperandAndDoubleDashEndsOptions) {
     const std::vector<const char*> args = {"-", "--", "-q", "--"};
     const KnownOption knownOptions[] = {{'q', "quiet", false, "", ""}};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace cellpack {
@@ -36,12 +37,70 @@ struct Walk {
     }
 };
 
+// The number of one-character edits that turn `a` into `b`: an insertion,
+// a deletion, a replacement, or two neighbours swapped ("stirct" is one
+// swap from "strict"), none of them overlapping.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    // edits[i][j]: the edits from a's first i characters to b's first j.
+    const std::size_t width = b.size() + 1;
+    std::vector<std::size_t> edits((a.size() + 1) * width);
+    const auto at = [&](std::size_t i, std::size_t j) -> std::size_t& {
+        return edits[i * width + j];
+    };
+    for (std::size_t i = 0; i <= a.size(); ++i) at(i, 0) = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) at(0, j) = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t replace = at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0 : 1);
+            at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, replace});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
+        }
+    }
+    return at(a.size(), b.size());
+}
+
+// A mistyped long option is at most this many edits from the one meant.
+constexpr std::size_t kMostEditsOfASlip = 2;
+
+// The long option `name` was most likely meant as: the one option fewest
+// edits away, at most kMostEditsOfASlip; nullptr when none is that near or
+// two are equally near, as a guess between them would mislead.
+const KnownOption* closestLong(std::span<const KnownOption> knownOptions, std::string_view name) {
+    const KnownOption* closest = nullptr;
+    std::size_t fewest = kMostEditsOfASlip + 1;
+    bool tied = false;
+    for (const KnownOption& known : knownOptions) {
+        // Each edit changes the length by one at most: a name much longer
+        // or shorter is not measured, however long the argument.
+        const std::size_t longer = std::max(name.size(), known.longName.size());
+        const std::size_t shorter = std::min(name.size(), known.longName.size());
+        if (longer - shorter > kMostEditsOfASlip) continue;
+        const std::size_t edits = editDistance(name, known.longName);
+        if (edits < fewest) {
+            closest = &known;
+            fewest = edits;
+            tied = false;
+        } else if (edits == fewest) {
+            tied = true;
+        }
+    }
+    return tied ? nullptr : closest;
+}
+
+std::string unknownLongOption(std::span<const KnownOption> knownOptions, std::string_view name) {
+    std::string error = "unknown option '--" + std::string(name) + "'";
+    if (const KnownOption* meant = closestLong(knownOptions, name))
+        error += "; did you mean '--" + std::string(meant->longName) + "'?";
+    return error;
+}
+
 void parseLong(Walk& walk, std::span<const KnownOption> knownOptions, std::string_view text) {
     const std::size_t equals = text.find('=');
     const std::string_view name = text.substr(0, equals);
     const KnownOption* known = findLong(knownOptions, name);
     if (known == nullptr) {
-        walk.error = "unknown option '--" + std::string(name) + "'";
+        walk.error = unknownLongOption(knownOptions, name);
         return;
     }
     ParsedOption option{known->longName, {}};
