@@ -457,8 +457,26 @@ std::vector<CliCase> unpackCases() {
         unpackCase("BlankArgumentTooMany", {"--blank", "6", "8", "9", "blank.bmp", "3", "x"}, 2, "",
                    unpackUsage("unexpected argument 'x' after --blank COUNT WIDTH HEIGHT SHEET "
                                "COLUMNS")),
+        // A blank sheet's count is the user's to choose: the message names
+        // the nearest that would fit, within COUNT's 1 to 255.
         unpackCase("BlankColumnsNotDividing", {"--blank", "6", "8", "9", "blank.bmp", "4"}, 2, "",
-                   unpackUsage("COLUMNS 4 does not divide the 6 cells of the blank sheet")),
+                   unpackUsage("COLUMNS 4 does not divide the 6 cells of the blank sheet; 4 or 8 "
+                               "cells fill 4 columns")),
+        unpackCase("BlankColumnsForAFont", {"--blank", "95", "5", "7", "blank.bmp", "16"}, 2, "",
+                   unpackUsage("COLUMNS 16 does not divide the 95 cells of the blank sheet; 80 or "
+                               "96 cells fill 16 columns")),
+        unpackCase("BlankColumnsNearTheLargestCount",
+                   {"--blank", "250", "5", "7", "blank.bmp", "16"}, 2, "",
+                   unpackUsage("COLUMNS 16 does not divide the 250 cells of the blank sheet; 240 "
+                               "cells fill 16 columns")),
+        unpackCase("BlankColumnsMoreThanTheCount", {"--blank", "1", "5", "7", "blank.bmp", "3"}, 2,
+                   "",
+                   unpackUsage("COLUMNS 3 does not divide the 1 cell of the blank sheet; 3 cells "
+                               "fill 3 columns")),
+        unpackCase("BlankColumnsMoreThanAnyCount", {"--blank", "95", "5", "7", "blank.bmp", "256"},
+                   2, "",
+                   unpackUsage("COLUMNS 256 does not divide the 95 cells of the blank sheet; no "
+                               "blank sheet of 1 to 255 cells fills 256 columns")),
     };
 }
 

@@ -82,6 +82,21 @@ Result<PackedInput> openPackedFile(const StreamPath& packedPath) {
     return fail(std::move(message));
 }
 
+// For a blank sheet whose COUNT is not a multiple of COLUMNS: the counts
+// nearest to it, below and above, that are, as far as --blank allows them.
+std::string blankCountsThatFit(std::int32_t count, std::int32_t columns) {
+    const std::int64_t below = count - count % columns;
+    const std::int64_t above = below + columns;
+    std::string counts;
+    if (below >= 1) counts = std::to_string(below);
+    if (above <= kBlankLimit) counts += (counts.empty() ? "" : " or ") + std::to_string(above);
+    const std::string columnsText = std::to_string(columns) + " columns";
+    if (counts.empty())
+        return "; no blank sheet of 1 to " + std::to_string(kBlankLimit) + " cells fills " +
+               columnsText;
+    return "; " + counts + " cells fill " + columnsText;
+}
+
 // The packed cell file of an empty sheet: the header and one empty record
 // per cell. The blank sheet is drawn from it like any unpacked file.
 PackedInput blankPackedFile(const UnpackOptions& options) {
@@ -198,10 +213,12 @@ int runCellunpack(const UnpackOptions& options, Console& report, Console& errors
     } else if (!options.hasColumns) {
         columns = defaultColumns(file.cellCount);
     } else if (file.cellCount % columns != 0) {
-        return usageError(errors, "COLUMNS " + std::to_string(columns) + " does not divide the " +
-                                      std::to_string(file.cellCount) +
-                                      (file.cellCount == 1 ? " cell" : " cells") + " of " +
-                                      (options.blank ? "the blank sheet" : packedPath.shown()));
+        const std::string counted = "COLUMNS " + std::to_string(columns) + " does not divide the " +
+                                    std::to_string(file.cellCount) +
+                                    (file.cellCount == 1 ? " cell" : " cells") + " of ";
+        if (!options.blank) return usageError(errors, counted + packedPath.shown());
+        return usageError(
+            errors, counted + "the blank sheet" + blankCountsThatFit(file.cellCount, columns));
     }
 
     const SheetPlan plan = planSheet(file, columns);

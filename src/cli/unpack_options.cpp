@@ -30,10 +30,6 @@ constexpr std::array kUnpackOptions = {
 // Where the options' help text starts: after "  -q, --quiet  ".
 constexpr std::size_t kHelpColumn = 15;
 
-// Every field of a packed cell file is one byte, and a cell count or a cell
-// interior of 0 would give no sheet to draw on.
-constexpr std::int32_t kBlankLimit = 255;
-
 ParsedUnpackCommand usageError(std::string error) {
     ParsedUnpackCommand parsed;
     parsed.command = UnpackCommand::Usage;

@@ -27,6 +27,11 @@ struct UnpackOptions {
     std::int32_t height = 0;
 };
 
+// The largest COUNT, WIDTH and HEIGHT of --blank: every field of a packed
+// cell file is one byte (and each is at least 1, as a cell count or a cell
+// interior of 0 would give no sheet to draw on).
+inline constexpr std::int32_t kBlankLimit = 255;
+
 enum class UnpackCommand { Unpack, Help, Version, Usage };
 
 struct ParsedUnpackCommand {
