@@ -296,14 +296,14 @@ std::vector<CliCase> packCases() {
         withStdin(packCase("EmptySheetFromStandardInput", {"-q", "-", "cells.bin"}, 1, "",
                            "cellpack: cannot load sheet (standard input): the file is empty\n"),
                   "empty"),
-        // The data alone on standard output, the report on standard error.
-        withDataOnStdout(packCase("PackedFileToStandardOutput", {"sheet.bmp", "-"}, 0,
-                                  std::string(worked.begin(), worked.end()),
-                                  workedReportFor("sheet.bmp", "-") + warning)),
         packCase("AsepriteSheet", {"sprite.aseprite", "cells.bin"}, 1,
                  "sprite.aseprite\ncells.bin\nCreating Main Bitmap\n",
                  "cellpack: cannot load sheet 'sprite.aseprite': an Aseprite file, not a sheet "
                  "cellpack can read (cellpack reads BMP and PNG): export or convert it\n"),
+        // The data alone on standard output, the report on standard error.
+        withDataOnStdout(packCase("PackedFileToStandardOutput", {"sheet.bmp", "-"}, 0,
+                                  std::string(worked.begin(), worked.end()),
+                                  workedReportFor("sheet.bmp", "-") + warning)),
         withDataOnStdout(
             withStdin(packCase("StandardInputToStandardOutput", {"-q", "-", "-"}, 0,
                                std::string(clean.bytes.begin(), clean.bytes.end()), ""),
@@ -397,11 +397,6 @@ std::vector<CliCase> unpackCases() {
             unpackCase("UnpackStandardInputIsSheet", {"-", "packed.bin"}, 1, "",
                        "cellunpack: PACKED (standard input) and SHEET 'packed.bin'" + sameFile),
             "packed.bin"),
-        unpackCase("UnpackQuiet", {"-q", "packed.bin", "out.bmp"}, 0, "", "", {{"out.bmp", sheet}}),
-        unpackCase("UnpackColumns", {"packed.bin", "out.bmp", "4"}, 0, blocks, "",
-                   {{"out.bmp", sheetOf(worked, 4)}}),
-        withDataOnStdout(unpackCase("UnpackSheetToStandardOutput", {"packed.bin", "-"}, 0,
-                                    std::string(sheet.begin(), sheet.end()), blocks)),
         unpackCase("UnpackAseprite", {"sprite.aseprite", "out.bmp"}, 1, "",
                    "cellunpack: 'sprite.aseprite' is an Aseprite image, not a packed cell file: "
                    "to pack a sheet, run cellpack\n"),
@@ -409,6 +404,11 @@ std::vector<CliCase> unpackCases() {
                    "cellunpack: 'sprite.aseprite' is an Aseprite image, not a BMP or PNG, so "
                    "cellunpack does not replace it with a sheet (are PACKED and SHEET in the "
                    "right order?)\n"),
+        unpackCase("UnpackQuiet", {"-q", "packed.bin", "out.bmp"}, 0, "", "", {{"out.bmp", sheet}}),
+        unpackCase("UnpackColumns", {"packed.bin", "out.bmp", "4"}, 0, blocks, "",
+                   {{"out.bmp", sheetOf(worked, 4)}}),
+        withDataOnStdout(unpackCase("UnpackSheetToStandardOutput", {"packed.bin", "-"}, 0,
+                                    std::string(sheet.begin(), sheet.end()), blocks)),
         withStdin(unpackCase("UnpackEmptyFromStandardInput", {"-q", "-", "out.bmp"}, 1, "",
                              "cellunpack: (standard input) is not a packed cell file: the file "
                              "is 0 bytes long, shorter than the 4-byte header\n"),
