@@ -382,6 +382,7 @@ std::vector<CliCase> packCases() {
 std::vector<CliCase> unpackCases() {
     const Bytes worked = workedExampleFile();
     const std::string blocks = blocksOf(worked);
+    const std::string counts = "4 cells\n5 is the max height\n6 is the max width\n";
     const Bytes sheet = sheetOf(worked, 0);
     const std::string sameFile = " are the same file; unpacking would overwrite the packed file\n";
     const Bytes blank = blankFile(6, 8, 9);
@@ -407,6 +408,22 @@ std::vector<CliCase> unpackCases() {
         unpackCase("UnpackQuiet", {"-q", "packed.bin", "out.bmp"}, 0, "", "", {{"out.bmp", sheet}}),
         unpackCase("UnpackColumns", {"packed.bin", "out.bmp", "4"}, 0, blocks, "",
                    {{"out.bmp", sheetOf(worked, 4)}}),
+        // PACKED alone: the header's counts and every cell's block, nothing
+        // written; with -q only the check that it is a packed cell file.
+        unpackCase("UnpackPackedAlone", {"packed.bin"}, 0, counts + blocks, ""),
+        withStdin(unpackCase("UnpackPackedAloneFromStandardInput", {"-"}, 0, counts + blocks, ""),
+                  "packed.bin"),
+        unpackCase("UnpackPackedAloneQuiet", {"-q", "packed.bin"}, 0, "", ""),
+        unpackCase("UnpackPackedAloneNotPacked", {"-q", "empty"}, 1, "",
+                   "cellunpack: 'empty' is not a packed cell file: the file is 0 bytes long, "
+                   "shorter than the 4-byte header\n"),
+        unpackCase("UnpackPackedAloneImage", {"sheet.bmp"}, 1, "",
+                   "cellunpack: 'sheet.bmp' is a BMP image, not a packed cell file: to pack a "
+                   "sheet, run cellpack\n"),
+        unpackCase("UnpackPackedAloneWithColours",
+                   {"--colours=#000000,#111111,#222222,#333333,#444444", "packed.bin"}, 2, "",
+                   unpackUsage("--colours needs SHEET")),
+        unpackCase("UnpackNothing", {"-q"}, 2, "", unpackUsage("missing PACKED")),
         withDataOnStdout(unpackCase("UnpackSheetToStandardOutput", {"packed.bin", "-"}, 0,
                                     std::string(sheet.begin(), sheet.end()), blocks)),
         withStdin(unpackCase("UnpackEmptyFromStandardInput", {"-q", "-", "out.bmp"}, 1, "",

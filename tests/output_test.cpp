@@ -620,6 +620,8 @@ TEST_F(OutputTest, DataForAClosedStandardOutputIsAFailure) {
          "cellunpack: cannot write the sheet to standard output" + badDescriptor},
         {CELLPACK_BINARY, {"--version"}, "cellpack: cannot write to standard output\n"},
         {CELLUNPACK_BINARY, {"--help"}, "cellunpack: cannot write to standard output\n"},
+        // PACKED alone: the listing is all the run gives.
+        {CELLUNPACK_BINARY, {"packed.bin"}, "cellunpack: cannot write to standard output\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());

@@ -429,7 +429,7 @@ TEST_F(UnpackBinary, GivesUsageAndStatus2ForAWrongArgumentCount) {
         std::string problem;
     };
     for (const Case& c :
-         {Case{{}, "missing PACKED and SHEET"}, Case{{"cells.bin"}, "missing SHEET after PACKED"},
+         {Case{{}, "missing PACKED"}, Case{{"--blank", "1", "2"}, "--blank is missing HEIGHT"},
           Case{{"a", "b", "3", "d"}, "unexpected argument 'd' after PACKED, SHEET and COLUMNS"}}) {
         const CommandResult result = runProgram(CELLUNPACK_BINARY, c.args);
         EXPECT_EQ(result.exitStatus, 2);

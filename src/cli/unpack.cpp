@@ -163,6 +163,28 @@ int writeSheet(OutputFile& output, const SheetModel& model, const CellFile& file
     return kExitSuccess;
 }
 
+// PACKED alone: its header's counts as cellpack's report gives them, then
+// every cell's block, and nothing written. The listing is all the run
+// gives, so a failure to print it fails the run.
+int listPackedFile(const UnpackOptions& options, Console& report, Console& errors) {
+    const Result<PackedInput> opened = openPackedFile(StreamPath::input(options.packedPath));
+    if (!opened) {
+        errors.put("cellunpack: ").put(opened.error()).endLine();
+        return kExitFailure;
+    }
+    if (options.quiet) return kExitSuccess;
+    const CellFile& file = opened->file;
+    ConsoleReport listing(report);
+    SheetGrid header;
+    header.cells = file.cellCount;
+    header.maxWidth = file.maxWidth;
+    header.maxHeight = file.maxHeight;
+    listing.gridMeasured(header);
+    const SheetPlan plan = planSheet(file, defaultColumns(file.cellCount));
+    reportPackedCells(file, rebuiltModel(file, plan, options.key), listing);
+    return finishPrintout(report, errors, "cellunpack");
+}
+
 }  // namespace
 
 bool namesPng(const char* path) {
@@ -170,6 +192,7 @@ bool namesPng(const char* path) {
 }
 
 int runCellunpack(const UnpackOptions& options, Console& report, Console& errors) {
+    if (!options.hasSheet) return listPackedFile(options, report, errors);
     if (namesPng(options.sheetPath.c_str()) && !pngBuiltIn()) {
         return usageError(errors, "cannot write '" + options.sheetPath +
                                       "': this cellunpack was built without PNG support (name "

@@ -111,8 +111,7 @@ std::string readSheetOptions(const CommandLine& line, UnpackOptions& options) {
 }
 
 std::string pathCountError(const std::vector<std::string>& operands) {
-    if (operands.empty()) return "missing PACKED and SHEET";
-    if (operands.size() == 1) return "missing SHEET after PACKED";
+    if (operands.empty()) return "missing PACKED";
     return "unexpected argument '" + operands[3] + "' after PACKED, SHEET and COLUMNS";
 }
 
@@ -161,6 +160,10 @@ std::string unpackHelpText() {
            "its name ends in .png, else as a BMP. PACKED and SHEET must be\n"
            "different files.\n"
            "\n"
+           "With PACKED alone, prints the cell count and the largest height and\n"
+           "width as cellpack's report does, then every cell's box and preview rows,\n"
+           "and writes nothing.\n"
+           "\n"
            "With --blank, writes an empty sheet to draw on instead: COUNT cells (1 to\n"
            "255) of WIDTH x HEIGHT pixels inside (1 to 255 each), the grid marked,\n"
            "its lines drawn in the guide colour, and the key in the default colours.\n"
@@ -174,7 +177,7 @@ std::string unpackHelpText() {
            "path that starts with - is given after -- or as ./-name.\n"
            "\n"
            "Exit status:\n"
-           "  0  the sheet was written\n"
+           "  0  the sheet was written, or PACKED alone was read\n"
            "  1  PACKED could not be read or is not a packed cell file, SHEET could\n"
            "     not be written, or memory ran out\n"
            "  2  wrong command line, or a COLUMNS that does not divide the cell count";
@@ -201,8 +204,16 @@ ParsedUnpackCommand parseUnpackCommand(std::span<const char* const> args) {
     // A glob that matched more files than expected would otherwise write a
     // sheet over one of them: more than PACKED, SHEET and COLUMNS is refused.
     const std::vector<std::string>& operands = line.operands;
-    if (operands.size() < 2 || operands.size() > 3) return usageError(pathCountError(operands));
+    if (operands.empty() || operands.size() > 3) return usageError(pathCountError(operands));
     options.packedPath = operands[0];
+    if (operands.size() == 1) {
+        // A look into PACKED: no sheet to draw, so no colours to draw it in.
+        if (hasOption(line, "colours")) return usageError("--colours needs SHEET");
+        options.hasSheet = false;
+        parsed.command = UnpackCommand::Unpack;
+        parsed.options = std::move(options);
+        return parsed;
+    }
     options.sheetPath = operands[1];
     if (std::string error = readSheetOptions(line, options); !error.empty())
         return usageError(error);

@@ -13,7 +13,9 @@
 namespace cellpack {
 
 struct UnpackOptions {
-    std::string packedPath;   // "-" for standard input; unused with --blank
+    std::string packedPath;  // "-" for standard input; unused with --blank
+    // PACKED given alone: the run prints the listing and writes no sheet.
+    bool hasSheet = true;
     std::string sheetPath;    // "-" for standard output
     std::string columnsText;  // COLUMNS as given; empty when absent
     bool hasColumns = false;
@@ -45,7 +47,7 @@ struct ParsedUnpackCommand {
 ParsedUnpackCommand parseUnpackCommand(std::span<const char* const> args);
 
 inline constexpr const char* kUnpackUsage =
-    "usage: cellunpack [OPTIONS] PACKED SHEET [COLUMNS]\n"
+    "usage: cellunpack [OPTIONS] PACKED [SHEET [COLUMNS]]\n"
     "       cellunpack [OPTIONS] --blank COUNT WIDTH HEIGHT SHEET [COLUMNS]";
 
 // The text of --help, without its last newline.

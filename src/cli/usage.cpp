@@ -9,15 +9,12 @@
 #include "platform/process_start.h"
 
 namespace cellpack {
-namespace {
 
-int finishInformation(Console& out, Console& errors, std::string_view tool) {
+int finishPrintout(Console& out, Console& errors, std::string_view tool) {
     if (!out.broken()) return kExitSuccess;
     errors.put(tool).put(": cannot write to standard output").endLine();
     return kExitFailure;
 }
-
-}  // namespace
 
 int printUsageError(Console& errors, std::string_view tool, std::string_view problem,
                     std::string_view usage) {
@@ -35,13 +32,13 @@ int printUsageError(Console& errors, std::string_view tool, std::string_view pro
 
 int printHelp(Console& out, Console& errors, std::string_view tool, std::string_view help) {
     out.put(help).endLine();
-    return finishInformation(out, errors, tool);
+    return finishPrintout(out, errors, tool);
 }
 
 int printVersion(Console& out, Console& errors, std::string_view tool) {
     out.put(tool).put(" " CELLPACK_VERSION).endLine();
     out.put("image formats: ").put(imageFormatsBuiltIn()).endLine();
-    return finishInformation(out, errors, tool);
+    return finishPrintout(out, errors, tool);
 }
 
 int runTool(int argc, char** argv, const char* tool, ToolCommand command) {

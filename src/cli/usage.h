@@ -19,6 +19,10 @@ inline constexpr int kExitUsage = 2;    // a wrong command line
 int printUsageError(Console& errors, std::string_view tool, std::string_view problem,
                     std::string_view usage);
 
+// The exit status of a run whose printed text on `out` is all it produces:
+// a failure to deliver it is then a failure of the run, said on `errors`.
+int finishPrintout(Console& out, Console& errors, std::string_view tool);
+
 // --help's text: all that such a run produces, so unlike the report a
 // failure to deliver it is a failure of the run.
 int printHelp(Console& out, Console& errors, std::string_view tool, std::string_view help);
