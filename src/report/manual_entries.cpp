@@ -183,16 +183,17 @@ ManualEntry manualEntry(Refusal kind) {
                     "(exit status 2)",
                     "name OUT .c and give the header with --header=FILE.h", pack};
         case Refusal::ImageAsOut:
-            return {"an image as OUT",
-                    "cellpack: '{OUT}' is a {FORMAT} image, not a {packed cell file|C source|C "
-                    "header}, so cellpack does not replace it...",
-                    "OUT or the --header file already holds an image (BMP, PNG, GIF, JPEG, WebP, "
-                    "TIFF, QOI or Aseprite, known by its first bytes): SHEET and OUT swapped, or "
-                    "a glob that matched one sheet too many",
-                    "put SHEET first and OUT second, or name an output that is not an image", pack};
+            return {
+                "an image as OUT",
+                "cellpack: '{OUT}' is {a|an} {FORMAT} image, not a {packed cell file|C source|C "
+                "header}, so cellpack does not replace it...",
+                "OUT or the --header file already holds an image (BMP, PNG, GIF, JPEG, WebP, "
+                "TIFF, QOI or Aseprite, known by its first bytes): SHEET and OUT swapped, or "
+                "a glob that matched one sheet too many",
+                "put SHEET first and OUT second, or name an output that is not an image", pack};
         case Refusal::AnnotateOverArtwork:
             return {"an artist's image as --annotate",
-                    "cellpack: '{FILE}' is a {FORMAT} image that cellpack did not draw, so "
+                    "cellpack: '{FILE}' is {a|an} {FORMAT} image that cellpack did not draw, so "
                     "cellpack does not replace it with the picture",
                     "the --annotate path names an existing image that cellpack did not draw, "
                     "such as the sheet or other artwork",
@@ -272,21 +273,23 @@ ManualEntry manualEntry(Refusal kind) {
                     "scramble",
                     "redirect standard output to a file or a program", unpack};
         case Refusal::NotASheet:
-            return {"SHEET holds no sheet",
-                    "cellunpack: '{SHEET}' is {not a BMP or PNG image|a {FORMAT} image, not a BMP "
-                    "or PNG}, so cellunpack does not replace it with a sheet (are PACKED and SHEET "
-                    "in the right order?)",
-                    "SHEET already holds something other than a BMP or PNG image, such as a "
-                    "packed file: PACKED and SHEET swapped, or a glob that matched one file too "
-                    "many",
-                    "put PACKED first and SHEET second, or name a new file", unpack};
+            return {
+                "SHEET holds no sheet",
+                "cellunpack: '{SHEET}' is {not a BMP or PNG image|{a|an} {FORMAT} image, not a BMP "
+                "or PNG}, so cellunpack does not replace it with a sheet (are PACKED and SHEET "
+                "in the right order?)",
+                "SHEET already holds something other than a BMP or PNG image, such as a "
+                "packed file: PACKED and SHEET swapped, or a glob that matched one file too "
+                "many",
+                "put PACKED first and SHEET second, or name a new file", unpack};
         case Refusal::CannotReadPacked:
             return {"PACKED cannot be read", "cellunpack: cannot read '{PACKED}': {REASON}",
                     "the file is missing or unreadable; the reason is the system's",
                     "give the path of a packed cell file", unpack};
         case Refusal::ImageAsPacked:
             return {"an image as PACKED",
-                    "cellunpack: '{PACKED}' is a {FORMAT} image, not a packed cell file: to pack a "
+                    "cellunpack: '{PACKED}' is {a|an} {FORMAT} image, not a packed cell file: to "
+                    "pack a "
                     "sheet, run cellpack",
                     "a sheet was given where the packed file belongs",
                     "pack the sheet with cellpack first, or give the packed file", unpack};
