@@ -85,7 +85,12 @@
 #endif
 
 /* SDCC compiles every function of the header, called or not, and takes
- * minutes over the inlined ones, so it gets plain static functions. */
+ * minutes over the inlined ones, so it gets plain static functions. Of
+ * plain static functions, GCC and clang (-Wall) and cc65 name each one a
+ * program does not call: GCC and clang are told that each may go unused
+ * (CELLFILE_INTERNAL_FUNCTION), and other compilers but SDCC find them all
+ * named once (cellFileInternalMentionAll, below), also when the program
+ * defined CELLFILE_INLINE itself. */
 #ifndef CELLFILE_INLINE
 #if defined(__SDCC)
 #define CELLFILE_INLINE static
@@ -97,6 +102,15 @@
 #define CELLFILE_INLINE static
 #define CELLFILE_INTERNAL_MENTION_ALL
 #endif
+#elif !defined(__GNUC__) && !defined(__SDCC)
+#define CELLFILE_INTERNAL_MENTION_ALL
+#endif
+
+/* Internal, not for callers: how each function below is declared. */
+#if defined(__GNUC__)
+#define CELLFILE_INTERNAL_FUNCTION CELLFILE_INLINE __attribute__((__unused__))
+#else
+#define CELLFILE_INTERNAL_FUNCTION CELLFILE_INLINE
 #endif
 
 /* Internal, not for callers: one byte of the caller's file, through the
@@ -170,8 +184,8 @@ typedef struct CellRecord {
  * that starts at `offset`, checking it against the header and the end of
  * the buffer. Used by validation and by every lookup, so a stale or
  * made-up offset is refused the same way a bad file is. */
-CELLFILE_INLINE CellFileError cellFileReadRecord(const CellFile* file, int32_t index, size_t offset,
-                                                 CellRecord* record) {
+CELLFILE_INTERNAL_FUNCTION CellFileError cellFileReadRecord(const CellFile* file, int32_t index,
+                                                            size_t offset, CellRecord* record) {
     const uint8_t* box;
     size_t left;
     size_t rowsSize;
@@ -202,8 +216,8 @@ CELLFILE_INLINE CellFileError cellFileReadRecord(const CellFile* file, int32_t i
 }
 
 /* Internal, not for callers: records why cellFileOpen refused the file. */
-CELLFILE_INLINE CellFileError cellFileRefuse(CellFile* file, CellFileError error, int32_t record,
-                                             size_t offset) {
+CELLFILE_INTERNAL_FUNCTION CellFileError cellFileRefuse(CellFile* file, CellFileError error,
+                                                        int32_t record, size_t offset) {
     file->error = error;
     file->errorRecord = record;
     file->errorOffset = offset;
@@ -213,7 +227,8 @@ CELLFILE_INLINE CellFileError cellFileRefuse(CellFile* file, CellFileError error
 /* Validates the `size` bytes at `data` as a whole packed cell file. On
  * success the records can be read; on failure `file` keeps the error, the
  * record and the offset it is about, and no record can be read. */
-CELLFILE_INLINE CellFileError cellFileOpen(CellFile* file, const void* data, size_t size) {
+CELLFILE_INTERNAL_FUNCTION CellFileError cellFileOpen(CellFile* file, const void* data,
+                                                      size_t size) {
     const uint8_t* bytes = (const uint8_t*)data;
     CellRecord record;
     size_t offset = CELLFILE_HEADER_SIZE;
@@ -245,8 +260,8 @@ CELLFILE_INLINE CellFileError cellFileOpen(CellFile* file, const void* data, siz
  * record) in constant time. Returns 1 and fills `record`, or returns 0 and
  * leaves it unchanged when the file was refused, the index is out of range
  * or no valid record starts there. */
-CELLFILE_INLINE int cellFileRecordAtOffset(const CellFile* file, int32_t index, size_t offset,
-                                           CellRecord* record) {
+CELLFILE_INTERNAL_FUNCTION int cellFileRecordAtOffset(const CellFile* file, int32_t index,
+                                                      size_t offset, CellRecord* record) {
     CellRecord found;
     if (file->error != CELLFILE_OK || index < 0 || index >= file->cellCount) return 0;
     if (cellFileReadRecord(file, index, offset, &found) != CELLFILE_OK) return 0;
@@ -255,18 +270,19 @@ CELLFILE_INLINE int cellFileRecordAtOffset(const CellFile* file, int32_t index, 
 }
 
 /* Record 0; returns 0 when the file has no records or was refused. */
-CELLFILE_INLINE int cellFileFirstRecord(const CellFile* file, CellRecord* record) {
+CELLFILE_INTERNAL_FUNCTION int cellFileFirstRecord(const CellFile* file, CellRecord* record) {
     return cellFileRecordAtOffset(file, 0, CELLFILE_HEADER_SIZE, record);
 }
 
 /* Moves `record` on to the record after it; returns 0 after the last. */
-CELLFILE_INLINE int cellFileNextRecord(const CellFile* file, CellRecord* record) {
+CELLFILE_INTERNAL_FUNCTION int cellFileNextRecord(const CellFile* file, CellRecord* record) {
     if (record->index < 0 || record->index >= file->cellCount - 1) return 0;
     return cellFileRecordAtOffset(file, record->index + 1, record->offset + record->size, record);
 }
 
 /* Record `index`, found by walking the records before it. */
-CELLFILE_INLINE int cellFileRecordAt(const CellFile* file, int32_t index, CellRecord* record) {
+CELLFILE_INTERNAL_FUNCTION int cellFileRecordAt(const CellFile* file, int32_t index,
+                                                CellRecord* record) {
     CellRecord walk;
     int more;
     if (index < 0 || index >= file->cellCount) return 0;
@@ -281,8 +297,8 @@ CELLFILE_INLINE int cellFileRecordAt(const CellFile* file, int32_t index, CellRe
  * is the smaller of `capacity` and cellCount, and returns n (0 for a refused
  * file). A valid file is at most CELLFILE_MAX_SIZE bytes, so every offset
  * fits in 32 bits. */
-CELLFILE_INLINE int32_t cellFileRecordOffsets(const CellFile* file, uint32_t* offsets,
-                                              int32_t capacity) {
+CELLFILE_INTERNAL_FUNCTION int32_t cellFileRecordOffsets(const CellFile* file, uint32_t* offsets,
+                                                         int32_t capacity) {
     CellRecord record;
     int32_t n = 0;
     int more;
@@ -292,14 +308,14 @@ CELLFILE_INLINE int32_t cellFileRecordOffsets(const CellFile* file, uint32_t* of
     return n;
 }
 
-CELLFILE_INLINE int cellRecordIsEmpty(const CellRecord* record) {
+CELLFILE_INTERNAL_FUNCTION int cellRecordIsEmpty(const CellRecord* record) {
     return record->rows == NULL;
 }
 
 /* The pixel code (0 to 3) at (x, y) of the record's box, x from its left
  * column and y from its top row; -1 outside the box or for an empty cell.
  * The cell's local pixel is (minx + x, miny + y). */
-CELLFILE_INLINE int cellRecordPixel(const CellRecord* record, int32_t x, int32_t y) {
+CELLFILE_INTERNAL_FUNCTION int cellRecordPixel(const CellRecord* record, int32_t x, int32_t y) {
     uint8_t byte;
     if (record->rows == NULL || x < 0 || y < 0 || x >= record->width || y >= record->height)
         return -1;
@@ -317,18 +333,18 @@ typedef struct CellFileText {
 } CellFileText;
 
 /* Internal, not for callers: adds one character. */
-CELLFILE_INLINE void cellFileInternalPutChar(CellFileText* text, char c) {
+CELLFILE_INTERNAL_FUNCTION void cellFileInternalPutChar(CellFileText* text, char c) {
     if (text->length + 1 < text->capacity) text->out[text->length] = c;
     ++text->length;
 }
 
 /* Internal, not for callers: adds a text held in data memory. */
-CELLFILE_INLINE void cellFileTextPut(CellFileText* text, const char* piece) {
+CELLFILE_INTERNAL_FUNCTION void cellFileTextPut(CellFileText* text, const char* piece) {
     for (; *piece != '\0'; ++piece) cellFileInternalPutChar(text, *piece);
 }
 
 /* Internal, not for callers: adds `value` in decimal. */
-CELLFILE_INLINE void cellFileTextNumber(CellFileText* text, size_t value) {
+CELLFILE_INTERNAL_FUNCTION void cellFileTextNumber(CellFileText* text, size_t value) {
     char digits[24];
     int count = 0;
     do {
@@ -340,8 +356,8 @@ CELLFILE_INLINE void cellFileTextNumber(CellFileText* text, size_t value) {
 
 /* Internal, not for callers, and no longer used by the reader itself: a
  * count and its noun, singular for 1 ("1 byte", "6 bytes"). */
-CELLFILE_INLINE void cellFileTextCount(CellFileText* text, size_t count, const char* one,
-                                       const char* many) {
+CELLFILE_INTERNAL_FUNCTION void cellFileTextCount(CellFileText* text, size_t count, const char* one,
+                                                  const char* many) {
     cellFileTextNumber(text, count);
     cellFileTextPut(text, " ");
     cellFileTextPut(text, count == 1 ? one : many);
@@ -349,7 +365,7 @@ CELLFILE_INLINE void cellFileTextCount(CellFileText* text, size_t count, const c
 
 /* Internal, not for callers, and no longer used by the reader itself:
  * "record " and the number of the record the error is about. */
-CELLFILE_INLINE void cellFileTextRecord(CellFileText* text, const CellFile* file) {
+CELLFILE_INTERNAL_FUNCTION void cellFileTextRecord(CellFileText* text, const CellFile* file) {
     cellFileTextPut(text, "record ");
     cellFileTextNumber(text, (size_t)file->errorRecord);
 }
@@ -410,7 +426,7 @@ enum CellFileInternalCode {
  * texts each ended by a NUL, each under the 509 characters that C89
  * promises for a string literal; a few tables read by one small loop keep
  * the code small and quick to compile on every compiler. */
-CELLFILE_INLINE const char* cellFileInternalText(int index) {
+CELLFILE_INTERNAL_FUNCTION const char* cellFileInternalText(int index) {
     /* clang-format off */
     static const char shortTexts[] CELLFILE_TEXT_ATTRIBUTES =
         "no error\0"
@@ -476,7 +492,8 @@ CELLFILE_INLINE const char* cellFileInternalText(int index) {
 
 /* Internal, not for callers: the value a code of the texts stands for.
  * `box` is the refused record's box bytes, NULL when there are none. */
-CELLFILE_INLINE size_t cellFileInternalValue(const CellFile* file, const uint8_t* box, int code) {
+CELLFILE_INTERNAL_FUNCTION size_t cellFileInternalValue(const CellFile* file, const uint8_t* box,
+                                                        int code) {
     size_t rowBytes;
     switch (code) {
         case CELLFILE_INTERNAL_CODE_RECORD:
@@ -514,8 +531,8 @@ CELLFILE_INLINE size_t cellFileInternalValue(const CellFile* file, const uint8_t
 
 /* Internal, not for callers: adds a text of the table, with its codes
  * replaced by the values they stand for. */
-CELLFILE_INLINE void cellFileInternalPutText(CellFileText* text, const char* piece,
-                                             const CellFile* file, const uint8_t* box) {
+CELLFILE_INTERNAL_FUNCTION void cellFileInternalPutText(CellFileText* text, const char* piece,
+                                                        const CellFile* file, const uint8_t* box) {
     size_t last = 0;
     char c;
     while ((c = (char)CELLFILE_READ_TEXT(piece++)) != '\0') {
@@ -535,7 +552,7 @@ CELLFILE_INLINE void cellFileInternalPutText(CellFileText* text, const char* pie
 }
 
 /* Internal, not for callers: the one-line account of cellFileDescribeError. */
-CELLFILE_INLINE void cellFileInternalDescribe(CellFileText* text, const CellFile* file) {
+CELLFILE_INTERNAL_FUNCTION void cellFileInternalDescribe(CellFileText* text, const CellFile* file) {
     const uint8_t* box = NULL;
     int error = (int)file->error;
     if (file->errorRecord >= 0 && file->errorOffset + CELLFILE_BOX_SIZE <= file->size)
@@ -555,7 +572,7 @@ CELLFILE_INLINE void cellFileInternalDescribe(CellFileText* text, const CellFile
 /* A short fixed text for each error code, without the record number; ""
  * with CELLFILE_NO_TEXT. The text lies where CELLFILE_TEXT_ATTRIBUTES puts
  * it, so read it with CELLFILE_READ_TEXT when that is program memory. */
-CELLFILE_INLINE const char* cellFileErrorText(CellFileError error) {
+CELLFILE_INTERNAL_FUNCTION const char* cellFileErrorText(CellFileError error) {
 #ifdef CELLFILE_NO_TEXT
     static const char none[1] CELLFILE_TEXT_ATTRIBUTES = {0};
     (void)error;
@@ -573,7 +590,8 @@ CELLFILE_INLINE const char* cellFileErrorText(CellFileError error) {
  * CELLFILE_NO_TEXT the error code's number alone, e.g. "10". Always
  * NUL-terminates when `capacity` is not 0; returns the length the whole
  * text needs, as snprintf does. */
-CELLFILE_INLINE size_t cellFileDescribeError(const CellFile* file, char* out, size_t capacity) {
+CELLFILE_INTERNAL_FUNCTION size_t cellFileDescribeError(const CellFile* file, char* out,
+                                                        size_t capacity) {
     CellFileText text;
     text.out = out;
     text.capacity = out == NULL ? 0 : capacity;

@@ -15,8 +15,10 @@
 #                 links; the compile times are printed
 # Wherever the program runs, every cell it draws must match cellpack's
 # preview of the same sheet (examples/icons.bmp), and the texts must be the
-# reader's, with texts and with CELLFILE_NO_TEXT. On avr, cortex_m, 6502 and
-# z80 the sizes of tests/devices/size_probe.c are printed.
+# reader's, with texts and with CELLFILE_NO_TEXT. Every compiler also
+# builds the reader with CELLFILE_INLINE=static, as clean. On avr,
+# cortex_m, 6502 and z80 the sizes of tests/devices/size_probe.c are
+# printed.
 #
 # A toolchain that is missing skips the test, saying which Debian package
 # holds it, unless CELLPACK_REQUIRE_TOOLCHAINS is set in the environment
@@ -159,6 +161,7 @@ function(check_host cc cxx)
     set(build ${compiler} -std=${standard} ${gcc_warnings} ${reader_include} -I${work})
     set(exe ${work}/${standard})
     run(${build} -c ${devices}/no_calls.c -o ${exe}-no-calls.o)
+    run(${build} -DCELLFILE_INLINE=static -c ${devices}/no_calls.c -o ${exe}-no-calls-static.o)
     run(${build} ${c_test} -o ${exe}-c-test)
     run(${exe}-c-test)
     run(${build} ${hooks_test} -o ${exe}-hooks)
@@ -192,6 +195,8 @@ function(check_avr)
   foreach(standard c89 c99 c11)
     set(build ${avr_gcc} -std=${standard} ${gcc_warnings} ${reader_include} -I${work})
     run(${build} ${devices}/no_calls.c -o ${work}/no-calls-${standard}.elf)
+    run(${build} -DCELLFILE_INLINE=static ${devices}/no_calls.c
+        -o ${work}/no-calls-static-${standard}.elf)
     run(${build} -c ${SOURCE_DIR}/tests/cellfile_hooks_test.c -o ${work}/hooks-${standard}.o)
   endforeach()
   set(build ${avr_gcc} -std=c99 ${gcc_warnings} ${reader_include} -I${work})
@@ -281,6 +286,7 @@ function(check_6502)
   set(build cl65 -t sim6502 -O ${reader_include} -I${work})
   run_clean(${build} ${copies}/no_calls.c -o ${work}/no-calls)
   run_clean(${build} -DCELLFILE_NO_TEXT ${copies}/no_calls.c -o ${work}/no-calls)
+  run_clean(${build} -DCELLFILE_INLINE=static ${copies}/no_calls.c -o ${work}/no-calls)
   run_clean(${build} ${copies}/cellfile_c_test.c -o ${work}/c-test)
   run(sim65 ${work}/c-test)
   run_clean(${build} ${copies}/cellfile_hooks_test.c -o ${work}/hooks)
@@ -347,6 +353,8 @@ function(check_cortex_m)
   foreach(standard c89 c99 c11)
     set(build ${arm_gcc} -std=${standard} ${gcc_warnings} ${reader_include} -I${work})
     run(${build} -c ${devices}/no_calls.c -o ${work}/no-calls-${standard}.o)
+    run(${build} -DCELLFILE_INLINE=static -c ${devices}/no_calls.c
+        -o ${work}/no-calls-static-${standard}.o)
     run(${build} -c ${SOURCE_DIR}/tests/cellfile_hooks_test.c -o ${work}/hooks-${standard}.o)
     run(${build} -c ${devices}/draw_cells.c -o ${work}/draw-${standard}.o)
   endforeach()
@@ -435,6 +443,7 @@ function(check_sdcc port)
   endif()
   set(build ${sdcc} ${reader_include} -I${work})
   run_clean(${build} -c ${devices}/no_calls.c -o ${work}/no_calls.rel)
+  run_clean(${build} -DCELLFILE_INLINE=static -c ${devices}/no_calls.c -o ${work}/no_calls.rel)
   run_clean(${build} -c ${devices}/sdcc_main.c -o ${work}/sdcc_main.rel)
   set(storage "")
   if(port STREQUAL "mcs51")
