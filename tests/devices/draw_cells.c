@@ -15,7 +15,11 @@
  * The tests compare the drawings with cellpack's preview of the same
  * sheet and the two texts with the reader's texts on the build machine.
  * Only C89, no C library: it builds with every compiler the reader
- * supports. The sheet is `sheet` from cellpack --format=c --name=sheet. */
+ * supports. The sheet is `sheet` from cellpack --format=c --name=sheet.
+ * The reader's records and the text buffer are static, as docs/firmware.md
+ * tells for the 8051, whose stack (in at most 256 bytes of internal RAM
+ * under SDCC's --stack-auto) does not hold them besides the reader's own
+ * use. */
 #if defined(__AVR__)
 /* The file and the texts stay in flash; the reader reads both through
  * pgm_read_byte. */
@@ -71,8 +75,8 @@ static void draw_cell(const CellFile* file, const CellRecord* cell) {
 }
 
 static void describe_cut_file(void) {
-    CellFile file;
-    char reason[120];
+    static CellFile file;
+    static char reason[120];
     cellFileOpen(&file, cut, sizeof cut);
     cellFileDescribeError(&file, reason, sizeof reason);
     put_text("refused: ");
@@ -84,8 +88,8 @@ static void describe_cut_file(void) {
 
 /* Returns 0 when the sheet opened and every cell was drawn. */
 int draw_cells(void) {
-    CellFile file;
-    CellRecord cell;
+    static CellFile file;
+    static CellRecord cell;
     int more;
     int status = 0;
     put_text("begin\n");

@@ -11,8 +11,10 @@
 #   cortex_m      arm-none-eabi-gcc (Cortex-M3) as C89, C99 and C11 without
 #                 a warning; the program runs under QEMU with semihosting
 #   z80, sm83, stm8, mcs51
-#                 SDCC, default options, no warning: the program compiles and
-#                 links; the compile times are printed
+#                 SDCC (on mcs51 with the options of docs/firmware.md), no
+#                 warning; the program and the draw_cell example of
+#                 docs/firmware.md run under ucsim (sz80, sstm8, s51); the
+#                 compile times and the simulated ticks are printed
 # Wherever the program runs, every cell it draws must match cellpack's
 # preview of the same sheet (examples/icons.bmp), and the texts must be the
 # reader's, with texts and with CELLFILE_NO_TEXT. Every compiler also
@@ -34,6 +36,7 @@ set(reader_include -I${SOURCE_DIR}/include)
 set(gcc_warnings -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../run_step.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../document_blocks.cmake)
 
 # As run(), and fails when the compiler said anything about a warning:
 # for the compilers that have no -Werror (cc65, SDCC).
@@ -70,7 +73,8 @@ function(need package)
 endfunction()
 
 # The output the program must write: cellpack's preview of every cell, then
-# the reader's texts for the cut file in draw_cells.c.
+# the reader's texts for the cut file in draw_cells.c (but for the variant
+# "cells", document_draw_cell.c, which draws the cells only).
 function(expected_output variant out_var)
   run(${CELLPACK} ${SOURCE_DIR}/examples/icons.bmp ${work}/sheet.bin)
   read_report("${run_output}")
@@ -79,7 +83,8 @@ function(expected_output variant out_var)
   foreach(n RANGE 0 ${last})
     string(APPEND text "Cell #${n}:\n${expected_${n}}")
   endforeach()
-  if(variant STREQUAL "texts")
+  if(variant STREQUAL "cells")
+  elseif(variant STREQUAL "texts")
     string(APPEND text "refused: record 0 runs past the end of the file: its 2 packed rows of "
                        "1 byte need 2 bytes, 1 left\nshort: record runs past the end of the file\n")
   else()
@@ -112,7 +117,9 @@ function(check_drawing label variant output)
 endfunction()
 
 function(variant_words variant out_var)
-  if(variant STREQUAL "texts")
+  if(variant STREQUAL "cells")
+    set(${out_var} "through the draw_cell example of docs/firmware.md" PARENT_SCOPE)
+  elseif(variant STREQUAL "texts")
     set(${out_var} "with the texts" PARENT_SCOPE)
   else()
     set(${out_var} "with CELLFILE_NO_TEXT" PARENT_SCOPE)
@@ -393,7 +400,7 @@ function(check_cortex_m)
   endforeach()
 endfunction()
 
-# --- SDCC: Z80, SM83, STM8, MCS-51 compile and link ------------------------
+# --- SDCC: Z80, SM83, STM8, MCS-51 under ucsim -----------------------------
 function(sdcc_size map)
   file(READ ${map} text)
   set(size_text 0)
@@ -429,16 +436,88 @@ function(check_sdcc_placement asm)
   message(STATUS "SDCC ${READER_TARGET}: the array is in the area ${area}")
 endfunction()
 
+# The simulator of each port (Debian's sdcc-ucsim) and the address space
+# in which device_port lies.
+function(ucsim_for port)
+  if(port STREQUAL "mcs51")
+    set(simulator s51 -t 8052) # 256 bytes of internal RAM
+    set(space xram) # the large model's variables are in external RAM
+  elseif(port STREQUAL "z80")
+    set(simulator sz80 -t Z80)
+    set(space rom) # one address space for code and data
+  elseif(port STREQUAL "sm83")
+    set(simulator sz80 -t LR35902)
+    set(space xram) # the Game Boy's RAM, from 0xA000
+  else()
+    set(simulator sstm8)
+    set(space rom) # one address space for RAM, I/O and flash
+  endif()
+  set(simulator ${simulator} PARENT_SCOPE)
+  set(space ${space} PARENT_SCOPE)
+endfunction()
+
+# Runs a program built from sdcc_main.c under ucsim: the simulator
+# interface on device_port writes what the program sends to a file, the
+# program stops the simulation itself, and a program that does not stop
+# within 50 million instructions (or five minutes) fails the test.
+# Checks the drawing and prints ucsim's count of ticks, and on MCS-51 the
+# deepest the stack went.
+function(run_ucsim port folder label variant)
+  ucsim_for(${port})
+  file(STRINGS ${folder}/draw.map line REGEX " _device_port ")
+  if(NOT line MATCHES "([0-9A-Fa-f]+) +_device_port ")
+    message(FATAL_ERROR "no _device_port in ${folder}/draw.map")
+  endif()
+  set(address 0x${CMAKE_MATCH_1})
+  file(REMOVE ${folder}/drawn.txt)
+  # Commands read from a file run before the files named on the command
+  # line are loaded, so the file loads the program itself.
+  file(WRITE ${folder}/ucsim.cmd "file \"${folder}/draw.ihx\"\nstep 50000000\nstate\nquit\n")
+  execute_process(COMMAND ${simulator} -I if=${space}[${address}],out=${folder}/drawn.txt
+                          -C ${folder}/ucsim.cmd
+    INPUT_FILE /dev/null OUTPUT_VARIABLE console ERROR_VARIABLE console RESULT_VARIABLE status
+    TIMEOUT 300)
+  list(JOIN simulator " " simulator_words)
+  if(NOT status EQUAL 0 OR NOT console MATCHES "Program stopped itself")
+    message(FATAL_ERROR "${label}: the program did not stop itself under ${simulator_words} "
+                        "(exit status ${status}):\n${console}")
+  endif()
+  file(READ ${folder}/drawn.txt drawn)
+  check_drawing(${label} "${variant}" "${drawn}")
+  string(REGEX MATCH "Simulated ([0-9]+) ticks" found "${console}")
+  set(figures "${CMAKE_MATCH_1} ticks")
+  if(console MATCHES "Max value of stack pointer= 0x0*([0-9a-fA-F]+)" AND port STREQUAL "mcs51")
+    string(APPEND figures ", the stack pointer at most 0x${CMAKE_MATCH_1}")
+  endif()
+  message(STATUS "${label}: ran under ${simulator_words} in ${figures}")
+endfunction()
+
+# The draw_cell example of docs/firmware.md as the document shows it, built
+# with the document's options for the port and run as draw_cells.c is.
+function(check_document_draw_cell port build)
+  find_document_block(${SOURCE_DIR} c "int draw_cell(" block document)
+  set(folder ${work}/document)
+  file(MAKE_DIRECTORY ${folder})
+  file(WRITE ${folder}/draw_cell_example.c "${block}")
+  run_clean(${build} -I${folder} -c ${devices}/document_draw_cell.c -o ${folder}/draw.rel)
+  run_clean(${build} ${work}/sdcc_main.rel ${folder}/draw.rel ${work}/sheet.rel
+            -o ${folder}/draw.ihx)
+  run_ucsim(${port} ${folder} ${port}-document cells)
+endfunction()
+
 function(check_sdcc port)
-  need(sdcc sdcc)
+  ucsim_for(${port})
+  list(GET simulator 0 simulator_program)
+  need("sdcc (and sdcc-ucsim)" sdcc ${simulator_program})
   if(tools_missing)
     return()
   endif()
   pack_sheet()
   set(sdcc sdcc -m${port})
   if(port STREQUAL "mcs51")
-    # The reader's records of 32-bit fields do not fit the small model's
-    # 128 bytes of internal RAM.
+    # The recipe of docs/firmware.md: the reader's records of 32-bit fields
+    # do not fit the small model's 128 bytes of internal RAM, and without
+    # --stack-auto its temporaries do not either.
     list(APPEND sdcc --model-large --stack-auto)
   endif()
   set(build ${sdcc} ${reader_include} -I${work})
@@ -470,8 +549,9 @@ function(check_sdcc port)
                    "${seconds}.${tenths} s")
     run_clean(${sdcc} ${work}/sdcc_main.rel ${work}/${name}/draw_cells.rel ${work}/sheet.rel
               -o ${work}/${name}/draw.ihx)
-    message(STATUS "SDCC ${port}: the program links, ${words}")
+    run_ucsim(${port} ${work}/${name} ${port}-${name} ${variant})
   endforeach()
+  check_document_draw_cell(${port} "${build}")
   if(port STREQUAL "z80")
     foreach(probe "baseline;-DPROBE_BASELINE" "walk;" "texts;-DPROBE_TEXTS"
                   "no-text;-DPROBE_TEXTS;-DCELLFILE_NO_TEXT")
