@@ -4,14 +4,19 @@
 // the channel masks, then decode the pixels with the one row decoder (or the
 // RLE walker) that the format calls for.
 //
-// Every limit is checked before the pixel grid is allocated: the pixel data
-// must be all there (uncompressed) or check out whole (RLE, palette indexes)
-// first, so a refused file costs at most a buffer the size of its own pixel
-// data (an RLE stream, or a band of rows), never a pixel grid.
+// Every limit that the headers and the palette allow is checked before the
+// pixel grid is allocated and before any pixel data is read, from a file as
+// from a stream. Uncompressed pixel data must then be all there, and a
+// file's palette indexes check out, before the grid is allocated, so such a
+// refused file costs a band of rows, never a pixel grid. RLE data is checked
+// as it is decoded into the grid, a piece at a time, and the walk stops at
+// the first wrong code: a refused RLE image costs at most the grid pages its
+// runs have written, never a copy of its data.
 #include "decode/bmp/bmp_decoder.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "decode/bmp/bmp_colours.h"
 #include "decode/bmp/bmp_header.h"
@@ -55,13 +60,34 @@ struct Layout {
     bmp::BmpHeader header;
     ImageLayout image;
     bmp::Palette palette;
-    // Decoded band by band as a stream delivers the pixel data (see
-    // readLayout); false when the pixel data is all there first.
+    // Read from a stream, whose pixel data is checked and decoded as it
+    // comes (see readLayout); false when it is all there first.
     bool streamed = false;
 };
 
 bool needsIndexCheck(const ImageLayout& image) {
     return image.format == PixelFormat::Indexed && image.paletteCount < (1 << image.bitCount);
+}
+
+bool isRle(const ImageLayout& image) {
+    return image.format == PixelFormat::Rle8 || image.format == PixelFormat::Rle4;
+}
+
+// checkFileSize for a stream, whose size is only what has been read: it is
+// read up to the pixel data, where a stream that ended is as long as a file
+// would be, and checked there. RLE data must be long enough for its image,
+// so that much is read next (a quarter of a megabyte at most); past it, the
+// data is checked as it is decoded.
+Status checkStreamSize(ByteSource& source, const bmp::BmpHeader& header, ImageLayout& image) {
+    if (Status read = source.readStreamUpTo(image.pixelOffset); !read) return read;
+    if (Status start = bmp::checkPixelStart(header, source.size(), image); !start) return start;
+    const std::uint64_t used = bmp::fileBytesUsedAtMost(header);
+    if (!isRle(image)) return bmp::checkPixelData(image, used);
+    const std::uint64_t least = image.pixelOffset + bmp::rleBytesAtLeast(image);
+    if (Status read = source.readStreamUpTo(least); !read) return read;
+    if (Status data = bmp::checkPixelData(image, source.size()); !data) return data;
+    image.pixelBytes = used - image.pixelOffset;
+    return {};
 }
 
 // The palette lies in the header window, which a stream holds: it is taken
@@ -70,14 +96,14 @@ bool needsIndexCheck(const ImageLayout& image) {
 // past its end.
 //
 // A stream is read only as far as this image can use; what follows is
-// ignored, as it is after the pixel data of a regular file. It would be
-// held whole before decoding, as much again as the pixel grid for 32-bit
-// pixels; instead an uncompressed image is decoded band by band as the
-// stream delivers it and each band let go, so that a pipe costs what a file
-// does. Its size can then only be checked as the rows come: a stream that
-// ends early is refused once it does, with the words a file of that size
-// gets. RLE data and images whose palette indexes are checked in a pass of
-// their own are still read whole first.
+// ignored, as it is after the pixel data of a regular file. Every check that
+// the headers and the palette allow is made once the stream reaches the
+// pixel data, before a byte of it is read, so a stream is refused for them
+// as soon as a file is. The pixel data is then decoded as the stream
+// delivers it and let go, so that a pipe costs what a file does: an
+// uncompressed image band by band, RLE data a piece at a time. Its size can
+// then only be checked as the data comes: a stream that ends early is
+// refused once it does, with the words a file of that size gets.
 Result<Layout> readLayout(ByteSource& source) {
     Result<bmp::BmpHeader> header = readHeader(source);
     if (!header) return fail(header.error());
@@ -85,19 +111,14 @@ Result<Layout> readLayout(ByteSource& source) {
     if (!image) return fail(image.error());
     Result<bmp::Palette> palette = readPalette(source, *image);
     source.releaseBefore(image->pixelOffset);
-    const bool rle = image->format == PixelFormat::Rle8 || image->format == PixelFormat::Rle4;
-    const bool streamed = source.isStream() && !rle && !needsIndexCheck(*image);
-    const std::uint64_t used = bmp::fileBytesUsedAtMost(*header);
-    if (!streamed) {
-        if (Status read = source.readStreamUpTo(used); !read) return fail(read.error());
-    }
-    // A stream decoded as it comes is checked as if all there, and its rows
-    // check the rest; one that ended inside the palette has its size.
-    const std::uint64_t size = streamed && palette.ok() ? used : source.size();
-    if (Status checked = bmp::checkFileSize(*header, size, *image); !checked)
+    if (source.isStream()) {
+        if (Status checked = checkStreamSize(source, *header, *image); !checked)
+            return fail(checked.error());
+    } else if (Status checked = bmp::checkFileSize(*header, source.size(), *image); !checked) {
         return fail(checked.error());
+    }
     if (!palette) return fail(palette.error());
-    return Layout{*header, *image, *palette, streamed};
+    return Layout{*header, *image, *palette, source.isStream()};
 }
 
 std::int32_t imageRow(const ImageLayout& layout, std::int32_t fileRow) {
@@ -165,18 +186,37 @@ std::size_t pixelCount(const ImageLayout& layout) {
     return static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height);
 }
 
+// A file's palette indexes are checked in a pass of their own, before the
+// grid is allocated. A stream cannot be read twice, so each of its rows is
+// checked as it comes, just before it is decoded; past a row that fails, the
+// rest is still read, not decoded, so that a stream cut short is refused for
+// that, as the file is.
 Status decodeUncompressed(ByteSource& source, const Layout& layout, Bitmap& bitmap,
                           bmp::AlphaSeen& alpha) {
-    if (Status checked = checkIndexes(source, layout); !checked) return checked;
+    if (!layout.streamed)
+        if (Status checked = checkIndexes(source, layout); !checked) return checked;
     const ImageLayout& image = layout.image;
+    const bool checkRows = layout.streamed && needsIndexCheck(image);
     const bmp::ChannelSet channels = bmp::buildChannels(image.masks);
     const bmp::RowDecoder decode = bmp::chooseRowDecoder(image, channels);
     const bmp::RowContext context{&layout.palette, &channels};
     // Every stored row overwrites its pixels, so the grid starts unfilled.
     setSize(bitmap, image);
     bitmap.pixels.resize(pixelCount(image));
-    return forEachStoredRow(
+    std::string refused;
+    const Status read = forEachStoredRow(
         source, layout, true, [&](std::int32_t fileRow, const std::uint8_t* row) -> Status {
+            if (!refused.empty()) return {};
+            if (checkRows) {
+                unsigned index = 0;
+                const std::int32_t x = bmp::findIndexBeyond(row, image.width, image.bitCount,
+                                                            layout.palette.count, index);
+                if (x >= 0) {
+                    refused = indexBeyondPalette(index, x, imageRow(image, fileRow),
+                                                 layout.palette.count);
+                    return {};
+                }
+            }
             COLORREF* out =
                 bitmap.pixels.data() + static_cast<std::size_t>(imageRow(image, fileRow)) *
                                            static_cast<std::size_t>(image.width);
@@ -185,20 +225,18 @@ Status decodeUncompressed(ByteSource& source, const Layout& layout, Bitmap& bitm
                 bmp::noteAlphaValues(row, image.width, image.bitCount, image.alphaMask, alpha);
             return {};
         });
+    if (!read) return read;
+    if (!refused.empty()) return fail(refused);
+    return {};
 }
 
+// The stream is checked as it is decoded, so the grid is allocated first;
+// its pages are touched only as the pixels are written.
 Status decodeRle(ByteSource& source, const ImageLayout& layout, const bmp::Palette& palette,
                  Bitmap& bitmap) {
-    const std::size_t size = static_cast<std::size_t>(layout.pixelBytes);
-    Result<const std::uint8_t*> stream = source.view(layout.pixelOffset, size);
-    if (!stream) return fail(stream.error());
-    if (Status checked = bmp::checkRleStream(*stream, size, layout, palette); !checked)
-        return checked;
-    // Pixels the stream leaves undefined keep palette entry 0.
     setSize(bitmap, layout);
-    bitmap.pixels.assign(pixelCount(layout), palette.colours[0]);
-    bmp::decodeRleStream(*stream, size, layout, palette, bitmap);
-    return {};
+    bitmap.pixels.resize(pixelCount(layout));
+    return bmp::decodeRleStream(source, layout, palette, bitmap);
 }
 
 }  // namespace
@@ -210,9 +248,8 @@ Result<DecodedSheet> decodeBmpSource(ByteSource& source) {
 
     DecodedSheet sheet;
     bmp::AlphaSeen alpha;
-    const bool rle = image.format == PixelFormat::Rle8 || image.format == PixelFormat::Rle4;
-    const Status decoded = rle ? decodeRle(source, image, layout->palette, sheet.bitmap)
-                               : decodeUncompressed(source, *layout, sheet.bitmap, alpha);
+    const Status decoded = isRle(image) ? decodeRle(source, image, layout->palette, sheet.bitmap)
+                                        : decodeUncompressed(source, *layout, sheet.bitmap, alpha);
     if (!decoded) return fail(decoded.error());
     if (alpha.both()) sheet.warnings.push_back(ignoredAlphaWarning());
     return sheet;

@@ -222,15 +222,20 @@ std::uint64_t rleBytesAtMost(std::int64_t width, std::int64_t height) {
            4096;
 }
 
+}  // namespace
+
+std::uint64_t rleBytesAtLeast(const ImageLayout& layout) {
+    const std::int64_t pixels = std::int64_t{layout.width} * layout.height;
+    if (pixels <= kRlePixelAllowance) return 0;
+    return static_cast<std::uint64_t>((pixels + kRlePixelsPerByte - 1) / kRlePixelsPerByte);
+}
+
 Status checkPixelData(ImageLayout& layout, std::uint64_t fileSize) {
     const std::uint64_t available = fileSize - layout.pixelOffset;
     const bool rle = layout.format == PixelFormat::Rle8 || layout.format == PixelFormat::Rle4;
     if (rle) {
         layout.pixelBytes = std::min(available, rleBytesAtMost(layout.width, layout.height));
-        const std::int64_t pixels = std::int64_t{layout.width} * layout.height;
-        const std::int64_t allowed =
-            std::max(kRlePixelAllowance, kRlePixelsPerByte * static_cast<std::int64_t>(available));
-        if (pixels > allowed)
+        if (available < rleBytesAtLeast(layout))
             return fail("RLE image of " + groupDigits(static_cast<std::uint64_t>(layout.width)) +
                         " x " + groupDigits(static_cast<std::uint64_t>(layout.height)) +
                         " pixels is far larger than its " + groupDigits(available) +
@@ -244,8 +249,6 @@ Status checkPixelData(ImageLayout& layout, std::uint64_t fileSize) {
     layout.pixelBytes = needed;
     return {};
 }
-
-}  // namespace
 
 Result<BmpHeader> readBmpHeader(ByteCursor& in) {
     if (!in.has(1)) return fail("the file is empty");
@@ -333,13 +336,18 @@ Result<ImageLayout> describeImage(const BmpHeader& header) {
     return layout;
 }
 
-Status checkFileSize(const BmpHeader& header, std::uint64_t fileSize, ImageLayout& layout) {
+Status checkPixelStart(const BmpHeader& header, std::uint64_t fileSize, const ImageLayout& layout) {
     if (header.pixelOffset > fileSize)
         return fail("pixel data offset " + groupDigits(header.pixelOffset) +
                     " lies past the end of the file (" + groupDigits(fileSize) + " bytes)");
     const bool rle = layout.format == PixelFormat::Rle8 || layout.format == PixelFormat::Rle4;
     if ((layout.format == PixelFormat::Indexed || rle) && layout.paletteCount == 0)
         return fail("the image has no palette, as its pixel data starts right after the headers");
+    return {};
+}
+
+Status checkFileSize(const BmpHeader& header, std::uint64_t fileSize, ImageLayout& layout) {
+    if (Status start = checkPixelStart(header, fileSize, layout); !start) return start;
     return checkPixelData(layout, fileSize);
 }
 

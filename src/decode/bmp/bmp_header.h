@@ -93,4 +93,15 @@ Result<ImageLayout> describeImage(const BmpHeader& header);
 // read). Every check is done before any pixel memory is allocated.
 Status checkFileSize(const BmpHeader& header, std::uint64_t fileSize, ImageLayout& layout);
 
+// The first two of those checks alone, which need no byte of pixel data: a
+// stream is read only up to the pixel data before they are made.
+Status checkPixelStart(const BmpHeader& header, std::uint64_t fileSize, const ImageLayout& layout);
+
+// The last of them alone: the pixel data of a file of `fileSize` bytes.
+Status checkPixelData(ImageLayout& layout, std::uint64_t fileSize);
+
+// The fewest bytes of RLE data an image of this size may have (see
+// kRlePixelsPerByte): 0 within the allowance.
+std::uint64_t rleBytesAtLeast(const ImageLayout& layout);
+
 }  // namespace cellpack::bmp

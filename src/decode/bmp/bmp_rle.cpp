@@ -2,7 +2,11 @@
 #include "decode/bmp/bmp_rle.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
+#include "image/byte_source.h"
 #include "image/message_text.h"
 
 namespace cellpack::bmp {
@@ -12,6 +16,57 @@ namespace {
 constexpr std::uint8_t kEndOfLine = 0;
 constexpr std::uint8_t kEndOfBitmap = 1;
 constexpr std::uint8_t kDelta = 2;
+
+// Bytes of RLE data viewed at a time; the longest code, an absolute run of
+// 255 pixels and its padding, takes 256.
+constexpr std::size_t kPieceBytes = 65536;
+
+// The RLE data as a window that moves forward over the source: the bytes
+// from the walk's position are viewed a piece at a time, and a stream is
+// let go of up to that position each time it is read on.
+class RleBytes {
+public:
+    RleBytes(ByteSource& source, std::uint64_t start, std::uint64_t size)
+        : source_(source), start_(start), size_(size) {}
+
+    // Makes the next `count` bytes viewable at here(), or as many as the
+    // data still has; answers how many, or why the source cannot be read.
+    Result<std::size_t> need(std::size_t count) {
+        if (pos_ <= viewed_ && count <= viewed_ - pos_) return count;
+        if (Status read = refill(count); !read) return fail(read.error());
+        return static_cast<std::size_t>(std::min<std::uint64_t>(count, viewed_ - pos_));
+    }
+    const std::uint8_t* here() const { return window_ + (pos_ - windowPos_); }
+    // Moves on `count` bytes, no further than the data's end.
+    void skip(std::uint64_t count) { pos_ = std::min(size_, pos_ + count); }
+
+private:
+    Status refill(std::size_t count) {
+        const std::uint64_t offset = start_ + pos_;
+        std::uint64_t wanted = std::min<std::uint64_t>(std::max(count, kPieceBytes), size_ - pos_);
+        source_.releaseBefore(offset);
+        if (Status read = source_.readStreamUpTo(offset + wanted); !read) return read;
+        // A stream may end before the most its image can use.
+        wanted = std::min(wanted, source_.size() > offset ? source_.size() - offset : 0);
+        if (wanted > 0) {
+            Result<const std::uint8_t*> bytes =
+                source_.view(offset, static_cast<std::size_t>(wanted));
+            if (!bytes) return fail(bytes.error());
+            window_ = *bytes;
+        }
+        windowPos_ = pos_;
+        viewed_ = pos_ + wanted;
+        return {};
+    }
+
+    ByteSource& source_;
+    std::uint64_t start_;  // the data's offset in the file
+    std::uint64_t size_;   // the most bytes of data there are
+    std::uint64_t pos_ = 0;
+    const std::uint8_t* window_ = nullptr;
+    std::uint64_t windowPos_ = 0;  // the data's byte at window_[0]
+    std::uint64_t viewed_ = 0;     // the end of the window
+};
 
 // The index of pixel i of a run: RLE8 pixels are whole bytes, RLE4 pixels
 // nibbles, high nibble first.
@@ -26,80 +81,84 @@ inline unsigned runIndex(std::uint8_t value, std::int32_t i, bool four) {
     return (i % 2 == 0) ? value >> 4 : value & 0xFu;
 }
 
-// Checks palette indexes; writes nothing.
-class IndexChecker {
+// Checks each run's palette indexes and writes its colours. Pixels are
+// written in the stream's order, bottom row first, and those that runs
+// pass over are filled with entry 0 just before the next run is written.
+class PixelWriter {
 public:
-    IndexChecker(const Palette& palette, std::int32_t height, bool four)
-        : palette_(palette), height_(height), four_(four) {}
+    PixelWriter(const Palette& palette, Bitmap& bitmap, bool four)
+        : palette_(palette), bitmap_(bitmap), four_(four) {}
 
     bool run(std::int32_t x, std::int32_t row, std::int32_t count, std::uint8_t value) {
         for (std::int32_t i = 0; i < std::min(count, four_ ? 2 : 1); ++i)
             if (!check(runIndex(value, i, four_), x + i, row)) return false;
+        COLORREF* out = start(x, row, count);
+        const COLORREF* colours = palette_.colours.data();
+        if (!four_) {
+            std::fill(out, out + count, colours[value]);
+            return true;
+        }
+        const COLORREF pair[2] = {colours[value >> 4], colours[value & 0xF]};
+        for (std::int32_t i = 0; i < count; ++i) out[i] = pair[i % 2];
         return true;
     }
     bool literal(std::int32_t x, std::int32_t row, std::int32_t count, const std::uint8_t* bytes) {
         for (std::int32_t i = 0; i < count; ++i)
             if (!check(literalIndex(bytes, i, four_), x + i, row)) return false;
+        COLORREF* out = start(x, row, count);
+        const COLORREF* colours = palette_.colours.data();
+        for (std::int32_t i = 0; i < count; ++i) out[i] = colours[literalIndex(bytes, i, four_)];
         return true;
     }
+    // Fills every pixel after the last run with entry 0.
+    void finish() { fillUpTo(std::int64_t{bitmap_.width} * bitmap_.height); }
     std::string error;
 
 private:
     bool check(unsigned index, std::int32_t x, std::int32_t row) {
         if (index < static_cast<unsigned>(palette_.count)) return true;
-        error = indexBeyondPalette(index, x, height_ - 1 - row, palette_.count);
+        error = indexBeyondPalette(index, x, bitmap_.height - 1 - row, palette_.count);
         return false;
     }
-    const Palette& palette_;
-    std::int32_t height_;
-    bool four_;
-};
-
-// Writes the colours of a checked stream.
-class PixelWriter {
-public:
-    PixelWriter(const Palette& palette, Bitmap& bitmap, bool four)
-        : colours_(palette.colours.data()), bitmap_(bitmap), four_(four) {}
-
-    bool run(std::int32_t x, std::int32_t row, std::int32_t count, std::uint8_t value) {
-        COLORREF* out = pixelAt(x, row);
-        if (!four_) {
-            std::fill(out, out + count, colours_[value]);
-            return true;
+    // The first of `count` pixels at (x, row), those before it filled.
+    COLORREF* start(std::int32_t x, std::int32_t row, std::int32_t count) {
+        const std::int64_t at = std::int64_t{row} * bitmap_.width + x;
+        fillUpTo(at);
+        filled_ = at + count;
+        return pixelAt(x, row);
+    }
+    // Fills the pixels from filled_ up to `end`, in stream order, row by row.
+    void fillUpTo(std::int64_t end) {
+        const COLORREF blank = palette_.colours[0];
+        while (filled_ < end) {
+            const std::int32_t row = static_cast<std::int32_t>(filled_ / bitmap_.width);
+            const std::int32_t x = static_cast<std::int32_t>(filled_ % bitmap_.width);
+            const std::int64_t stop = std::min(end, std::int64_t{row + 1} * bitmap_.width);
+            COLORREF* out = pixelAt(x, row);
+            std::fill(out, out + (stop - filled_), blank);
+            filled_ = stop;
         }
-        const COLORREF pair[2] = {colours_[value >> 4], colours_[value & 0xF]};
-        for (std::int32_t i = 0; i < count; ++i) out[i] = pair[i % 2];
-        return true;
     }
-    bool literal(std::int32_t x, std::int32_t row, std::int32_t count, const std::uint8_t* bytes) {
-        COLORREF* out = pixelAt(x, row);
-        for (std::int32_t i = 0; i < count; ++i) out[i] = colours_[literalIndex(bytes, i, four_)];
-        return true;
-    }
-    std::string error;
-
-private:
     COLORREF* pixelAt(std::int32_t x, std::int32_t row) {
         const std::int32_t y = bitmap_.height - 1 - row;
         return bitmap_.pixels.data() +
                static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap_.width) +
                static_cast<std::size_t>(x);
     }
-    const COLORREF* colours_;
+    const Palette& palette_;
     Bitmap& bitmap_;
     bool four_;
+    std::int64_t filled_ = 0;  // pixels before this one, in stream order, are written
 };
 
-// The one walk over the stream that both passes share. `row` counts from the
-// bottom of the image, as the stream stores it.
-template <class Sink>
-Status walkRle(const std::uint8_t* data, std::size_t size, const ImageLayout& layout, Sink& sink) {
+// The walk over the stream. `row` counts from the bottom of the image, as
+// the stream stores it.
+Status walkRle(RleBytes& data, const ImageLayout& layout, PixelWriter& sink) {
     const bool four = layout.format == PixelFormat::Rle4;
     const std::int32_t width = layout.width;
     const std::int32_t height = layout.height;
     const auto pastLastRow = [] { return fail("RLE data goes past the last row of the image"); };
 
-    std::size_t pos = 0;
     std::int32_t x = 0;
     std::int32_t row = 0;
     // Pixels a run places past the row's end are dropped, as other readers
@@ -108,14 +167,16 @@ Status walkRle(const std::uint8_t* data, std::size_t size, const ImageLayout& la
     // are still consumed, so the stream stays in step.
     const auto placed = [&](std::int32_t count) { return std::min(count, width - x); };
     for (;;) {
-        if (size - pos < 2) {
+        Result<std::size_t> got = data.need(2);
+        if (!got) return fail(got.error());
+        if (*got < 2) {
             // A stream that stops once every row is done lacks only its end code.
             if (row >= height || (row == height - 1 && x == width)) return {};
             return fail("RLE data ends before its end-of-bitmap code (the file may be truncated)");
         }
-        const std::uint8_t count = data[pos];
-        const std::uint8_t code = data[pos + 1];
-        pos += 2;
+        const std::uint8_t count = data.here()[0];
+        const std::uint8_t code = data.here()[1];
+        data.skip(2);
         if (count > 0) {
             if (row >= height) return pastLastRow();
             const std::int32_t shown = placed(count);
@@ -129,11 +190,13 @@ Status walkRle(const std::uint8_t* data, std::size_t size, const ImageLayout& la
         } else if (code == kEndOfBitmap) {
             return {};
         } else if (code == kDelta) {
-            if (size - pos < 2)
+            got = data.need(2);
+            if (!got) return fail(got.error());
+            if (*got < 2)
                 return fail("RLE data ends inside a delta code (the file may be truncated)");
-            const std::int32_t dx = data[pos];
-            const std::int32_t dy = data[pos + 1];
-            pos += 2;
+            const std::int32_t dx = data.here()[0];
+            const std::int32_t dy = data.here()[1];
+            data.skip(2);
             if (dx > width - x)
                 return fail("RLE delta at pixel " + pixelPosition(x, height - 1 - row) +
                             " moves past the end of its row");
@@ -144,31 +207,29 @@ Status walkRle(const std::uint8_t* data, std::size_t size, const ImageLayout& la
             const std::int32_t n = code;
             const std::size_t bytes =
                 four ? (static_cast<std::size_t>(n) + 1) / 2 : static_cast<std::size_t>(n);
-            if (size - pos < bytes)
+            got = data.need(bytes);
+            if (!got) return fail(got.error());
+            if (*got < bytes)
                 return fail("RLE data ends inside an absolute run (the file may be truncated)");
             if (row >= height) return pastLastRow();
             const std::int32_t shown = placed(n);
-            if (!sink.literal(x, row, shown, data + pos)) return fail(sink.error);
+            if (!sink.literal(x, row, shown, data.here())) return fail(sink.error);
             x += shown;
             // Absolute runs are padded to a whole number of 16-bit words.
-            pos = std::min(size, pos + (bytes + 1) / 2 * 2);
+            data.skip((bytes + 1) / 2 * 2);
         }
     }
 }
 
 }  // namespace
 
-Status checkRleStream(const std::uint8_t* data, std::size_t size, const ImageLayout& layout,
-                      const Palette& palette) {
-    IndexChecker checker(palette, layout.height, layout.format == PixelFormat::Rle4);
-    return walkRle(data, size, layout, checker);
-}
-
-void decodeRleStream(const std::uint8_t* data, std::size_t size, const ImageLayout& layout,
-                     const Palette& palette, Bitmap& bitmap) {
+Status decodeRleStream(ByteSource& source, const ImageLayout& layout, const Palette& palette,
+                       Bitmap& bitmap) {
+    RleBytes data(source, layout.pixelOffset, layout.pixelBytes);
     PixelWriter writer(palette, bitmap, layout.format == PixelFormat::Rle4);
-    // The stream was checked whole, so the walk cannot fail here.
-    (void)walkRle(data, size, layout, writer);
+    if (Status walked = walkRle(data, layout, writer); !walked) return walked;
+    writer.finish();
+    return {};
 }
 
 }  // namespace cellpack::bmp
