@@ -163,6 +163,38 @@ TEST(BmpForms, LargeFileIsReadAcrossBands) {
     }
 }
 
+// 1001 x 1203 pixels of 16 colours in runs of 1 to 8 pixels, which RLE codes
+// as encoded and absolute runs alike.
+PixelTable largeSixteenColours() {
+    PixelTable table{1001, 1203, {}};
+    for (std::int32_t y = 0; y < table.height; ++y)
+        for (std::int32_t x = 0; x < table.width; ++x)
+            table.pixels.push_back(static_cast<std::uint32_t>((x / (1 + (x + y) % 8) + y) % 16) *
+                                   0x111111u);
+    return table;
+}
+
+// RLE data is read a piece at a time: streams of many pieces, with runs and
+// codes across their edges and pixels left to palette entry 0, come out
+// whole from memory, from a file and from a pipe.
+TEST(BmpRle, LongStreamsReadTheSameFromMemoryAFileAndAPipe) {
+    ScratchDir dir;
+    const PixelTable table = largeSixteenColours();
+    for (const BmpForm& form : readableBmpForms(4)) {
+        if (form.options.compression != BmpCompression::Rle8 &&
+            form.options.compression != BmpCompression::Rle4)
+            continue;
+        const Bytes file = encodeBmp(table, form.options);
+        ASSERT_GT(file.size(), std::size_t{4} << 16) << form.name;
+        expectSamePixels(decode(file), table, form.name);
+        writeBinaryFile(dir.file("a.bmp"), file);
+        expectSamePixels(loadBmpFile(dir.file("a.bmp").c_str()), table, form.name + " from a file");
+#ifndef _WIN32
+        expectSamePixels(loadThroughFifo(dir, file), table, form.name + " through a pipe");
+#endif
+    }
+}
+
 TEST(BmpForms, EveryFormGivesTheSameReportAndFile) {
     ScratchDir dir;
     const std::string sheet = dir.file("sheet.bmp");
@@ -548,6 +580,60 @@ TEST(BmpRefusals, EndlessStreamsAreReadOnlyAsFarAsTheImageNeeds) {
 #endif
 }
 
+// The headers of a 16384 x 16384 image of `bits` bits a pixel, with a palette
+// of `colours` entries (white, red) right before the pixel data.
+Bytes largeHeaders(int bits, BmpCompression compression, std::uint32_t colours) {
+    BmpOptions options;
+    options.bitsPerPixel = bits;
+    options.compression = compression;
+    Bytes file = encodeBmp(purePatternTable(2, 1, 2), options);
+    file.resize(54 + 4 * colours);
+    put32At(file, kPixelOffsetField, static_cast<std::uint32_t>(file.size()));
+    put32At(file, kWidthField, 16384);
+    put32At(file, kHeightField, 16384);
+    put32At(file, kColoursUsedField, colours);
+    return file;
+}
+
+// A stream is refused for what its headers and palette show before any of
+// its pixel data is read, and RLE data at its first wrong code, so a pipe
+// that runs on after them is read no further than a little past that point,
+// however large the image: each head here is followed by 64 MiB of one byte.
+struct EndlessStream {
+    const char* name;
+    Bytes head;
+    std::uint8_t tail;
+    std::string message;
+};
+
+TEST(BmpRefusals, StreamsAreRefusedAsSoonAsTheyAreKnownWrong) {
+    if (kNoFifo != nullptr) GTEST_SKIP() << kNoFifo;
+    const std::vector<EndlessStream> cases = {
+        {"RLE8, end-of-line codes past the last row", largeHeaders(8, BmpCompression::Rle8, 2), 0,
+         "RLE data goes past the last row of the image"},
+        {"RLE8, a run of an index beyond the palette", largeHeaders(8, BmpCompression::Rle8, 2),
+         0x5A, "palette index 90 at pixel (0, 16383) is beyond the palette of 2 colours"},
+        {"RLE8 without a palette", largeHeaders(8, BmpCompression::Rle8, 0), 0,
+         "the image has no palette, as its pixel data starts right after the headers"},
+        {"RLE4 without a palette", largeHeaders(4, BmpCompression::Rle4, 0), 0,
+         "the image has no palette, as its pixel data starts right after the headers"},
+        {"8-bit without a palette", largeHeaders(8, BmpCompression::None, 0), 0,
+         "the image has no palette, as its pixel data starts right after the headers"},
+    };
+    ScratchDir dir;
+    for (const EndlessStream& c : cases) {
+        const PipeFeed feed{c.head, Bytes(65536, c.tail), 1024};
+        Result<DecodedSheet> result = fail("not read");
+        gLargestAllocation = 0;
+        gTrackAllocations = true;
+        readThroughFifo(dir, feed,
+                        [&](const std::string& fifo) { result = loadBmpFile(fifo.c_str()); });
+        gTrackAllocations = false;
+        EXPECT_EQ(result.error(), c.message) << c.name;
+        EXPECT_LT(gLargestAllocation.load(), std::size_t{1} << 20) << c.name;
+    }
+}
+
 // An uncompressed image from a pipe is decoded band by band as the pipe
 // delivers it, so its size is only known as its rows come: wherever a pipe
 // ends, it must give what the file of the same bytes gives, the same
@@ -569,12 +655,20 @@ TEST(BmpRefusals, PipeCutShortGivesWhatTheFileGives) {
     BmpOptions rle;
     rle.bitsPerPixel = 8;
     rle.compression = BmpCompression::Rle8;
+    BmpOptions rle4Gaps;
+    rle4Gaps.bitsPerPixel = 4;
+    rle4Gaps.compression = BmpCompression::Rle4;
+    rle4Gaps.rleLeaveEntryZero = true;
     const std::vector<std::pair<std::string, Bytes>> files = {
         {"24-bit, several bands", encodeBmp(large)},
         {"32-bit", encodeBmp(small, wide)},
         {"8-bit, full palette", encodeBmp(small, fullPalette)},
         {"8-bit, short palette", encodeBmp(small, shortPalette)},
         {"RLE8", encodeBmp(small, rle)},
+        {"RLE8, many pieces", encodeBmp(largeSixteenColours(), rle)},
+        {"RLE4, many pieces, entry 0 left out", encodeBmp(largeSixteenColours(), rle4Gaps)},
+        {"RLE8 without a palette",
+         withPatch(encodeBmp(small, rle), [](Bytes& f) { put32At(f, kPixelOffsetField, 54); })},
     };
     for (const auto& [name, file] : files) {
         const std::size_t pixels = pixelDataOffset(file);

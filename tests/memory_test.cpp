@@ -125,6 +125,57 @@ PipeFeed farPixelData() {
     return PipeFeed{header, Bytes(65536, 0), kGap / 65536 + 1};
 }
 
+void put32At(Bytes& file, std::size_t at, std::uint32_t value) {
+    for (int k = 0; k < 4; ++k)
+        file[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value >> (8 * k));
+}
+
+// The headers of a side x side RLE8 or RLE4 BMP with a palette of white and
+// red, or of none, right before its pixel data.
+Bytes rleHeaders(std::uint32_t side, bool four, bool palette) {
+    BmpOptions options;
+    options.bitsPerPixel = four ? 4 : 8;
+    options.compression = four ? BmpCompression::Rle4 : BmpCompression::Rle8;
+    Bytes file = encodeBmp(PixelTable{2, 1, {0xFFFFFF, 0x0000FF}}, options);
+    file.resize(palette ? pixelDataOffset(file) : 54);
+    put32At(file, 10, static_cast<std::uint32_t>(file.size()));  // pixel offset
+    put32At(file, 18, side);
+    put32At(file, 22, side);
+    put32At(file, 46, palette ? 2 : 0);  // colours used
+    return file;
+}
+
+// A 4096 x 4096 RLE BMP coded as one-pixel runs of white and red: its data
+// (2 bytes a pixel) is half as large again as its pixel grid.
+Bytes onePixelRuns(bool four) {
+    Bytes file = rleHeaders(kSide, four, true);
+    const Bytes pair = four ? Bytes{1, 0x00, 1, 0x11} : Bytes{1, 0, 1, 1};
+    for (std::uint32_t y = 0; y < kSide; ++y) {
+        for (std::uint32_t x = 0; x < kSide; x += 2)
+            file.insert(file.end(), pair.begin(), pair.end());
+        file.insert(file.end(), {0, static_cast<std::uint8_t>(y + 1 == kSide ? 1 : 0)});
+    }
+    return file;
+}
+
+// A 4096 x 4096 8-bit BMP of two colours, so a palette of two entries whose
+// indexes are checked.
+Bytes shortPalette8() {
+    PixelTable table{static_cast<std::int32_t>(kSide), static_cast<std::int32_t>(kSide), {}};
+    table.pixels.resize(static_cast<std::size_t>(kPixels));
+    for (std::size_t i = 0; i < table.pixels.size(); ++i)
+        table.pixels[i] = i % 3 == 0 ? 0x0000FF : 0xFFFFFF;
+    BmpOptions options;
+    options.bitsPerPixel = 8;
+    return encodeBmp(table, options);
+}
+
+// The headers of a 16384 x 16384 RLE8 BMP, then zero bytes for ever: end of
+// line codes, which go past the last row after 32 KiB.
+PipeFeed endlessEndsOfLine(bool palette) {
+    return PipeFeed{rleHeaders(16384, false, palette), Bytes(65536, 0), kUntilReaderGoes};
+}
+
 struct MemoryCase {
     std::string name;
     std::function<PipeFeed()> feed;  // a file's bytes are the head alone
@@ -159,6 +210,17 @@ std::vector<MemoryCase> memoryCases() {
     both("32-bit BMP", [] { return PipeFeed{uniformBmp32(), {}, 0}; });
     cases.push_back(
         {"8 x 8 BMP with its pixel data 256 MiB in, from a pipe", farPixelData, true, 64, ""});
+    // Refused before a pixel is written: no more than any run costs.
+    cases.push_back({"16384 x 16384 RLE8 BMP, then ends of line for ever, from a pipe",
+                     [] { return endlessEndsOfLine(true); }, true, 0,
+                     "RLE data goes past the last row of the image\n"});
+    cases.push_back(
+        {"16384 x 16384 RLE8 BMP without a palette, then zeros for ever, from a pipe",
+         [] { return endlessEndsOfLine(false); }, true, 0,
+         "the image has no palette, as its pixel data starts right after the headers\n"});
+    both("RLE8 BMP of one-pixel runs", [] { return PipeFeed{onePixelRuns(false), {}, 0}; });
+    both("RLE4 BMP of one-pixel runs", [] { return PipeFeed{onePixelRuns(true), {}, 0}; });
+    both("8-bit BMP with a palette of 2", [] { return PipeFeed{shortPalette8(), {}, 0}; });
     return cases;
 }
 
