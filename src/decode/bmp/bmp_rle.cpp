@@ -29,18 +29,28 @@ public:
     RleBytes(ByteSource& source, std::uint64_t start, std::uint64_t size)
         : source_(source), start_(start), size_(size) {}
 
-    // Makes the next `count` bytes viewable at here(), or as many as the
-    // data still has; answers how many, or why the source cannot be read.
-    Result<std::size_t> need(std::size_t count) {
-        if (pos_ <= viewed_ && count <= viewed_ - pos_) return count;
-        if (Status read = refill(count); !read) return fail(read.error());
-        return static_cast<std::size_t>(std::min<std::uint64_t>(count, viewed_ - pos_));
+    // Makes the next `count` bytes viewable at here(); false when the data
+    // ends before them or the source cannot be read (then error() says why).
+    bool need(std::size_t count) {
+        if (pos_ <= viewed_ && count <= viewed_ - pos_) return true;
+        return needAnother(count);
     }
+    const std::string& error() const { return error_; }
     const std::uint8_t* here() const { return window_ + (pos_ - windowPos_); }
+    // Moves on over `count` bytes that need() has made viewable.
+    void take(std::size_t count) { pos_ += count; }
     // Moves on `count` bytes, no further than the data's end.
     void skip(std::uint64_t count) { pos_ = std::min(size_, pos_ + count); }
 
 private:
+    // The next piece, viewed once the window has too few bytes left.
+    bool needAnother(std::size_t count) {
+        if (Status read = refill(count); !read) {
+            error_ = read.error();
+            return false;
+        }
+        return count <= viewed_ - pos_;
+    }
     Status refill(std::size_t count) {
         const std::uint64_t offset = start_ + pos_;
         std::uint64_t wanted = std::min<std::uint64_t>(std::max(count, kPieceBytes), size_ - pos_);
@@ -66,6 +76,7 @@ private:
     const std::uint8_t* window_ = nullptr;
     std::uint64_t windowPos_ = 0;  // the data's byte at window_[0]
     std::uint64_t viewed_ = 0;     // the end of the window
+    std::string error_;
 };
 
 // The index of pixel i of a run: RLE8 pixels are whole bytes, RLE4 pixels
@@ -84,21 +95,27 @@ inline unsigned runIndex(std::uint8_t value, std::int32_t i, bool four) {
 // Checks each run's palette indexes and writes its colours. Pixels are
 // written in the stream's order, bottom row first, and those that runs
 // pass over are filled with entry 0 just before the next run is written.
+// The grid's size and the palette's length are kept in 64-bit fields, which
+// the 32-bit colour stores cannot alias, so they stay in registers.
 class PixelWriter {
 public:
     PixelWriter(const Palette& palette, Bitmap& bitmap, bool four)
-        : palette_(palette), bitmap_(bitmap), four_(four) {}
+        : colours_(palette.colours.data()),
+          count_(static_cast<std::uint64_t>(palette.count)),
+          pixels_(bitmap.pixels.data()),
+          width_(bitmap.width),
+          height_(bitmap.height),
+          four_(four) {}
 
     bool run(std::int32_t x, std::int32_t row, std::int32_t count, std::uint8_t value) {
         for (std::int32_t i = 0; i < std::min(count, four_ ? 2 : 1); ++i)
             if (!check(runIndex(value, i, four_), x + i, row)) return false;
         COLORREF* out = start(x, row, count);
-        const COLORREF* colours = palette_.colours.data();
         if (!four_) {
-            std::fill(out, out + count, colours[value]);
+            std::fill(out, out + count, colours_[value]);
             return true;
         }
-        const COLORREF pair[2] = {colours[value >> 4], colours[value & 0xF]};
+        const COLORREF pair[2] = {colours_[value >> 4], colours_[value & 0xF]};
         for (std::int32_t i = 0; i < count; ++i) out[i] = pair[i % 2];
         return true;
     }
@@ -106,47 +123,46 @@ public:
         for (std::int32_t i = 0; i < count; ++i)
             if (!check(literalIndex(bytes, i, four_), x + i, row)) return false;
         COLORREF* out = start(x, row, count);
-        const COLORREF* colours = palette_.colours.data();
-        for (std::int32_t i = 0; i < count; ++i) out[i] = colours[literalIndex(bytes, i, four_)];
+        for (std::int32_t i = 0; i < count; ++i) out[i] = colours_[literalIndex(bytes, i, four_)];
         return true;
     }
     // Fills every pixel after the last run with entry 0.
-    void finish() { fillUpTo(std::int64_t{bitmap_.width} * bitmap_.height); }
+    void finish() { fillUpTo(width_ * height_); }
     std::string error;
 
 private:
     bool check(unsigned index, std::int32_t x, std::int32_t row) {
-        if (index < static_cast<unsigned>(palette_.count)) return true;
-        error = indexBeyondPalette(index, x, bitmap_.height - 1 - row, palette_.count);
+        if (index < count_) return true;
+        error = indexBeyondPalette(index, x, static_cast<std::int32_t>(height_ - 1 - row),
+                                   static_cast<std::int32_t>(count_));
         return false;
     }
     // The first of `count` pixels at (x, row), those before it filled.
     COLORREF* start(std::int32_t x, std::int32_t row, std::int32_t count) {
-        const std::int64_t at = std::int64_t{row} * bitmap_.width + x;
-        fillUpTo(at);
+        const std::int64_t at = row * width_ + x;
+        if (filled_ < at) fillUpTo(at);
         filled_ = at + count;
         return pixelAt(x, row);
     }
     // Fills the pixels from filled_ up to `end`, in stream order, row by row.
     void fillUpTo(std::int64_t end) {
-        const COLORREF blank = palette_.colours[0];
+        const COLORREF blank = colours_[0];
         while (filled_ < end) {
-            const std::int32_t row = static_cast<std::int32_t>(filled_ / bitmap_.width);
-            const std::int32_t x = static_cast<std::int32_t>(filled_ % bitmap_.width);
-            const std::int64_t stop = std::min(end, std::int64_t{row + 1} * bitmap_.width);
-            COLORREF* out = pixelAt(x, row);
+            const std::int64_t row = filled_ / width_;
+            const std::int64_t stop = std::min(end, (row + 1) * width_);
+            COLORREF* out = pixelAt(filled_ - row * width_, row);
             std::fill(out, out + (stop - filled_), blank);
             filled_ = stop;
         }
     }
-    COLORREF* pixelAt(std::int32_t x, std::int32_t row) {
-        const std::int32_t y = bitmap_.height - 1 - row;
-        return bitmap_.pixels.data() +
-               static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap_.width) +
-               static_cast<std::size_t>(x);
+    COLORREF* pixelAt(std::int64_t x, std::int64_t row) {
+        return pixels_ + (height_ - 1 - row) * width_ + x;
     }
-    const Palette& palette_;
-    Bitmap& bitmap_;
+    const COLORREF* colours_;
+    std::uint64_t count_;  // entries the palette gives
+    COLORREF* pixels_;
+    std::int64_t width_;
+    std::int64_t height_;
     bool four_;
     std::int64_t filled_ = 0;  // pixels before this one, in stream order, are written
 };
@@ -167,16 +183,15 @@ Status walkRle(RleBytes& data, const ImageLayout& layout, PixelWriter& sink) {
     // are still consumed, so the stream stays in step.
     const auto placed = [&](std::int32_t count) { return std::min(count, width - x); };
     for (;;) {
-        Result<std::size_t> got = data.need(2);
-        if (!got) return fail(got.error());
-        if (*got < 2) {
+        if (!data.need(2)) {
+            if (!data.error().empty()) return fail(data.error());
             // A stream that stops once every row is done lacks only its end code.
             if (row >= height || (row == height - 1 && x == width)) return {};
             return fail("RLE data ends before its end-of-bitmap code (the file may be truncated)");
         }
         const std::uint8_t count = data.here()[0];
         const std::uint8_t code = data.here()[1];
-        data.skip(2);
+        data.take(2);
         if (count > 0) {
             if (row >= height) return pastLastRow();
             const std::int32_t shown = placed(count);
@@ -190,13 +205,13 @@ Status walkRle(RleBytes& data, const ImageLayout& layout, PixelWriter& sink) {
         } else if (code == kEndOfBitmap) {
             return {};
         } else if (code == kDelta) {
-            got = data.need(2);
-            if (!got) return fail(got.error());
-            if (*got < 2)
+            if (!data.need(2)) {
+                if (!data.error().empty()) return fail(data.error());
                 return fail("RLE data ends inside a delta code (the file may be truncated)");
+            }
             const std::int32_t dx = data.here()[0];
             const std::int32_t dy = data.here()[1];
-            data.skip(2);
+            data.take(2);
             if (dx > width - x)
                 return fail("RLE delta at pixel " + pixelPosition(x, height - 1 - row) +
                             " moves past the end of its row");
@@ -207,10 +222,10 @@ Status walkRle(RleBytes& data, const ImageLayout& layout, PixelWriter& sink) {
             const std::int32_t n = code;
             const std::size_t bytes =
                 four ? (static_cast<std::size_t>(n) + 1) / 2 : static_cast<std::size_t>(n);
-            got = data.need(bytes);
-            if (!got) return fail(got.error());
-            if (*got < bytes)
+            if (!data.need(bytes)) {
+                if (!data.error().empty()) return fail(data.error());
                 return fail("RLE data ends inside an absolute run (the file may be truncated)");
+            }
             if (row >= height) return pastLastRow();
             const std::int32_t shown = placed(n);
             if (!sink.literal(x, row, shown, data.here())) return fail(sink.error);
