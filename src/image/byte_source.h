@@ -3,9 +3,9 @@
 // open file read in bounded pieces.
 //
 // The decoder asks for one range at a time (the headers, a band of pixel
-// rows, a compressed stream) and works on the bytes in place. From memory a
-// range costs nothing; from a file it is read into one reused buffer, so an
-// uncompressed image never needs the whole file in memory at once. A pipe or
+// rows, a piece of compressed data) and works on the bytes in place. From
+// memory a range costs nothing; from a file it is read into one reused
+// buffer, so an image never needs the whole file in memory at once. A pipe or
 // device cannot be read out of order, so it is held in memory, but only as
 // far as the decoder says the image can use, in a buffer that never grows
 // past that, and only from the first byte the decoder still needs: a
