@@ -166,6 +166,31 @@ INSTANTIATE_TEST_SUITE_P(
         NamesFileCase{"TooMany", "a\nb\nc\nd\n# one more\ne\n", true,
                       "cellpack: names.txt:6: a name for cell 4, but the sheet has 4 cells (one "
                       "name a cell, in cell order)"},
+        // The name as it is in the message, but for what a terminal could
+        // take as a command: a C1 control, alone or as UTF-8, and bytes that
+        // are no part of UTF-8, each as \xHH.
+        NamesFileCase{"C1ControlByte",
+                      "smile\nbar\x9B"
+                      "2J\n",
+                      false,
+                      "cellpack: names.txt:2: 'bar\\x9B2J' is not a C name (letters, digits and "
+                      "_, not starting with a digit)"},
+        NamesFileCase{"C1ControlInUtf8",
+                      "smile\nbar\xC2\x9B"
+                      "2J\n",
+                      false,
+                      "cellpack: names.txt:2: 'bar\\xC2\\x9B2J' is not a C name (letters, "
+                      "digits and _, not starting with a digit)"},
+        NamesFileCase{"CutUtf8", "smile\nbar\xE2\x82x\xF0\x9F\x98\n", false,
+                      "cellpack: names.txt:2: 'bar\\xE2\\x82x\\xF0\\x9F\\x98' is not a C name "
+                      "(letters, digits and _, not starting with a digit)"},
+        NamesFileCase{"Utf8Letters", "smile\nbar\xC3\xA9\xE2\x82\xAC\n", false,
+                      "cellpack: names.txt:2: 'bar\xC3\xA9\xE2\x82\xAC' is not a C name "
+                      "(letters, digits and _, not starting with a digit)"},
+        // An editor's byte-order mark is no part of the first name.
+        NamesFileCase{"ByteOrderMarkAndTooFew", "\xEF\xBB\xBFsmile\nbar\nline\n", true,
+                      "cellpack: names.txt:3: the last name, for cell 2, but the sheet has 4 "
+                      "cells (one name a cell, in cell order)"},
         // Refused as fast as a few names, however many there are.
         NamesFileCase{"NearlyOneMebibyte", namesFilling(1 << 20), true,
                       "cellpack: names.txt:5: a name for cell 4, but the sheet has 4 cells (one "
