@@ -213,10 +213,11 @@ TEST_P(RefusedCommand, RefusesBeforeTheReportAndTouchesNothing) {
 #ifdef _WIN32
     // A symbolic link needs a privilege on Windows; the case that uses one
     // is a POSIX case.
-    if (std::string(GetParam().label) == "HeaderLinksToSource")
+    if (std::string(GetParam().label).find("Link") != std::string::npos)
         GTEST_SKIP() << "making a symbolic link needs a privilege on Windows";
 #else
     fs::create_symlink("cells.c", dir.file("link.h"));
+    fs::create_symlink("new.h", dir.file("dangling.c"));
 #endif
     const auto before = snapshot(dir.path());
     const CommandResult result = pack(GetParam().args);
@@ -263,6 +264,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-fc", "--header=link.h", "sheet.bmp", "cells.c"},
                     1,
                     "cellpack: --header 'link.h' and OUT 'cells.c' are the same file"},
+        // OUT is a link to nothing yet, where the header would go.
+        RefusedCase{"SourceLinksToNewHeader",
+                    {"-fc", "--header=new.h", "sheet.bmp", "dangling.c"},
+                    1,
+                    "cellpack: --header 'new.h' and OUT 'dangling.c' are the same file"},
+        RefusedCase{"SourceLinksToNewHeaderSpelledOtherwise",
+                    {"-fc", "--header=./new.h", "sheet.bmp", "dangling.c"},
+                    1,
+                    "cellpack: --header './new.h' and OUT 'dangling.c' are the same file"},
         RefusedCase{"HeaderIsNewSource",
                     {"-fc", "--header=new.c", "sheet.bmp", "./new.c"},
                     1,
