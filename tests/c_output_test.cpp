@@ -211,9 +211,9 @@ TEST_P(RefusedCommand, RefusesBeforeTheReportAndTouchesNothing) {
     writeBinaryFile(dir.file("cells.h"), kOldHeader);
     fs::create_hard_link(dir.file("sheet.bmp"), dir.file("hard.h"));
 #ifdef _WIN32
-    // A symbolic link needs a privilege on Windows; the case that uses one
-    // is a POSIX case.
-    if (std::string(GetParam().label).find("Link") != std::string::npos)
+    // A symbolic link needs a privilege on Windows; the cases that use one
+    // ("...LinksTo...") are POSIX cases.
+    if (std::string(GetParam().label).find("LinksTo") != std::string::npos)
         GTEST_SKIP() << "making a symbolic link needs a privilege on Windows";
 #else
     fs::create_symlink("cells.c", dir.file("link.h"));
