@@ -55,6 +55,13 @@ TEST_P(AnnotateRuns, WriteThePictureAndOnlyWhatTheyMay) {
     writeBinaryFile(dir.file("wide.bmp"), encodeBmp(sheetFromText(wide)));
     writeBinaryFile(dir.file("old.bin"), kOld);
     writeBinaryFile(dir.file("old.png"), kOld);
+#ifdef _WIN32
+    // A symbolic link needs a privilege on Windows.
+    if (std::string(c.name) == "OverOutThroughALinkToNothing")
+        GTEST_SKIP() << "making a symbolic link needs a privilege on Windows";
+#else
+    fs::create_symlink("new.bin", dir.file("link.png"));
+#endif
     RunOptions options;
     options.workingDir = dir.path().string();
     const CommandResult run = runProgramWith(CELLPACK_BINARY, c.args, options);
@@ -145,6 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             false,
             "cellpack: --annotate 'old.png' and --header 'old.png' are the same file"},
+        // The link leads to nothing yet: writing both would leave one file.
+        AnnotateCase{"OverOutThroughALinkToNothing",
+                     {"-q", "--annotate=link.png", "sheet.bmp", "new.bin"},
+                     1,
+                     false,
+                     false,
+                     "cellpack: --annotate 'link.png' and OUT 'new.bin' are the same file"},
         AnnotateCase{"COptionsWithoutOut",
                      {"-q", "-f", "c", "--annotate=picture.png", "sheet.bmp"},
                      2,

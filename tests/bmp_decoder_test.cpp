@@ -446,7 +446,7 @@ std::vector<Refusal> refusals() {
              // order, bottom row first.
              return withPatch(smallPalette(4), set32(kColoursUsedField, 1));
          },
-         "palette index 1 at pixel (1, 2) is beyond the palette of 1 colours"},
+         "palette index 1 at pixel (1, 2) is beyond the palette of 1 colour"},
         {"RLE palette index beyond the palette",
          [] {
              return withPatch(rle8With({2, 0, 1, 1, 0, 0, 4, 7, 0, 1}),
@@ -499,6 +499,15 @@ std::vector<Refusal> refusals() {
              return f;
          },
          "truncated pixel data: 6,000,000 of 6,000,000 bytes missing"},
+        {"the one byte of pixel data missing",
+         [] {
+             BmpOptions o;
+             o.bitsPerPixel = 8;
+             Bytes f = encodeBmp(purePatternTable(1, 1, 2), o);
+             f.resize(pixelDataOffset(f));
+             return f;
+         },
+         "truncated pixel data: 1 of 1 byte missing"},
         {"RLE rows past the image",
          [] {
              return rle8With({0, 0, 0, 0, 1, 0, 0, 1});
@@ -532,6 +541,13 @@ std::vector<Refusal> refusals() {
          "RLE image of 16,384 x 16,384 pixels is far larger than its 2 bytes of compressed data "
          "can "
          "describe"},
+        {"RLE image far larger than its one byte",
+         [=] {
+             return withPatch(withPatch(rle8With({0}), set32(kWidthField, 16384)),
+                              set32(kHeightField, 16384));
+         },
+         "RLE image of 16,384 x 16,384 pixels is far larger than its 1 byte of compressed data "
+         "can describe"},
     };
 }
 

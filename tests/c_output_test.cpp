@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "bmp_writer.h"
 #include "encode/c_source/c_source.h"
@@ -106,10 +108,20 @@ TEST_F(CSourceOutput, NamesFileGivesEachCellAMacro) {
 
 struct NamesFileCase {
     const char* label;
-    const char* names;  // the file's text; nullptr for no file
-    bool reportFirst;   // the sheet is packed before the names are found wrong
-    std::string error;  // the line after the sheet's warning
+    std::optional<std::string> names;  // the file's text; none for no file
+    bool reportFirst;                  // the sheet is packed before the names are found wrong
+    std::string error;                 // the line after the sheet's warning
 };
+
+// Distinct names, one a line, as many as fit in `size` bytes.
+std::string namesFilling(std::size_t size) {
+    std::string text;
+    for (int k = 0;; ++k) {
+        const std::string line = "name_" + std::to_string(1000000 + k) + "\n";
+        if (text.size() + line.size() > size) return text;
+        text += line;
+    }
+}
 
 void PrintTo(const NamesFileCase& c, std::ostream* out) {
     *out << c.label;
@@ -120,11 +132,16 @@ class RefusedNames : public CSourceOutput, public ::testing::WithParamInterface<
 TEST_P(RefusedNames, FailNamingTheLineAndTouchNothing) {
     writeBinaryFile(dir.file("cells.c"), kOldSource);
     writeBinaryFile(dir.file("cells.h"), kOldHeader);
-    if (GetParam().names != nullptr)
-        std::ofstream(dir.file("names.txt"), std::ios::binary) << GetParam().names;
+    if (GetParam().names)
+        std::ofstream(dir.file("names.txt"), std::ios::binary) << *GetParam().names;
     const auto before = snapshot(dir.path());
-    const CommandResult result =
-        pack({"-fc", "--header=cells.h", "--names=names.txt", "sheet.bmp", "cells.c"});
+    // Each takes a moment; a run still busy after 30 s has gone wrong.
+    RunOptions options;
+    options.workingDir = dir.path().string();
+    options.timeoutSeconds = 30;
+    const CommandResult result = runProgramWith(
+        CELLPACK_BINARY, {"-fc", "--header=cells.h", "--names=names.txt", "sheet.bmp", "cells.c"},
+        options);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.out.empty(), !GetParam().reportFirst);
     EXPECT_EQ(result.err,
@@ -135,7 +152,7 @@ TEST_P(RefusedNames, FailNamingTheLineAndTouchNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedNames,
     ::testing::Values(
-        NamesFileCase{"Missing", nullptr, false,
+        NamesFileCase{"Missing", std::nullopt, false,
                       "cellpack: cannot read --names file 'names.txt': " +
                           systemText(SystemFailure::FileNotFound)},
         NamesFileCase{"NotAName", "smile\nbar-2\n", false,
@@ -148,6 +165,35 @@ INSTANTIATE_TEST_SUITE_P(
                       "cells (one name a cell, in cell order)"},
         NamesFileCase{"TooMany", "a\nb\nc\nd\n# one more\ne\n", true,
                       "cellpack: names.txt:6: a name for cell 4, but the sheet has 4 cells (one "
+                      "name a cell, in cell order)"},
+        // The name as it is in the message, but for what a terminal could
+        // take as a command: a C1 control, alone or as UTF-8, and bytes that
+        // are no part of UTF-8, each as \xHH.
+        NamesFileCase{"C1ControlByte",
+                      "smile\nbar\x9B"
+                      "2J\n",
+                      false,
+                      "cellpack: names.txt:2: 'bar\\x9B2J' is not a C name (letters, digits and "
+                      "_, not starting with a digit)"},
+        NamesFileCase{"C1ControlInUtf8",
+                      "smile\nbar\xC2\x9B"
+                      "2J\n",
+                      false,
+                      "cellpack: names.txt:2: 'bar\\xC2\\x9B2J' is not a C name (letters, "
+                      "digits and _, not starting with a digit)"},
+        NamesFileCase{"CutUtf8", "smile\nbar\xE2\x82x\xF0\x9F\x98\n", false,
+                      "cellpack: names.txt:2: 'bar\\xE2\\x82x\\xF0\\x9F\\x98' is not a C name "
+                      "(letters, digits and _, not starting with a digit)"},
+        NamesFileCase{"Utf8Letters", "smile\nbar\xC3\xA9\xE2\x82\xAC\n", false,
+                      "cellpack: names.txt:2: 'bar\xC3\xA9\xE2\x82\xAC' is not a C name "
+                      "(letters, digits and _, not starting with a digit)"},
+        // An editor's byte-order mark is no part of the first name.
+        NamesFileCase{"ByteOrderMarkAndTooFew", "\xEF\xBB\xBFsmile\nbar\nline\n", true,
+                      "cellpack: names.txt:3: the last name, for cell 2, but the sheet has 4 "
+                      "cells (one name a cell, in cell order)"},
+        // Refused as fast as a few names, however many there are.
+        NamesFileCase{"NearlyOneMebibyte", namesFilling(1 << 20), true,
+                      "cellpack: names.txt:5: a name for cell 4, but the sheet has 4 cells (one "
                       "name a cell, in cell order)"}),
     [](const ::testing::TestParamInfo<NamesFileCase>& param) { return param.param.label; });
 
@@ -165,12 +211,13 @@ TEST_P(RefusedCommand, RefusesBeforeTheReportAndTouchesNothing) {
     writeBinaryFile(dir.file("cells.h"), kOldHeader);
     fs::create_hard_link(dir.file("sheet.bmp"), dir.file("hard.h"));
 #ifdef _WIN32
-    // A symbolic link needs a privilege on Windows; the case that uses one
-    // is a POSIX case.
-    if (std::string(GetParam().label) == "HeaderLinksToSource")
+    // A symbolic link needs a privilege on Windows; the cases that use one
+    // ("...LinksTo...") are POSIX cases.
+    if (std::string(GetParam().label).find("LinksTo") != std::string::npos)
         GTEST_SKIP() << "making a symbolic link needs a privilege on Windows";
 #else
     fs::create_symlink("cells.c", dir.file("link.h"));
+    fs::create_symlink("new.h", dir.file("dangling.c"));
 #endif
     const auto before = snapshot(dir.path());
     const CommandResult result = pack(GetParam().args);
@@ -217,6 +264,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-fc", "--header=link.h", "sheet.bmp", "cells.c"},
                     1,
                     "cellpack: --header 'link.h' and OUT 'cells.c' are the same file"},
+        // OUT is a link to nothing yet, where the header would go.
+        RefusedCase{"SourceLinksToNewHeader",
+                    {"-fc", "--header=new.h", "sheet.bmp", "dangling.c"},
+                    1,
+                    "cellpack: --header 'new.h' and OUT 'dangling.c' are the same file"},
+        RefusedCase{"SourceLinksToNewHeaderSpelledOtherwise",
+                    {"-fc", "--header=./new.h", "sheet.bmp", "dangling.c"},
+                    1,
+                    "cellpack: --header './new.h' and OUT 'dangling.c' are the same file"},
         RefusedCase{"HeaderIsNewSource",
                     {"-fc", "--header=new.c", "sheet.bmp", "./new.c"},
                     1,

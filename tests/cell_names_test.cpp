@@ -78,7 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "n.txt:1: 'first_code' would give its macro the name of the header's own "
                      "..._FIRST_CODE"},
         BadNamesCase{"DuplicateInOtherCase", "heart\n# x\nstar\nHEART\n",
-                     "n.txt:4: 'HEART' gives the same macro as 'heart' on line 1"}),
+                     "n.txt:4: 'HEART' gives the same macro as 'heart' on line 1"},
+        // Only the start of the file may hold a byte-order mark.
+        BadNamesCase{"ByteOrderMarkLater",
+                     "a\n\xEF\xBB\xBF"
+                     "b\n",
+                     "n.txt:2: '\xEF\xBB\xBF"
+                     "b' is not a C name (letters, digits and _, not "
+                     "starting with a digit)"}),
     [](const ::testing::TestParamInfo<BadNamesCase>& param) { return param.param.label; });
 
 struct CountCase {
@@ -114,8 +121,31 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"NamesForNoCells", "a\n", 0,
                   "n.txt:1: a name for cell 0, but the sheet has 0 cells (one name a cell, in "
                   "cell order)"},
-        CountCase{"NoNames", "\n# nothing\n", 1, "n.txt: no names, but the sheet has 1 cell"}),
+        CountCase{"NoNames", "\n# nothing\n", 1, "n.txt: no names, but the sheet has 1 cell"},
+        // As editors write it: the mark is no part of the first name.
+        CountCase{"ByteOrderMarkAtStart",
+                  "\xEF\xBB\xBF"
+                  "a\nb\n",
+                  2, ""},
+        CountCase{"ByteOrderMarkBeforeAComment", "\xEF\xBB\xBF# icons\na\n", 1, ""}),
     [](const ::testing::TestParamInfo<CountCase>& param) { return param.param.label; });
+
+// No sheet has more than 255 cells: a file of many thousand names is read
+// only up to its 256th name, which the count then refuses by its line, and
+// what follows (here a repeat of the first name) is never looked at.
+TEST(CellNames, StopAfterTheNameNoSheetHasRoomFor) {
+    std::string text;
+    for (int k = 0; k < 100000; ++k) text.append("n").append(std::to_string(k)).append("\n");
+    text += "N0\n";
+    const Result<std::vector<CellName>> names = parseCellNames(text, "n.txt");
+    ASSERT_TRUE(names) << names.error();
+    ASSERT_EQ(names->size(), 256u);
+    EXPECT_EQ(names->back().name, "n255");
+    EXPECT_EQ(names->back().line, 256);
+    EXPECT_EQ(checkCellNameCount(*names, "n.txt", 255).error(),
+              "n.txt:256: a name for cell 255, but the sheet has 255 cells (one name a cell, in "
+              "cell order)");
+}
 
 }  // namespace
 }  // namespace cellpack::testing

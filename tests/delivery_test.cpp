@@ -5,6 +5,7 @@
 // its write leaves every output whole (old or new) and no temporary file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,7 +160,22 @@ void PrintTo(Moment moment, std::ostream* os) {
     *os << (moment == Moment::WhileFlushing ? "WhileFlushing" : "AfterFirstRename");
 }
 
-const SignalCase kSignals[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+// Every signal whose default action ends the process and that is not
+// ignored from the start, as SIGPIPE and SIGXFSZ are. The real-time
+// signals' numbers are known only at run time.
+const SignalCase kSignals[] = {
+    {"SIGTERM", SIGTERM},   {"SIGINT", SIGINT},
+    {"SIGHUP", SIGHUP},     {"SIGQUIT", SIGQUIT},
+    {"SIGUSR1", SIGUSR1},   {"SIGUSR2", SIGUSR2},
+    {"SIGALRM", SIGALRM},   {"SIGVTALRM", SIGVTALRM},
+    {"SIGPROF", SIGPROF},   {"SIGXCPU", SIGXCPU},
+    {"SIGIO", SIGIO},
+#ifdef SIGPWR
+    {"SIGPWR", SIGPWR},
+#endif
+    {"SIGRTMIN", SIGRTMIN}, {"SIGRTMIN_1", SIGRTMIN + 1},
+    {"SIGRTMAX", SIGRTMAX},
+};
 
 void writeInputs(const ScratchDir& dir) {
     writeBinaryFile(dir.file("sheet.bmp"), encodeBmp(sheetFromText(workedExampleText())));
@@ -213,6 +229,9 @@ Ending interruptRun(const ToolCase& tool, const ScratchDir& dir, const std::stri
 
     const pid_t child = ::fork();
     if (child == 0) {
+        // SIGQUIT and SIGXCPU dump core by default: not into the folder.
+        const struct rlimit noCore {};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         const int quiet = ::open("/dev/null", O_WRONLY);
         if (quiet < 0 || ::dup2(quiet, 1) < 0 || ::dup2(quiet, 2) < 0) ::_exit(127);
         if (::chdir(dir.path().c_str()) != 0) ::_exit(127);

@@ -426,6 +426,15 @@ std::vector<PngRefusal> pngRefusals() {
         {"far larger than its data", [] { return rawPng(16000, 16000, 8, 6, Bytes(1, 0)); },
          "PNG image of 16,000 x 16,000 pixels is far larger than the 25 bytes of data after its "
          "header can describe"},
+        {"cut one byte into its data",
+         [] {
+             // The signature, IHDR and the length and type of IDAT: 41 bytes.
+             Bytes file = rawPng(16000, 16000, 8, 6, Bytes(1, 0));
+             file.resize(42);
+             return file;
+         },
+         "PNG image of 16,000 x 16,000 pixels is far larger than the 1 byte of data after its "
+         "header can describe"},
     };
 }
 

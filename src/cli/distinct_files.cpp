@@ -8,8 +8,9 @@ namespace cellpack {
 namespace {
 
 // The file a path leads to, or for "-" the file its standard stream is
-// connected to. A path where nothing stands yet is known by its folder and
-// name.
+// connected to. A path where nothing stands yet is known by the folder and
+// name that writing to it would create, through a link to nothing too, so
+// that this check and the writer agree on where each output goes.
 struct PathIdentity {
     platform::FileIdentity file;
     std::string newName;
@@ -19,8 +20,8 @@ PathIdentity identify(const StreamPath& path) {
     if (path.isStream()) return {platform::identifyStandardStream(path.streamNumber()), {}};
     const platform::FileIdentity file = platform::identifyPath(path.c_str());
     if (file.known) return {file, {}};
-    std::string name = baseNameOf(path.text());
-    const std::string& text = path.text();
+    const std::string text = platform::writtenPath(path.c_str());
+    std::string name = baseNameOf(text);
     const std::string folder =
         name.size() == text.size() ? std::string(".") : text.substr(0, text.size() - name.size());
     return {platform::identifyPath(folder.c_str()), std::move(name)};

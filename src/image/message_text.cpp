@@ -15,6 +15,10 @@ std::string pixelCount(std::int64_t count) {
     return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
 }
 
+std::string countOf(std::uint64_t count, const char* one, const char* many) {
+    return groupDigits(count) + " " + (count == 1 ? one : many);
+}
+
 std::string pixelPosition(std::int32_t x, std::int32_t y) {
     std::string text = "(";
     text += std::to_string(x);
@@ -26,7 +30,8 @@ std::string pixelPosition(std::int32_t x, std::int32_t y) {
 
 std::string indexBeyondPalette(unsigned index, std::int32_t x, std::int32_t y, std::int32_t count) {
     return "palette index " + std::to_string(index) + " at pixel " + pixelPosition(x, y) +
-           " is beyond the palette of " + std::to_string(count) + " colours";
+           " is beyond the palette of " +
+           countOf(static_cast<std::uint64_t>(count), "colour", "colours");
 }
 
 std::string hexMask(std::uint32_t value) {

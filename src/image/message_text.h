@@ -13,6 +13,10 @@ std::string groupDigits(std::uint64_t value);
 // "1 pixel", "2 pixels".
 std::string pixelCount(std::int64_t count);
 
+// The count in groupDigits' form and the word for one or for many, by the
+// count: "1 byte", "1,204 bytes".
+std::string countOf(std::uint64_t count, const char* one, const char* many);
+
 // "(x, y)", a pixel's place in the image as displayed.
 std::string pixelPosition(std::int32_t x, std::int32_t y);
 

@@ -79,6 +79,13 @@ struct FileIdentity {
 // The file at the UTF-8 `path`, symbolic links followed.
 FileIdentity identifyPath(const char* path);
 
+// The path whose file writing to the UTF-8 `path` creates or replaces, by
+// the rule that safe replacement follows: on POSIX the end of the symbolic
+// links of its last component, also where that is a name with nothing there
+// yet (a dangling link); on Windows, which replaces a dangling link itself,
+// `path`. `path` too when no link stands there or one cannot be read.
+std::string writtenPath(const char* path);
+
 // The file connected to standard stream `fd` (0 input, 1 output, 2 errors).
 FileIdentity identifyStandardStream(int fd);
 

@@ -12,8 +12,9 @@ namespace cellpack::platform {
 // back as a failed write rather than end the process; a standard stream
 // that the caller left closed is parked on the null device, so that no
 // file the run opens can take its place and receive report lines. An
-// interrupt (SIGINT, SIGTERM, SIGHUP; on Windows a console control event)
-// removes the run's temporary files before it ends the process.
+// interrupt (SIGINT, SIGTERM, SIGHUP and the other signals sent to end a
+// run, interrupt_cleanup.h; on Windows a console control event) removes the run's temporary files
+// before it ends the process.
 void prepareProcess();
 
 namespace detail {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 
 #include "base/hex.h"
 #include "platform/console_output.h"
@@ -38,29 +39,82 @@ Console& Console::put(std::int32_t number) {
 
 namespace {
 
-bool isControl(char c) {
+bool isPlainAscii(char c) {
     const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
+    return byte >= 0x20 && byte < 0x7F;
 }
 
+// The length of the well-formed UTF-8 character at the start of `text`
+// (the Unicode Standard's table 3-7: no overlong form, no surrogate,
+// nothing past U+10FFFF), or 0 when its first byte starts none.
+std::size_t characterLength(std::string_view text) {
+    const auto byteAt = [&](std::size_t k) {
+        return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u;
+    };
+    const unsigned lead = byteAt(0);
+    const auto follows = [&](std::size_t k, unsigned low, unsigned high) {
+        return byteAt(k) >= low && byteAt(k) <= high;
+    };
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return follows(1, 0x80, 0xBF) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned high = lead == 0xED ? 0x9F : 0xBF;
+        return follows(1, low, high) && follows(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
+        return follows(1, low, high) && follows(2, 0x80, 0xBF) && follows(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+// A character that a terminal may take as part of a command: C0 and DEL,
+// and the C1 controls U+0080 to U+009F (0x9B alone is CSI on some).
+bool isControlCharacter(std::string_view character) {
+    const auto lead = static_cast<unsigned char>(character.front());
+    if (character.size() == 1) return lead < 0x20 || lead == 0x7F;
+    return character.size() == 2 && lead == 0xC2 &&
+           static_cast<unsigned char>(character[1]) <= 0x9F;
+}
+
+void putEscape(std::string& escaped, char c) {
+    if (c == '\n') {
+        escaped += "\\n";
+    } else if (c == '\t') {
+        escaped += "\\t";
+    } else if (c == '\r') {
+        escaped += "\\r";
+    } else {
+        const auto byte = static_cast<unsigned char>(c);
+        escaped += "\\x";
+        escaped.push_back(kHexDigits[byte >> 4]);
+        escaped.push_back(kHexDigits[byte & 0xF]);
+    }
+}
+
+// Well-formed UTF-8 stays as it is but for its control characters; each
+// of their bytes, and every byte that is no part of a well-formed
+// character, is written as an escape.
 void escapeControls(std::string& line) {
-    if (std::none_of(line.begin(), line.end(), isControl)) return;
+    if (std::all_of(line.begin(), line.end(), isPlainAscii)) return;
     std::string escaped;
-    for (const char c : line) {
-        if (!isControl(c)) {
-            escaped.push_back(c);
-        } else if (c == '\n') {
-            escaped += "\\n";
-        } else if (c == '\t') {
-            escaped += "\\t";
-        } else if (c == '\r') {
-            escaped += "\\r";
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            escaped += "\\x";
-            escaped.push_back(kHexDigits[byte >> 4]);
-            escaped.push_back(kHexDigits[byte & 0xF]);
+    std::string_view rest = line;
+    while (!rest.empty()) {
+        const std::size_t length = characterLength(rest);
+        if (length == 0) {
+            putEscape(escaped, rest.front());
+            rest.remove_prefix(1);
+            continue;
         }
+        const std::string_view character = rest.substr(0, length);
+        if (isControlCharacter(character)) {
+            for (const char c : character) putEscape(escaped, c);
+        } else {
+            escaped.append(character);
+        }
+        rest.remove_prefix(length);
     }
     line = std::move(escaped);
 }

@@ -21,8 +21,11 @@ public:
     // Writes each finished line to the file descriptor `fd`.
     static Console toDescriptor(int fd);
     // The same, for messages: a control character in a line (from a file
-    // name, say) is written as an escape (\n, \t, \r, \xHH), so a message
-    // stays one line and sends no control sequence to a terminal.
+    // name, say) is written as an escape (\n, \t, \r, \xHH for each of its
+    // bytes), so a message stays one line and sends no control sequence to
+    // a terminal. The C1 controls U+0080 to U+009F count as control
+    // characters, and so does every byte that is no part of well-formed
+    // UTF-8; any other UTF-8 character is written as it is.
     static Console forMessages(int fd);
     // Appends each finished line to `*sink` (for tests and tools that
     // want the text in memory).

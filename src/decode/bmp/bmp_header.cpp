@@ -183,8 +183,8 @@ Status checkSize(const BmpHeader& header) {
 }
 
 std::string missingBytes(std::uint64_t missing, std::uint64_t needed) {
-    return "truncated pixel data: " + groupDigits(missing) + " of " + groupDigits(needed) +
-           " bytes missing";
+    return "truncated pixel data: " + groupDigits(missing) + " of " +
+           countOf(needed, "byte", "bytes") + " missing";
 }
 
 Status checkPixelOffset(const BmpHeader& header) {
@@ -238,8 +238,8 @@ Status checkPixelData(ImageLayout& layout, std::uint64_t fileSize) {
         if (available < rleBytesAtLeast(layout))
             return fail("RLE image of " + groupDigits(static_cast<std::uint64_t>(layout.width)) +
                         " x " + groupDigits(static_cast<std::uint64_t>(layout.height)) +
-                        " pixels is far larger than its " + groupDigits(available) +
-                        " bytes of compressed data can describe");
+                        " pixels is far larger than its " + countOf(available, "byte", "bytes") +
+                        " of compressed data can describe");
         return {};
     }
     // The last row's padding is not needed to read the image.

@@ -442,8 +442,8 @@ Status checkCompressedSize(ByteSource& source, std::uint64_t position, const Hea
     const std::uint64_t available = source.size() > position ? source.size() - position : 0;
     if (available >= needed) return {};
     return fail("PNG image of " + groupDigits(header.width) + " x " + groupDigits(header.height) +
-                " pixels is far larger than the " + groupDigits(available) +
-                " bytes of data after its header can describe");
+                " pixels is far larger than the " + countOf(available, "byte", "bytes") +
+                " of data after its header can describe");
 }
 
 }  // namespace

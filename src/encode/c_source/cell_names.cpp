@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 
 namespace cellpack {
 namespace {
@@ -10,6 +11,14 @@ namespace {
 // The names the header gives its own macros, after the array's name and _.
 constexpr std::string_view kHeaderMacros[] = {"SIZE", "CELL_COUNT", "MAX_WIDTH", "MAX_HEIGHT",
                                               "FIRST_CODE"};
+
+// A packed file holds at most 255 cells, so no sheet takes a 256th name:
+// that one is kept, for the count's refusal to name its line, and the
+// lines after it are not read.
+constexpr std::size_t kNamesKept = 256;
+
+// What editors may write at the start of a UTF-8 text file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isNameStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -59,9 +68,12 @@ std::string nameProblem(std::string_view name) {
 }  // namespace
 
 Result<std::vector<CellName>> parseCellNames(std::string_view text, const std::string& label) {
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     std::vector<CellName> names;
+    // Each name's macro spelling, and where the names list has it.
+    std::unordered_map<std::string, std::size_t> macros;
     std::int32_t lineNumber = 0;
-    while (!text.empty()) {
+    while (!text.empty() && names.size() < kNamesKept) {
         const std::size_t end = text.find('\n');
         const std::string_view line = trimmed(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
@@ -70,12 +82,12 @@ Result<std::vector<CellName>> parseCellNames(std::string_view text, const std::s
         if (std::string problem = nameProblem(line); !problem.empty()) {
             return fail(at(label, lineNumber) + problem);
         }
-        for (const CellName& earlier : names) {
-            if (upperCase(earlier.name) == upperCase(line)) {
-                return fail(at(label, lineNumber) + "'" + std::string(line) +
-                            "' gives the same macro as '" + earlier.name + "' on line " +
-                            std::to_string(earlier.line));
-            }
+        const auto [entry, isNew] = macros.try_emplace(upperCase(line), names.size());
+        if (!isNew) {
+            const CellName& earlier = names[entry->second];
+            return fail(at(label, lineNumber) + "'" + std::string(line) +
+                        "' gives the same macro as '" + earlier.name + "' on line " +
+                        std::to_string(earlier.line));
         }
         names.push_back(CellName{std::string(line), lineNumber});
     }

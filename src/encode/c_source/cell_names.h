@@ -23,6 +23,9 @@ struct CellName {
 // starts with _ or holds __ (the macro would be reserved), repeats an
 // earlier one in any letter case, or would give a macro the header
 // already defines (SIZE, CELL_COUNT, MAX_WIDTH, MAX_HEIGHT, FIRST_CODE).
+// A UTF-8 byte-order mark at the start is skipped. Reading stops after the
+// 256th name, one more than a sheet can have cells, which
+// checkCellNameCount then refuses.
 Result<std::vector<CellName>> parseCellNames(std::string_view text, const std::string& label);
 
 // Fails when there is not exactly one name for each of `cellCount` cells,

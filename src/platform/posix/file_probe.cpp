@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/posix/native_files.h"
+
 namespace cellpack::platform {
 namespace {
 
@@ -85,6 +87,12 @@ FileIdentity identifyPath(const char* path) {
     struct stat info {};
     if (::stat(path, &info) != 0) return {};
     return identityOf(info);
+}
+
+std::string writtenPath(const char* path) {
+    native::Target target;
+    if (native::inspectTarget(path, target) != 0) return path;
+    return target.path;
 }
 
 FileIdentity identifyStandardStream(int fd) {

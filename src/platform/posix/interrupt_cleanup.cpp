@@ -6,7 +6,31 @@
 namespace cellpack::platform::posix {
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that end a process by default and that may come while a run
+// writes: from a terminal (INT, QUIT), a build's timeout or a closed
+// terminal (TERM, HUP, ALRM), a scheduler's limits (XCPU, VTALRM, PROF),
+// another program (USR1, USR2, the real-time signals) or the system (POLL,
+// PWR). SIGPIPE and SIGXFSZ are ignored from the start instead, so that a
+// failed write is reported as one (process_start.cpp).
+constexpr int kEndingSignals[] = {
+    SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef SIGPOLL
+    SIGPOLL,  // SIGIO on Linux; SIGPOLL's default action ends the process wherever it exists
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// Calls `visit` with each ending signal. The real-time signals' numbers are
+// known only when the process runs.
+template <class Visit>
+void forEachEndingSignal(Visit visit) {
+    for (const int signal : kEndingSignals) visit(signal);
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal);
+#endif
+}
 
 // Filled before any code runs, so the handler never meets it half made.
 constinit TrackedPaths<char> temporaryTable;
@@ -14,7 +38,7 @@ constinit TrackedPaths<char> temporaryTable;
 sigset_t endingSignals() {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signal : kEndingSignals) sigaddset(&set, signal);
+    forEachEndingSignal([&set](int signal) { sigaddset(&set, signal); });
     return set;
 }
 
@@ -56,13 +80,13 @@ void removeTemporaryFilesOnInterrupt() {
     handler.sa_handler = removeTemporariesAndEnd;
     // A second signal waits until the first has removed the files.
     handler.sa_mask = endingSignals();
-    for (const int signal : kEndingSignals) {
+    forEachEndingSignal([&handler](int signal) {
+        // A signal the process was started with ignored stays ignored, and
+        // one that already has a handler (a profiler's SIGPROF) keeps it.
         struct sigaction previous {};
-        if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
-            continue;
-        }
+        if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) return;
         ::sigaction(signal, &handler, nullptr);
-    }
+    });
 }
 
 }  // namespace cellpack::platform::posix

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Removing the run's temporary files when SIGINT, SIGTERM or SIGHUP ends it
-// (Ctrl-C, a build's timeout, a closed terminal), so that an interrupted
-// run leaves nothing behind but what it had finished. SIGKILL cannot be
-// caught: a run killed that way can leave one .NAME.cellpack-XXXXXX beside
-// each output it was writing.
+// Removing the run's temporary files when a signal ends it: SIGINT, SIGTERM
+// and SIGHUP (Ctrl-C, a build's timeout, a closed terminal), SIGQUIT,
+// SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO (SIGPOLL),
+// SIGPWR and the real-time signals, so that an interrupted run leaves
+// nothing behind but what it had finished. SIGKILL cannot be caught: a run
+// killed that way can leave one .NAME.cellpack-XXXXXX beside each output it
+// was writing.
 #pragma once
 
 #include <signal.h>
@@ -30,8 +32,8 @@ private:
     sigset_t previous_;
 };
 
-// Installs the handler for each of the signals, except one that the
-// process was started with ignored (nohup), which stays ignored.
+// Installs the handler for each of the signals that has its default action:
+// one that the process was started with ignored (nohup) stays ignored.
 void removeTemporaryFilesOnInterrupt();
 
 }  // namespace cellpack::platform::posix

@@ -39,8 +39,9 @@ void prepareProcess() {
     // a temporary file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
     fillClosedStandardDescriptors();
-    // Ctrl-C, a timeout's SIGTERM or a closed terminal's SIGHUP during the
-    // write must not leave a temporary file behind.
+    // Ctrl-C, a timeout's SIGTERM, a closed terminal's SIGHUP or another
+    // signal sent to end the run during the write must not leave a
+    // temporary file behind.
     posix::removeTemporaryFilesOnInterrupt();
 }
 

@@ -139,6 +139,12 @@ FileIdentity identifyPath(const char* path) {
     return identity;
 }
 
+// A link to a file that exists is known by that file's identity; one to
+// nothing is replaced where it stands (MoveFileExW replaces the link).
+std::string writtenPath(const char* path) {
+    return path;
+}
+
 FileIdentity identifyStandardStream(int fd) {
     const HANDLE handle = standardHandle(fd);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return {};
