@@ -228,9 +228,11 @@ TEST(CommandLine, OptionValueIsTheLastGiven) {
     const Result<CommandLine> parsed = parseCommandLine(args, knownOptions);
     ASSERT_TRUE(parsed.ok()) << parsed.error();
     const CommandLine& line = *parsed;
-    ASSERT_NE(optionValue(line, "name"), nullptr);
-    EXPECT_EQ(*optionValue(line, "name"), "c");
-    EXPECT_EQ(optionValue(line, "other"), nullptr);
+    // Options are looked up by their row in the table: row 0 is --name,
+    // row 1 stands for an option that was not given.
+    ASSERT_NE(optionValue(line, std::size_t{0}), nullptr);
+    EXPECT_EQ(*optionValue(line, std::size_t{0}), "c");
+    EXPECT_EQ(optionValue(line, std::size_t{1}), nullptr);
 }
 
 // The one reader of character codes: decimal, 0x or 0X hex, U+ hex, up to

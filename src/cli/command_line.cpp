@@ -21,6 +21,10 @@ const KnownOption* findShort(std::span<const KnownOption> knownOptions, char nam
     return nullptr;
 }
 
+std::size_t rowOf(std::span<const KnownOption> knownOptions, const KnownOption& known) {
+    return static_cast<std::size_t>(&known - knownOptions.data());
+}
+
 // The walk over the arguments; `next` is the index of the argument after
 // the one being parsed, advanced when an option takes that argument as its
 // value.
@@ -103,7 +107,7 @@ void parseLong(Walk& walk, std::span<const KnownOption> knownOptions, std::strin
         walk.error = unknownLongOption(knownOptions, name);
         return;
     }
-    ParsedOption option{known->longName, {}};
+    ParsedOption option{rowOf(knownOptions, *known), known->longName, {}};
     if (equals != std::string_view::npos) {
         if (!known->takesValue) {
             walk.error = "option '--" + std::string(name) + "' takes no value";
@@ -125,7 +129,7 @@ void parseShortGroup(Walk& walk, std::span<const KnownOption> knownOptions,
             walk.error = std::string("unknown option '-") + group[at] + "'";
             return;
         }
-        ParsedOption option{known->longName, {}};
+        ParsedOption option{rowOf(knownOptions, *known), known->longName, {}};
         if (known->takesValue) {
             const std::string_view rest = group.substr(at + 1);
             if (!rest.empty()) {
@@ -163,14 +167,10 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> args,
     return std::move(walk.line);
 }
 
-bool hasOption(const CommandLine& line, std::string_view longName) {
-    return optionValue(line, longName) != nullptr;
-}
-
-const std::string* optionValue(const CommandLine& line, std::string_view longName) {
+const std::string* optionValue(const CommandLine& line, std::size_t row) {
     const std::string* found = nullptr;
     for (const ParsedOption& option : line.options) {
-        if (option.longName == longName) found = &option.value;
+        if (option.row == row) found = &option.value;
     }
     return found;
 }

@@ -13,11 +13,13 @@
 //   convention).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/result.h"
@@ -34,7 +36,30 @@ struct KnownOption {
     std::string_view help;       // its help text, lines ending in '\n' but the last
 };
 
+// A tool's option table is indexed by an enum of its options (one
+// enumerator per row, in the table's order), so a lookup names the option
+// by its enumerator and a misspelt option does not compile.
+template <class Option>
+struct OptionRow {
+    Option option;
+    KnownOption known;
+};
+
+// The rows of `rows` as the parser takes them; a row that does not stand at
+// its enumerator's index stops the compilation.
+template <class Option, std::size_t N>
+consteval std::array<KnownOption, N> optionTable(const std::array<OptionRow<Option>, N>& rows) {
+    std::array<KnownOption, N> table{};
+    for (std::size_t k = 0; k < N; ++k) {
+        if (static_cast<std::size_t>(rows[k].option) != k)
+            throw "an option table's row stands out of its enumerator's order";
+        table[k] = rows[k].known;
+    }
+    return table;
+}
+
 struct ParsedOption {
+    std::size_t row = 0;        // the known option's index in the table
     std::string_view longName;  // the known option's long name, whichever form was used
     std::string value;          // empty for an option without a value
 };
@@ -50,12 +75,23 @@ struct CommandLine {
 Result<CommandLine> parseCommandLine(std::span<const char* const> args,
                                      std::span<const KnownOption> knownOptions);
 
-// True when `line` holds the option named `longName` at least once.
-bool hasOption(const CommandLine& line, std::string_view longName);
+// The value of the last occurrence of the table's row `row`, or nullptr
+// when absent: as usual, a later option overrides an earlier one.
+const std::string* optionValue(const CommandLine& line, std::size_t row);
 
-// The value of the last occurrence of `longName`, or nullptr when absent:
-// as usual, a later option overrides an earlier one.
-const std::string* optionValue(const CommandLine& line, std::string_view longName);
+// The same for the option of a table indexed by its enum (OptionRow).
+template <class Option>
+requires std::is_enum_v<Option>
+const std::string* optionValue(const CommandLine& line, Option option) {
+    return optionValue(line, static_cast<std::size_t>(option));
+}
+
+// True when `line` holds that option at least once.
+template <class Option>
+requires std::is_enum_v<Option>
+bool hasOption(const CommandLine& line, Option option) {
+    return optionValue(line, option) != nullptr;
+}
 
 // The table as --help lists it: "  -q, --quiet" and its text from `column`
 // on; flags too long for the column stand on a line of their own.

@@ -13,36 +13,62 @@
 namespace cellpack {
 namespace {
 
-// In the order --help lists them.
-constexpr std::array kPackOptions = {
-    KnownOption{'q', "quiet", false, "",
-                "print no report; warnings and failures still go\n"
-                "to standard error"},
-    KnownOption{0, "strict", false, "",
-                "treat every warning as a failure: exit 1 and leave\n"
-                "OUT untouched"},
-    KnownOption{'f', "format", true, "FORMAT",
-                "bin (the packed cell file, the default) or c\n"
-                "(C source holding the same bytes)"},
-    KnownOption{0, "name", true, "IDENT", "with --format=c: the C name of the array"},
-    KnownOption{0, "header", true, "FILE.h", "with --format=c: also write a header declaring it"},
-    KnownOption{0, "annotate", true, "FILE.png",
-                "also write a PNG picture of the sheet as cellpack\n"
-                "read it: its grid, boxes and what the warnings\n"
-                "name; with it OUT may be left out"},
-    KnownOption{0, "scale", true, "N",
-                "with --annotate: magnify the sheet N times (1 to\n"
-                "32); by default as much as 4096 pixels a side allow"},
-    KnownOption{0, "names", true, "FILE",
-                "with --header: a C name for each cell, one a line\n"
-                "in cell order; the header gets a macro for each"},
-    KnownOption{0, "first-code", true, "N",
-                "with --header: the character code of cell 0\n"
-                "(0 to 1114111, or in hex as 0x10FFFF or U+10FFFF),\n"
-                "as the header's macro FIRST_CODE"},
-    KnownOption{'h', "help", false, "", "print this help"},
-    KnownOption{0, "version", false, "", "print the version and the image formats read"},
+// The options, one enumerator per row of the table below.
+enum class PackOption {
+    Quiet,
+    Strict,
+    Format,
+    Name,
+    Header,
+    Annotate,
+    Scale,
+    Names,
+    FirstCode,
+    Help,
+    Version,
 };
+using Row = OptionRow<PackOption>;
+
+// In the order --help lists them.
+constexpr std::array kPackOptions = optionTable(std::array{
+    Row{PackOption::Quiet,
+        {'q', "quiet", false, "",
+         "print no report; warnings and failures still go\n"
+         "to standard error"}},
+    Row{PackOption::Strict,
+        {0, "strict", false, "",
+         "treat every warning as a failure: exit 1 and leave\n"
+         "OUT untouched"}},
+    Row{PackOption::Format,
+        {'f', "format", true, "FORMAT",
+         "bin (the packed cell file, the default) or c\n"
+         "(C source holding the same bytes)"}},
+    Row{PackOption::Name, {0, "name", true, "IDENT", "with --format=c: the C name of the array"}},
+    Row{PackOption::Header,
+        {0, "header", true, "FILE.h", "with --format=c: also write a header declaring it"}},
+    Row{PackOption::Annotate,
+        {0, "annotate", true, "FILE.png",
+         "also write a PNG picture of the sheet as cellpack\n"
+         "read it: its grid, boxes and what the warnings\n"
+         "name; with it OUT may be left out"}},
+    Row{PackOption::Scale,
+        {0, "scale", true, "N",
+         "with --annotate: magnify the sheet N times (1 to\n"
+         "32); by default as much as 4096 pixels a side allow"}},
+    Row{PackOption::Names,
+        {0, "names", true, "FILE",
+         "with --header: a C name for each cell, one a line\n"
+         "in cell order; the header gets a macro for each"}},
+    Row{PackOption::FirstCode,
+        {0, "first-code", true, "N",
+         "with --header: the character code of cell 0\n"
+         "(0 to 1114111, or in hex as 0x10FFFF or U+10FFFF),\n"
+         "as the header's macro FIRST_CODE"}},
+    Row{PackOption::Help, {'h', "help", false, "", "print this help"}},
+    Row{PackOption::Version,
+        {0, "version", false, "", "print the version and the image formats read"}},
+});
+static_assert(kPackOptions.size() == static_cast<std::size_t>(PackOption::Version) + 1);
 
 // Where the options' help text starts: after "  -f, --format=FORMAT  ".
 constexpr std::size_t kHelpColumn = 23;
@@ -74,10 +100,10 @@ std::string pathCountError(std::size_t count) {
 // An array name that would not compile, and a header that has no file to
 // go to, are mistakes of the command line, found before anything is read.
 std::string checkCOptions(const CommandLine& line) {
-    if (const std::string* name = optionValue(line, "name")) {
+    if (const std::string* name = optionValue(line, PackOption::Name)) {
         if (Status usable = checkCIdentifier(*name); !usable) return usable.error();
     }
-    if (const std::string* header = optionValue(line, "header")) {
+    if (const std::string* header = optionValue(line, PackOption::Header)) {
         if (header->empty()) return "--header needs a file name";
         if (*header == "-") return "--header needs a file name; standard output takes only OUT";
     }
@@ -87,8 +113,8 @@ std::string checkCOptions(const CommandLine& line) {
 // --names and --first-code give the header macros, so they need one, and
 // each says what cell numbers mean in its own way, so only one of them.
 std::string readCellMacroOptions(const CommandLine& line, PackOptions& options) {
-    const std::string* names = optionValue(line, "names");
-    const std::string* firstCode = optionValue(line, "first-code");
+    const std::string* names = optionValue(line, PackOption::Names);
+    const std::string* firstCode = optionValue(line, PackOption::FirstCode);
     if (names == nullptr && firstCode == nullptr) return {};
     if (names != nullptr && firstCode != nullptr) {
         return "--names and --first-code exclude each other";
@@ -141,20 +167,20 @@ ParsedPackCommand parsePackCommand(std::span<const char* const> args) {
     const CommandLine& line = *parsedLine;
 
     ParsedPackCommand parsed;
-    if (hasOption(line, "help")) {
+    if (hasOption(line, PackOption::Help)) {
         parsed.command = PackCommand::Help;
         return parsed;
     }
-    if (hasOption(line, "version")) {
+    if (hasOption(line, PackOption::Version)) {
         parsed.command = PackCommand::Version;
         return parsed;
     }
     PackOptions& options = parsed.options;
-    if (const std::string* annotate = optionValue(line, "annotate")) {
+    if (const std::string* annotate = optionValue(line, PackOption::Annotate)) {
         if (std::string error = checkAnnotate(*annotate); !error.empty()) return usageError(error);
         options.annotatePath = *annotate;
     }
-    if (const std::string* scale = optionValue(line, "scale")) {
+    if (const std::string* scale = optionValue(line, PackOption::Scale)) {
         if (options.annotatePath.empty()) return usageError("--scale goes with --annotate");
         if (!parseWholeNumber(*scale, 1, kMaxAnnotationScale, options.scale))
             return usageError("--scale must be a whole number from 1 to 32, not '" + *scale + "'");
@@ -165,12 +191,12 @@ ParsedPackCommand parsePackCommand(std::span<const char* const> args) {
     options.sheetPath = line.operands[0];
     options.hasOutput = paths == 2;
     if (options.hasOutput) options.outputPath = line.operands[1];
-    if (paths == 1 &&
-        (hasOption(line, "format") || hasOption(line, "name") || hasOption(line, "header")))
+    if (paths == 1 && (hasOption(line, PackOption::Format) || hasOption(line, PackOption::Name) ||
+                       hasOption(line, PackOption::Header)))
         return usageError("--format, --name and --header need OUT");
-    options.quiet = hasOption(line, "quiet");
-    options.strict = hasOption(line, "strict");
-    if (const std::string* format = optionValue(line, "format")) {
+    options.quiet = hasOption(line, PackOption::Quiet);
+    options.strict = hasOption(line, PackOption::Strict);
+    if (const std::string* format = optionValue(line, PackOption::Format)) {
         if (*format == "bin") {
             options.format = OutputFormat::Binary;
         } else if (*format == "c") {
@@ -187,8 +213,9 @@ ParsedPackCommand parsePackCommand(std::span<const char* const> args) {
                           "source with --header=FILE.h (cellpack --header=cells.h SHEET "
                           "cells.c)");
     }
-    if (const std::string* name = optionValue(line, "name")) options.name = *name;
-    if (const std::string* header = optionValue(line, "header")) options.headerPath = *header;
+    if (const std::string* name = optionValue(line, PackOption::Name)) options.name = *name;
+    if (const std::string* header = optionValue(line, PackOption::Header))
+        options.headerPath = *header;
     if (options.format != OutputFormat::CSource &&
         (!options.name.empty() || !options.headerPath.empty())) {
         return usageError("--name and --header go with --format=c");

@@ -13,19 +13,34 @@
 namespace cellpack {
 namespace {
 
-// In the order --help lists them.
-constexpr std::array kUnpackOptions = {
-    KnownOption{'q', "quiet", false, "",
-                "print no cell listing; warnings and failures still go to\n"
-                "standard error"},
-    KnownOption{0, "blank", false, "", "write an empty sheet of COUNT cells of WIDTH x HEIGHT"},
-    KnownOption{0, "colours", true, "SEP,C3,C2,C1,C0",
-                "draw SHEET in these key colours, each #RRGGBB\n"
-                "(or #RRGGBBAA for a PNG SHEET), five different\n"
-                "ones: the separator, then codes 3 to 0"},
-    KnownOption{'h', "help", false, "", "print this help"},
-    KnownOption{0, "version", false, "", "print the version and the image formats written"},
+// The options, one enumerator per row of the table below.
+enum class UnpackOption {
+    Quiet,
+    Blank,
+    Colours,
+    Help,
+    Version,
 };
+using Row = OptionRow<UnpackOption>;
+
+// In the order --help lists them.
+constexpr std::array kUnpackOptions = optionTable(std::array{
+    Row{UnpackOption::Quiet,
+        {'q', "quiet", false, "",
+         "print no cell listing; warnings and failures still go to\n"
+         "standard error"}},
+    Row{UnpackOption::Blank,
+        {0, "blank", false, "", "write an empty sheet of COUNT cells of WIDTH x HEIGHT"}},
+    Row{UnpackOption::Colours,
+        {0, "colours", true, "SEP,C3,C2,C1,C0",
+         "draw SHEET in these key colours, each #RRGGBB\n"
+         "(or #RRGGBBAA for a PNG SHEET), five different\n"
+         "ones: the separator, then codes 3 to 0"}},
+    Row{UnpackOption::Help, {'h', "help", false, "", "print this help"}},
+    Row{UnpackOption::Version,
+        {0, "version", false, "", "print the version and the image formats written"}},
+});
+static_assert(kUnpackOptions.size() == static_cast<std::size_t>(UnpackOption::Version) + 1);
 
 // Where the options' help text starts: after "  -q, --quiet  ".
 constexpr std::size_t kHelpColumn = 15;
@@ -105,7 +120,7 @@ std::string parseColours(const std::string& text, const std::string& sheetPath, 
 // what cellunpack can write.
 std::string readSheetOptions(const CommandLine& line, UnpackOptions& options) {
     if (std::string error = unwrittenFormatError(options.sheetPath); !error.empty()) return error;
-    if (const std::string* colours = optionValue(line, "colours"))
+    if (const std::string* colours = optionValue(line, UnpackOption::Colours))
         return parseColours(*colours, options.sheetPath, options.key);
     return {};
 }
@@ -189,17 +204,17 @@ ParsedUnpackCommand parseUnpackCommand(std::span<const char* const> args) {
     const CommandLine& line = *parsedLine;
 
     ParsedUnpackCommand parsed;
-    if (hasOption(line, "help")) {
+    if (hasOption(line, UnpackOption::Help)) {
         parsed.command = UnpackCommand::Help;
         return parsed;
     }
-    if (hasOption(line, "version")) {
+    if (hasOption(line, UnpackOption::Version)) {
         parsed.command = UnpackCommand::Version;
         return parsed;
     }
     UnpackOptions options;
-    options.quiet = hasOption(line, "quiet");
-    if (hasOption(line, "blank")) return parseBlank(line, std::move(options));
+    options.quiet = hasOption(line, UnpackOption::Quiet);
+    if (hasOption(line, UnpackOption::Blank)) return parseBlank(line, std::move(options));
 
     // A glob that matched more files than expected would otherwise write a
     // sheet over one of them: more than PACKED, SHEET and COLUMNS is refused.
@@ -208,7 +223,7 @@ ParsedUnpackCommand parseUnpackCommand(std::span<const char* const> args) {
     options.packedPath = operands[0];
     if (operands.size() == 1) {
         // A look into PACKED: no sheet to draw, so no colours to draw it in.
-        if (hasOption(line, "colours")) return usageError("--colours needs SHEET");
+        if (hasOption(line, UnpackOption::Colours)) return usageError("--colours needs SHEET");
         options.hasSheet = false;
         parsed.command = UnpackCommand::Unpack;
         parsed.options = std::move(options);
