@@ -6,6 +6,7 @@
 
 #include "encode/annotated/picture_mark.h"
 #include "platform/file_probe.h"
+#include "report/output_words.h"
 
 namespace cellpack {
 namespace {
@@ -17,7 +18,20 @@ std::vector<std::uint8_t> startOf(const OutputFile& output, std::size_t count = 
 
 // How the refusal names what the run would have written there.
 std::string expectedContent(const OutputFile& output) {
-    return output.what == "packed file" ? "packed cell file" : output.what;
+    if (output.content == OutputContent::PackedFile) return "packed cell file";
+    return std::string(contentName(output.content));
+}
+
+// The formats a sheet is written in (the formats cellpack reads, built in
+// or not), joined by " or ": "BMP or PNG".
+std::string sheetFormatNames() {
+    std::string names;
+    for (const SheetFormat& format : sheetFormats()) {
+        if (!format.readable) continue;
+        if (!names.empty()) names += " or ";
+        names += format.name;
+    }
+    return names;
 }
 
 // The picture of --annotate replaces only an earlier picture: an image
@@ -39,7 +53,7 @@ const SheetFormat* imageFormatOf(std::span<const std::uint8_t> bytes) {
 
 Status refuseToReplaceImages(std::span<const OutputFile> outputs) {
     for (const OutputFile& output : outputs) {
-        if (output.role == "--annotate") {
+        if (output.role == OutputRole::Annotate) {
             if (Status replaceable = refuseToReplaceDrawing(output); !replaceable)
                 return replaceable;
             continue;
@@ -49,7 +63,7 @@ Status refuseToReplaceImages(std::span<const OutputFile> outputs) {
         std::string message = output.path.shown() + " is " + std::string(format->withArticle) +
                               " image, not a " + expectedContent(output) +
                               ", so cellpack does not replace it";
-        if (output.role == "OUT") message += " (are SHEET and OUT in the right order?)";
+        if (output.role == OutputRole::Out) message += " (are SHEET and OUT in the right order?)";
         return fail(std::move(message));
     }
     return {};
@@ -59,10 +73,10 @@ Status refuseToReplaceNonSheet(const OutputFile& sheet) {
     const std::vector<std::uint8_t> start = startOf(sheet);
     if (start.empty()) return {};
     const SheetFormat* format = imageFormatOf(start);
-    if (format != nullptr && (format->name == "BMP" || format->name == "PNG")) return {};
-    const std::string what = format == nullptr
-                                 ? "not a BMP or PNG image"
-                                 : std::string(format->withArticle) + " image, not a BMP or PNG";
+    if (format != nullptr && format->readable) return {};
+    const std::string what = format == nullptr ? "not a " + sheetFormatNames() + " image"
+                                               : std::string(format->withArticle) +
+                                                     " image, not a " + sheetFormatNames();
     return fail(sheet.path.shown() + " is " + what +
                 ", so cellunpack does not replace it with a sheet (are PACKED and SHEET in the "
                 "right order?)");

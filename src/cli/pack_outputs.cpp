@@ -20,8 +20,6 @@ CSourceFacts factsOf(const PackOptions& options, std::span<const CellName> cellN
     return facts;
 }
 
-constexpr const char* kAnnotateRole = "--annotate";
-
 // The pixels a warning is about, each of a pair of neighbouring marks.
 void addRinged(const Warning& warning, std::vector<Place>& ringed) {
     switch (warning.kind) {
@@ -50,17 +48,20 @@ std::vector<OutputFile> plannedOutputs(const PackOptions& options) {
     const bool cSource = options.format == OutputFormat::CSource;
     if (options.hasOutput)
         outputs.push_back(
-            plannedOutput("OUT", options.outputPath, cSource ? "C source" : "packed file"));
+            plannedOutput(OutputRole::Out, options.outputPath,
+                          cSource ? OutputContent::CSource : OutputContent::PackedFile));
     if (!options.headerPath.empty())
-        outputs.push_back(plannedOutput("--header", options.headerPath, "C header"));
+        outputs.push_back(
+            plannedOutput(OutputRole::Header, options.headerPath, OutputContent::CHeader));
     if (!options.annotatePath.empty())
-        outputs.push_back(plannedOutput(kAnnotateRole, options.annotatePath, "picture"));
+        outputs.push_back(
+            plannedOutput(OutputRole::Annotate, options.annotatePath, OutputContent::Picture));
     return outputs;
 }
 
 OutputFile* annotationOf(std::span<OutputFile> outputs) {
     for (OutputFile& output : outputs)
-        if (output.role == kAnnotateRole) return &output;
+        if (output.role == OutputRole::Annotate) return &output;
     return nullptr;
 }
 

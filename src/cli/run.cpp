@@ -13,6 +13,7 @@
 #include "encode/packed/pack_sheet.h"
 #include "platform/console_output.h"
 #include "platform/file_probe.h"
+#include "report/output_words.h"
 #include "report/report.h"
 #include "report/sheet_warnings.h"
 
@@ -74,7 +75,7 @@ std::vector<std::string> legendOf(const StreamPath& sheet, const PackedSheet& pa
 
 // Delivers `outputs` at once; a failure is one line naming the file.
 int deliver(std::span<OutputFile> outputs, Console& errors) {
-    if (Status delivered = deliverOutputs(outputs); !delivered) {
+    if (Status delivered = deliverOutputs(outputs, shownInFailure); !delivered) {
         errors.put("cellpack: ").put(delivered.error()).endLine();
         return kExitFailure;
     }

@@ -17,6 +17,7 @@
 #include "encode/outputs.h"
 #include "platform/console_output.h"
 #include "platform/file_probe.h"
+#include "report/output_words.h"
 #include "report/report.h"
 #include "sheet/rebuilt_sheet.h"
 
@@ -156,7 +157,7 @@ int writeSheet(OutputFile& output, const SheetModel& model, const CellFile& file
         return kExitFailure;
     }
     output.hold(std::move(drawn).value());
-    if (Status delivered = deliverOutputs(std::span(&output, 1)); !delivered) {
+    if (Status delivered = deliverOutputs(std::span(&output, 1), shownInFailure); !delivered) {
         errors.put("cellunpack: ").put(delivered.error()).endLine();
         return kExitFailure;
     }
@@ -204,7 +205,7 @@ int runCellunpack(const UnpackOptions& options, Console& report, Console& errors
                                       options.columnsText + "'");
     }
     const StreamPath packedPath = StreamPath::input(options.packedPath);
-    OutputFile sheet = plannedOutput("SHEET", options.sheetPath, "sheet");
+    OutputFile sheet = plannedOutput(OutputRole::Sheet, options.sheetPath, OutputContent::Sheet);
     if (sheet.path.isStream() && platform::isTerminal(platform::kStandardOutput)) {
         errors.line(
             "cellunpack: not writing the sheet to a terminal: redirect standard output to a "

@@ -15,10 +15,28 @@
 
 namespace cellpack {
 
+// Which of a run's outputs a file is: the operand or option that names it
+// (report/output_words.h words each as the command line spells it).
+enum class OutputRole {
+    Out,       // cellpack's OUT
+    Header,    // --header
+    Annotate,  // --annotate
+    Sheet,     // cellunpack's SHEET
+};
+
+// What an output holds.
+enum class OutputContent {
+    PackedFile,
+    CSource,
+    CHeader,
+    Picture,  // the annotated picture
+    Sheet,    // a cell sheet drawn by cellunpack
+};
+
 struct OutputFile {
-    std::string role;  // as the command line names it: "OUT", "--header", "SHEET"
-    StreamPath path;   // "-" for standard output
-    std::string what;  // what it holds, for a failure on standard output: "packed file"
+    OutputRole role = OutputRole::Out;
+    StreamPath path;  // "-" for standard output
+    OutputContent content = OutputContent::PackedFile;
 
     // The bytes to deliver: made for this output, or a view of bytes that
     // live as long as the delivery (the packed file's buffer).
@@ -36,31 +54,29 @@ struct OutputFile {
         return viewing_ ? view_ : std::span<const std::uint8_t>(made_);
     }
 
-    // How a failure names it: 'cells.h', or the C source to standard output.
-    std::string shownInFailure() const {
-        return path.isStream() ? "the " + what + " to standard output" : "'" + path.text() + "'";
-    }
-
 private:
     std::vector<std::uint8_t> made_;
     std::span<const std::uint8_t> view_;
     bool viewing_ = false;
 };
 
-inline OutputFile plannedOutput(std::string role, std::string path, std::string what) {
+inline OutputFile plannedOutput(OutputRole role, std::string path, OutputContent content) {
     OutputFile output;
-    output.role = std::move(role);
+    output.role = role;
     output.path = StreamPath::output(std::move(path));
-    output.what = std::move(what);
+    output.content = content;
     return output;
 }
+
+// How a failure to deliver an output names it: report/output_words.h has
+// the words ("'cells.h'", "the C source to standard output").
+using OutputNamer = std::string (*)(const OutputFile& output);
 
 // Delivers every output, all of them or none (platform/deliver.h): each file
 // is made ready beside its target and each device or FIFO opened, then
 // standard output and the devices are written, and only then are the files
 // put in place, the first output (OUT) last. A failure leaves every file as
-// it was and reads "cannot write 'path': reason", or "cannot write the C
-// source to standard output: reason".
-Status deliverOutputs(std::span<const OutputFile> outputs);
+// it was and reads "cannot write " + shownInFailure(output) + ": reason".
+Status deliverOutputs(std::span<const OutputFile> outputs, OutputNamer shownInFailure);
 
 }  // namespace cellpack
