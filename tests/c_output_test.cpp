@@ -197,6 +197,26 @@ INSTANTIATE_TEST_SUITE_P(
                       "name a cell, in cell order)"}),
     [](const ::testing::TestParamInfo<NamesFileCase>& param) { return param.param.label; });
 
+// A file of more than 1 MiB is no names file: refused before the sheet is
+// read. Written here rather than as a row above, as a row's text would stay
+// in the memory of this process and of every run it starts.
+TEST_F(CSourceOutput, NamesFileOverOneMebibyteIsRefusedBeforeTheSheet) {
+    writeBinaryFile(dir.file("cells.c"), kOldSource);
+    {
+        std::ofstream names(dir.file("names.txt"), std::ios::binary);
+        for (int k = 0; k <= (1 << 20) / 64; ++k) names << std::string(63, '#') << '\n';
+    }
+    const auto before = snapshot(dir.path());
+    const CommandResult result =
+        pack({"-fc", "--header=cells.h", "--names=names.txt", "sheet.bmp", "cells.c"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(
+        result.err,
+        "cellpack: cannot read --names file 'names.txt': the file is over 1 MiB, too large\n");
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
 struct RefusedCase {
     const char* label;
     std::vector<std::string> args;

@@ -4,5 +4,5 @@
 #include "cli/usage.h"
 
 int main(int argc, char** argv) {
-    return cellpack::runTool(argc, argv, "cellpack", cellpack::runPackCommand);
+    return cellpack::runTool(argc, argv, cellpack::Tool::Cellpack, cellpack::runPackCommand);
 }

@@ -4,5 +4,5 @@
 #include "cli/usage.h"
 
 int main(int argc, char** argv) {
-    return cellpack::runTool(argc, argv, "cellunpack", cellpack::runUnpackCommand);
+    return cellpack::runTool(argc, argv, cellpack::Tool::Cellunpack, cellpack::runUnpackCommand);
 }

@@ -4,6 +4,7 @@
 #include "encode/c_source/c_source.h"
 #include "platform/file_probe.h"
 #include "report/output_words.h"
+#include "report/run_messages.h"
 
 namespace cellpack {
 namespace {
@@ -36,9 +37,8 @@ bool isSameFile(const StreamPath& a, const StreamPath& b) {
 }
 
 // "--header 'cells.h' and OUT 'cells.c' are the same file".
-Failure sameFile(const OutputFile& later, const std::string& role, const StreamPath& earlier) {
-    return fail(std::string(roleName(later.role)) + " '" + later.path.text() + "' and " + role +
-                " '" + earlier.text() + "' are the same file");
+Failure sameFileFailure(const OutputFile& later, std::string_view role, const StreamPath& earlier) {
+    return fail(sameFile(roleName(later.role), later.path, role, earlier));
 }
 
 Status checkEachOutput(const RunInput* input, std::span<const OutputFile> outputs) {
@@ -47,17 +47,13 @@ Status checkEachOutput(const RunInput* input, std::span<const OutputFile> output
         if (input != nullptr && isSameFile(input->path, output.path)) {
             // The run's own output over its input is the slip that destroys
             // work: said in full, the streams by their names.
-            if (k == 0) {
-                return fail(input->role + " " + input->path.shown() + " and " +
-                            std::string(roleName(output.role)) + " " + output.path.shown() +
-                            " are the same file; " + input->overwriting);
-            }
-            return sameFile(output, input->role, input->path);
+            if (k == 0) return fail(outputIsInput(input->tool, input->path, output));
+            return sameFileFailure(output, inputRoleName(input->tool), input->path);
         }
         for (std::size_t before = 0; before < k; ++before) {
             if (isSameFile(outputs[before].path, output.path))
-                return sameFile(output, std::string(roleName(outputs[before].role)),
-                                outputs[before].path);
+                return sameFileFailure(output, roleName(outputs[before].role),
+                                       outputs[before].path);
         }
     }
     return {};

@@ -9,16 +9,15 @@
 #include "base/result.h"
 #include "base/stream_path.h"
 #include "encode/outputs.h"
+#include "report/run_messages.h"
 
 namespace cellpack {
 
-// The file a run reads, as its command line names it ("SHEET", "PACKED"),
-// and what writing over it would destroy ("packing would overwrite the
-// sheet").
+// The file a run reads: the tool's SHEET or PACKED (report/run_messages.h
+// words it, and what writing over it would destroy).
 struct RunInput {
-    std::string role;
+    Tool tool;
     StreamPath path;
-    std::string overwriting;
 };
 
 // Fails when two of `input` and `outputs` are one file: a path, or "-" for

@@ -6,7 +6,7 @@
 
 #include "encode/annotated/picture_mark.h"
 #include "platform/file_probe.h"
-#include "report/output_words.h"
+#include "report/run_messages.h"
 
 namespace cellpack {
 namespace {
@@ -14,12 +14,6 @@ namespace {
 std::vector<std::uint8_t> startOf(const OutputFile& output, std::size_t count = kSignatureWindow) {
     if (output.path.isStream()) return {};
     return platform::startOfRegularFile(output.path.c_str(), count);
-}
-
-// How the refusal names what the run would have written there.
-std::string expectedContent(const OutputFile& output) {
-    if (output.content == OutputContent::PackedFile) return "packed cell file";
-    return std::string(contentName(output.content));
 }
 
 // The formats a sheet is written in (the formats cellpack reads, built in
@@ -40,9 +34,7 @@ Status refuseToReplaceDrawing(const OutputFile& picture) {
     const std::vector<std::uint8_t> start = startOf(picture, kPictureMarkWindow);
     const SheetFormat* format = imageFormatOf(start);
     if (format == nullptr || carriesPictureMark(start)) return {};
-    return fail(picture.path.shown() + " is " + std::string(format->withArticle) +
-                " image that cellpack did not draw, so cellpack does not replace it with the "
-                "picture");
+    return fail(drawingNotReplaced(picture, format->withArticle));
 }
 
 }  // namespace
@@ -60,11 +52,7 @@ Status refuseToReplaceImages(std::span<const OutputFile> outputs) {
         }
         const SheetFormat* format = imageFormatOf(startOf(output));
         if (format == nullptr) continue;
-        std::string message = output.path.shown() + " is " + std::string(format->withArticle) +
-                              " image, not a " + expectedContent(output) +
-                              ", so cellpack does not replace it";
-        if (output.role == OutputRole::Out) message += " (are SHEET and OUT in the right order?)";
-        return fail(std::move(message));
+        return fail(imageNotReplaced(output, format->withArticle));
     }
     return {};
 }
@@ -74,12 +62,8 @@ Status refuseToReplaceNonSheet(const OutputFile& sheet) {
     if (start.empty()) return {};
     const SheetFormat* format = imageFormatOf(start);
     if (format != nullptr && format->readable) return {};
-    const std::string what = format == nullptr ? "not a " + sheetFormatNames() + " image"
-                                               : std::string(format->withArticle) +
-                                                     " image, not a " + sheetFormatNames();
-    return fail(sheet.path.shown() + " is " + what +
-                ", so cellunpack does not replace it with a sheet (are PACKED and SHEET in the "
-                "right order?)");
+    return fail(nonSheetNotReplaced(
+        sheet, format == nullptr ? std::string_view{} : format->withArticle, sheetFormatNames()));
 }
 
 }  // namespace cellpack

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/file_probe.h"
+#include "report/run_messages.h"
 
 namespace cellpack {
 namespace {
@@ -22,7 +23,7 @@ Result<std::string> readSmallFile(const std::string& path) {
         text.append(reinterpret_cast<const char*>(buffer), *got);
         if (*got < sizeof buffer) break;
     }
-    if (text.size() > kLargestNamesFile) return fail("the file is over 1 MiB, too large");
+    if (text.size() > kLargestNamesFile) return fail(namesFileTooLarge());
     return text;
 }
 
@@ -30,7 +31,7 @@ Result<std::string> readSmallFile(const std::string& path) {
 
 Result<std::vector<CellName>> readNamesFile(const std::string& path) {
     Result<std::string> text = readSmallFile(path);
-    if (!text) return fail("cannot read --names file '" + path + "': " + text.error());
+    if (!text) return fail(cannotReadNamesFile(path, text.error()));
     return parseCellNames(*text, path);
 }
 

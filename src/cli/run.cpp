@@ -15,6 +15,7 @@
 #include "platform/file_probe.h"
 #include "report/output_words.h"
 #include "report/report.h"
+#include "report/run_messages.h"
 #include "report/sheet_warnings.h"
 
 namespace cellpack {
@@ -73,13 +74,67 @@ std::vector<std::string> legendOf(const StreamPath& sheet, const PackedSheet& pa
     return legend;
 }
 
-// Delivers `outputs` at once; a failure is one line naming the file.
-int deliver(std::span<OutputFile> outputs, Console& errors) {
-    if (Status delivered = deliverOutputs(outputs, shownInFailure); !delivered) {
-        errors.put("cellpack: ").put(delivered.error()).endLine();
-        return kExitFailure;
-    }
-    return kExitSuccess;
+// Delivers `outputs` at once; a failure says which file.
+Status deliver(std::span<OutputFile> outputs) {
+    return deliverOutputs(outputs, shownInFailure);
+}
+
+// What a failed step ends the run with: its line, and exit status 1.
+int failed(Console& errors, std::string_view words) {
+    printFailure(errors, Tool::Cellpack, words);
+    return kExitFailure;
+}
+
+// Everything about the outputs that can be refused before the sheet is
+// read: two of them one file, or one of them the sheet; an image where the
+// run would write something else; the packed file to a terminal (binary
+// data would only scramble it; C source is text).
+Status checkOutputs(const PackOptions& options, const StreamPath& sheetPath,
+                    std::span<const OutputFile> outputs) {
+    if (Status distinct = checkDistinctFiles({Tool::Cellpack, sheetPath}, outputs); !distinct)
+        return distinct;
+    if (Status replaceable = refuseToReplaceImages(outputs); !replaceable) return replaceable;
+    if (options.format == OutputFormat::Binary && outputs.front().path.isStream() &&
+        platform::isTerminal(platform::kStandardOutput))
+        return fail(notToTerminal(OutputContent::PackedFile));
+    return {};
+}
+
+// Where the report goes. With the packed data on standard output the
+// report must not mix into it, so it goes to standard error instead. OUT
+// may also reach standard output by another name (/dev/stdout, or the pipe
+// it is connected to).
+Console& reportConsole(const PackOptions& options, const StreamPath& outputPath, Console& report,
+                       Console& errors, Console& discarded) {
+    if (options.quiet) return discarded;
+    return writesToStandardOutput(outputPath) ? errors : report;
+}
+
+Result<DecodedSheet> loadTheSheet(const StreamPath& sheetPath) {
+    Result<DecodedSheet> loaded = loadSheet(sheetPath);
+    if (!loaded) return fail(cannotLoadSheet(sheetPath, loaded.error()));
+    return loaded;
+}
+
+// The picture is the way to see what is wrong, so it is drawn whenever the
+// sheet could be read, also when nothing else is written.
+Status drawPicture(const PackOptions& options, const StreamPath& sheetPath,
+                   const DecodedSheet& loaded, const PackedSheet& sheet, OutputFile& picture) {
+    Status drawn = writeAnnotation(options, loaded.bitmap, sheet,
+                                   legendOf(sheetPath, sheet, loaded.warnings), picture);
+    if (!drawn) return fail(cannotDraw(picture.path, drawn.error()));
+    return {};
+}
+
+// A sheet too large for the format, or (with --strict) one that gave a
+// warning, writes nothing but the picture.
+Status checkPackable(const PackOptions& options, const StreamPath& sheetPath,
+                     const StreamPath& outputPath, const PackedSheet& sheet,
+                     std::int32_t warnings) {
+    if (!sheet.packed()) return fail(cannotPack(sheetPath, sheet.refusal));
+    if (options.strict && warnings > 0)
+        return fail(strictRefusal(options.hasOutput ? &outputPath : nullptr));
+    return {};
 }
 
 }  // namespace
@@ -87,96 +142,53 @@ int deliver(std::span<OutputFile> outputs, Console& errors) {
 int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     const StreamPath sheetPath = StreamPath::input(options.sheetPath);
     std::vector<OutputFile> outputs = plannedOutputs(options);
-    const StreamPath& outputPath = outputs.front().path;
-    const RunInput input{"SHEET", sheetPath, "packing would overwrite the sheet"};
-    if (Status distinct = checkDistinctFiles(input, outputs); !distinct) {
-        errors.put("cellpack: ").put(distinct.error()).endLine();
-        return kExitFailure;
-    }
-    if (Status replaceable = refuseToReplaceImages(outputs); !replaceable) {
-        errors.put("cellpack: ").put(replaceable.error()).endLine();
-        return kExitFailure;
-    }
-    // Binary data would only scramble a terminal; C source is text.
-    if (options.format == OutputFormat::Binary && outputPath.isStream() &&
-        platform::isTerminal(platform::kStandardOutput)) {
-        errors.line(
-            "cellpack: not writing the packed file to a terminal: redirect standard output to a "
-            "file or pipe it into a program");
-        return kExitFailure;
-    }
+    if (Status checked = checkOutputs(options, sheetPath, outputs); !checked)
+        return failed(errors, checked.error());
     // A names file that cannot serve is found before the report starts.
     const Result<std::vector<CellName>> cellNames = namesOf(options);
-    if (!cellNames) {
-        errors.put("cellpack: ").put(cellNames.error()).endLine();
-        return kExitFailure;
-    }
+    if (!cellNames) return failed(errors, cellNames.error());
 
-    // With the packed data on standard output the report must not mix into
-    // it, so it goes to standard error instead. OUT may also reach standard
-    // output by another name (/dev/stdout, or the pipe it is connected to).
+    // OUT, or without it the picture.
+    const StreamPath& outputPath = outputs.front().path;
     Console discarded = Console::discard();
-    Console& out = options.quiet ? discarded : writesToStandardOutput(outputPath) ? errors : report;
-    ConsoleReport progress(out);
+    ConsoleReport progress(reportConsole(options, outputPath, report, errors, discarded));
     progress.runStarted(options.sheetPath, outputPath.text());
-
-    const Result<DecodedSheet> loaded = loadSheet(sheetPath);
-    if (!loaded) {
-        errors.put("cellpack: cannot load sheet ").put(sheetPath.shown());
-        errors.put(": ").put(loaded.error()).endLine();
-        return kExitFailure;
-    }
-    const std::vector<Warning>& decoderNotes = loaded->warnings;
-    std::int32_t warnings = printWarnings(errors, sheetPath, decoderNotes);
-
+    const Result<DecodedSheet> loaded = loadTheSheet(sheetPath);
+    if (!loaded) return failed(errors, loaded.error());
+    std::int32_t warnings = printWarnings(errors, sheetPath, loaded->warnings);
     const PackedSheet sheet = packSheet(loaded->bitmap, progress);
     warnings += printWarnings(errors, sheetPath, sheet.warnings);
 
-    // The picture is the way to see what is wrong, so it is written
-    // whenever the sheet could be read, also when nothing else is.
     OutputFile* picture = annotationOf(outputs);
     if (picture != nullptr) {
-        Status drawn = writeAnnotation(options, loaded->bitmap, sheet,
-                                       legendOf(sheetPath, sheet, decoderNotes), *picture);
-        if (!drawn) {
-            errors.put("cellpack: cannot draw ").put(picture->path.shown()).put(": ");
-            errors.put(drawn.error()).endLine();
-            return kExitFailure;
-        }
+        if (Status drawn = drawPicture(options, sheetPath, *loaded, sheet, *picture); !drawn)
+            return failed(errors, drawn.error());
     }
-    const bool refused = !sheet.packed();
-    const bool strictFailure = options.strict && warnings > 0;
-    if (refused || strictFailure) {
+    if (Status packable = checkPackable(options, sheetPath, outputPath, sheet, warnings);
+        !packable) {
         // Only the picture: OUT and the header stay as they were.
-        if (picture != nullptr) deliver(std::span(picture, 1), errors);
-        if (refused) {
-            errors.put("cellpack: cannot pack ").put(sheetPath.shown());
-            errors.put(": ").put(sheet.refusal).endLine();
-        } else if (!options.hasOutput) {
-            errors.line("cellpack: --strict makes every warning a failure");
-        } else {
-            errors.put("cellpack: not writing ").put(outputPath.shown());
-            errors.put(": --strict makes every warning a failure").endLine();
+        if (picture != nullptr) {
+            if (Status delivered = deliver(std::span(picture, 1)); !delivered)
+                printFailure(errors, Tool::Cellpack, delivered.error());
         }
-        return kExitFailure;
+        return failed(errors, packable.error());
     }
-    if (Status fits = namesFit(options, *cellNames, sheet); !fits) {
-        errors.put("cellpack: ").put(fits.error()).endLine();
-        return kExitFailure;
-    }
+    if (Status fits = namesFit(options, *cellNames, sheet); !fits)
+        return failed(errors, fits.error());
     writeOutputs(options, sheet, *cellNames, outputs);
-    return deliver(outputs, errors);
+    if (Status delivered = deliver(outputs); !delivered) return failed(errors, delivered.error());
+    return kExitSuccess;
 }
 
 int runPackCommand(std::span<const char* const> args, Console& report, Console& errors) {
     const ParsedPackCommand parsed = parsePackCommand(args);
     switch (parsed.command) {
         case PackCommand::Help:
-            return printHelp(report, errors, "cellpack", packHelpText());
+            return printHelp(report, errors, Tool::Cellpack, packHelpText());
         case PackCommand::Version:
-            return printVersion(report, errors, "cellpack");
+            return printVersion(report, errors, Tool::Cellpack);
         case PackCommand::Usage:
-            return printUsageError(errors, "cellpack", parsed.usageError, kPackUsage);
+            return printUsageError(errors, Tool::Cellpack, parsed.usageError, kPackUsage);
         case PackCommand::Pack:
             break;
     }

@@ -19,6 +19,7 @@
 #include "platform/file_probe.h"
 #include "report/output_words.h"
 #include "report/report.h"
+#include "report/run_messages.h"
 #include "sheet/rebuilt_sheet.h"
 
 namespace cellpack {
@@ -47,8 +48,14 @@ bool parseColumns(const std::string& text, std::int32_t& columns) {
     return parseWholeNumber(text, 1, 999999999, columns);
 }
 
-int usageError(Console& errors, const std::string& problem) {
-    return printUsageError(errors, "cellunpack", problem, kUnpackUsage);
+int usageError(Console& errors, std::string_view problem) {
+    return printUsageError(errors, Tool::Cellunpack, problem, kUnpackUsage);
+}
+
+// What a failed step ends the run with: its line, and exit status 1.
+int failed(Console& errors, std::string_view words) {
+    printFailure(errors, Tool::Cellunpack, words);
+    return kExitFailure;
 }
 
 // A packed cell file read whole and validated; `file` reads `bytes`.
@@ -61,7 +68,7 @@ struct PackedInput {
 Result<PackedInput> openPackedFile(const StreamPath& packedPath) {
     PackedInput input;
     Result<std::vector<std::uint8_t>> read = readPackedFile(packedPath);
-    if (!read) return fail("cannot read " + packedPath.shown() + ": " + read.error());
+    if (!read) return fail(cannotReadPacked(packedPath, read.error()));
     input.bytes = std::move(read).value();
     const bool tooLarge = input.bytes.size() > CELLFILE_MAX_SIZE;
     if (!tooLarge &&
@@ -69,33 +76,11 @@ Result<PackedInput> openPackedFile(const StreamPath& packedPath) {
         return input;
     // A sheet given where the packed file belongs: say which way round.
     if (const SheetFormat* format = imageFormatOf(input.bytes))
-        return fail(packedPath.shown() + " is " + std::string(format->withArticle) +
-                    " image, not a packed cell file: to pack a sheet, run cellpack");
-    std::string message = packedPath.shown() + " is not a packed cell file: ";
-    if (tooLarge) {
-        message += "it is longer than " + std::to_string(CELLFILE_MAX_SIZE) +
-                   " bytes, the most a packed cell file can hold";
-    } else {
-        char reason[256];
-        cellFileDescribeError(&input.file, reason, sizeof reason);
-        message += reason;
-    }
-    return fail(std::move(message));
-}
-
-// For a blank sheet whose COUNT is not a multiple of COLUMNS: the counts
-// nearest to it, below and above, that are, as far as --blank allows them.
-std::string blankCountsThatFit(std::int32_t count, std::int32_t columns) {
-    const std::int64_t below = count - count % columns;
-    const std::int64_t above = below + columns;
-    std::string counts;
-    if (below >= 1) counts = std::to_string(below);
-    if (above <= kBlankLimit) counts += (counts.empty() ? "" : " or ") + std::to_string(above);
-    const std::string columnsText = std::to_string(columns) + " columns";
-    if (counts.empty())
-        return "; no blank sheet of 1 to " + std::to_string(kBlankLimit) + " cells fills " +
-               columnsText;
-    return "; " + counts + " cells fill " + columnsText;
+        return fail(imageNotPacked(packedPath, format->withArticle));
+    if (tooLarge) return fail(notPacked(packedPath, packedTooLarge(CELLFILE_MAX_SIZE)));
+    char reason[256];
+    cellFileDescribeError(&input.file, reason, sizeof reason);
+    return fail(notPacked(packedPath, reason));
 }
 
 // The packed cell file of an empty sheet: the header and one empty record
@@ -115,11 +100,8 @@ PackedInput blankPackedFile(const UnpackOptions& options) {
 void warnAboutLosses(const CellFile& file, const SheetPlan& plan, const StreamPath& packedPath,
                      Console& errors) {
     if (plan.dropsMaxHeight) {
-        errors.put("cellunpack: warning: ").put(packedPath.shown());
-        errors.put(" has no cells but maxWidth ");
-        errors.put(file.maxWidth).put(" and maxHeight ").put(file.maxHeight);
-        errors.put("; a sheet without cells has no cell column or no cell row, so the ");
-        errors.put("rebuilt sheet keeps maxWidth and packs with maxHeight 0").endLine();
+        printToolWarning(errors, Tool::Cellunpack,
+                         maxSizeDropped(packedPath, file.maxWidth, file.maxHeight));
     }
     std::int32_t paddedRecords = 0;
     std::int32_t firstPadded = -1;
@@ -130,13 +112,8 @@ void warnAboutLosses(const CellFile& file, const SheetPlan& plan, const StreamPa
         if (paddedRecords++ == 0) firstPadded = record.index;
     }
     if (paddedRecords > 0) {
-        errors.put("cellunpack: warning: ").put(paddedRecords);
-        errors.put(paddedRecords == 1 ? " record" : " records").put(" of ");
-        errors.put(packedPath.shown());
-        errors.put(" (the first is record ").put(firstPadded);
-        errors.put(paddedRecords == 1 ? ") holds" : ") hold");
-        errors.put(" codes other than 0 in padding positions; the rebuilt sheet will ");
-        errors.put("pack with code 0 in the padding").endLine();
+        printToolWarning(errors, Tool::Cellunpack,
+                         paddingCodesDropped(packedPath, paddedRecords, firstPadded));
     }
 }
 
@@ -149,19 +126,11 @@ Result<std::vector<std::uint8_t>> drawSheetFor(const StreamPath& sheetPath, cons
 
 // The one place where the sheet is drawn and leaves the run, for unpacked
 // and blank sheets alike.
-int writeSheet(OutputFile& output, const SheetModel& model, const CellFile& file, Console& errors) {
+Status writeSheet(OutputFile& output, const SheetModel& model, const CellFile& file) {
     Result<std::vector<std::uint8_t>> drawn = drawSheetFor(output.path, model, file);
-    if (!drawn) {
-        errors.put("cellunpack: cannot write '").put(output.path.text()).put("': ");
-        errors.put(drawn.error()).endLine();
-        return kExitFailure;
-    }
+    if (!drawn) return fail(cannotWriteSheet(output.path, drawn.error()));
     output.hold(std::move(drawn).value());
-    if (Status delivered = deliverOutputs(std::span(&output, 1), shownInFailure); !delivered) {
-        errors.put("cellunpack: ").put(delivered.error()).endLine();
-        return kExitFailure;
-    }
-    return kExitSuccess;
+    return deliverOutputs(std::span(&output, 1), shownInFailure);
 }
 
 // PACKED alone: its header's counts as cellpack's report gives them, then
@@ -169,10 +138,7 @@ int writeSheet(OutputFile& output, const SheetModel& model, const CellFile& file
 // gives, so a failure to print it fails the run.
 int listPackedFile(const UnpackOptions& options, Console& report, Console& errors) {
     const Result<PackedInput> opened = openPackedFile(StreamPath::input(options.packedPath));
-    if (!opened) {
-        errors.put("cellunpack: ").put(opened.error()).endLine();
-        return kExitFailure;
-    }
+    if (!opened) return failed(errors, opened.error());
     if (options.quiet) return kExitSuccess;
     const CellFile& file = opened->file;
     ConsoleReport listing(report);
@@ -183,7 +149,46 @@ int listPackedFile(const UnpackOptions& options, Console& report, Console& error
     listing.gridMeasured(header);
     const SheetPlan plan = planSheet(file, defaultColumns(file.cellCount));
     reportPackedCells(file, rebuiltModel(file, plan, options.key), listing);
-    return finishPrintout(report, errors, "cellunpack");
+    return finishPrintout(report, errors, Tool::Cellunpack);
+}
+
+// The command line's mistakes that show before anything is read: a PNG
+// SHEET in a build without PNG, a COLUMNS that is no number. Gives COLUMNS
+// (0 when not given).
+Result<std::int32_t> checkSheetRequest(const UnpackOptions& options) {
+    if (namesPng(options.sheetPath.c_str()) && !pngBuiltIn())
+        return fail(withoutPngSupport(options.sheetPath));
+    std::int32_t columns = 0;
+    if (options.hasColumns && !parseColumns(options.columnsText, columns))
+        return fail(columnsNotANumber(options.columnsText));
+    return columns;
+}
+
+// SHEET refused before PACKED is read: to a terminal, over PACKED, or over
+// a file that is not a sheet.
+Status checkSheetOutput(const UnpackOptions& options, const StreamPath& packedPath,
+                        const OutputFile& sheet) {
+    if (sheet.path.isStream() && platform::isTerminal(platform::kStandardOutput))
+        return fail(notToTerminal(OutputContent::Sheet));
+    if (!options.blank) {
+        if (Status distinct =
+                checkDistinctFiles({Tool::Cellunpack, packedPath}, std::span(&sheet, 1));
+            !distinct)
+            return distinct;
+    }
+    return refuseToReplaceNonSheet(sheet);
+}
+
+// The sheet's cell columns: COLUMNS, which must divide the cell count, or
+// by default as square as the count allows; none for a file without cells,
+// whose header alone decides the grid.
+Result<std::int32_t> gridColumns(const UnpackOptions& options, std::int32_t columns,
+                                 const CellFile& file, const StreamPath& packedPath) {
+    if (file.cellCount == 0) return 0;
+    if (!options.hasColumns) return defaultColumns(file.cellCount);
+    if (file.cellCount % columns == 0) return columns;
+    if (!options.blank) return fail(columnsDoNotDivide(columns, file.cellCount, packedPath));
+    return fail(blankColumnsDoNotDivide(columns, file.cellCount, kBlankLimit));
 }
 
 }  // namespace
@@ -194,58 +199,21 @@ bool namesPng(const char* path) {
 
 int runCellunpack(const UnpackOptions& options, Console& report, Console& errors) {
     if (!options.hasSheet) return listPackedFile(options, report, errors);
-    if (namesPng(options.sheetPath.c_str()) && !pngBuiltIn()) {
-        return usageError(errors, "cannot write '" + options.sheetPath +
-                                      "': this cellunpack was built without PNG support (name "
-                                      "the sheet .bmp)");
-    }
-    std::int32_t columns = 0;
-    if (options.hasColumns && !parseColumns(options.columnsText, columns)) {
-        return usageError(errors, "COLUMNS must be a whole number of 1 or more, not '" +
-                                      options.columnsText + "'");
-    }
+    const Result<std::int32_t> columnsGiven = checkSheetRequest(options);
+    if (!columnsGiven) return usageError(errors, columnsGiven.error());
     const StreamPath packedPath = StreamPath::input(options.packedPath);
     OutputFile sheet = plannedOutput(OutputRole::Sheet, options.sheetPath, OutputContent::Sheet);
-    if (sheet.path.isStream() && platform::isTerminal(platform::kStandardOutput)) {
-        errors.line(
-            "cellunpack: not writing the sheet to a terminal: redirect standard output to a "
-            "file or pipe it into a program");
-        return kExitFailure;
-    }
-    if (!options.blank) {
-        const RunInput input{"PACKED", packedPath, "unpacking would overwrite the packed file"};
-        if (Status distinct = checkDistinctFiles(input, std::span(&sheet, 1)); !distinct) {
-            errors.put("cellunpack: ").put(distinct.error()).endLine();
-            return kExitFailure;
-        }
-    }
-    if (Status replaceable = refuseToReplaceNonSheet(sheet); !replaceable) {
-        errors.put("cellunpack: ").put(replaceable.error()).endLine();
-        return kExitFailure;
-    }
+    if (Status checked = checkSheetOutput(options, packedPath, sheet); !checked)
+        return failed(errors, checked.error());
 
-    Result<PackedInput> opened =
+    const Result<PackedInput> opened =
         options.blank ? Result<PackedInput>(blankPackedFile(options)) : openPackedFile(packedPath);
-    if (!opened) {
-        errors.put("cellunpack: ").put(opened.error()).endLine();
-        return kExitFailure;
-    }
+    if (!opened) return failed(errors, opened.error());
     const CellFile& file = opened->file;
+    const Result<std::int32_t> columns = gridColumns(options, *columnsGiven, file, packedPath);
+    if (!columns) return usageError(errors, columns.error());
 
-    if (file.cellCount == 0) {
-        columns = 0;  // the header alone decides the grid
-    } else if (!options.hasColumns) {
-        columns = defaultColumns(file.cellCount);
-    } else if (file.cellCount % columns != 0) {
-        const std::string counted = "COLUMNS " + std::to_string(columns) + " does not divide the " +
-                                    std::to_string(file.cellCount) +
-                                    (file.cellCount == 1 ? " cell" : " cells") + " of ";
-        if (!options.blank) return usageError(errors, counted + packedPath.shown());
-        return usageError(
-            errors, counted + "the blank sheet" + blankCountsThatFit(file.cellCount, columns));
-    }
-
-    const SheetPlan plan = planSheet(file, columns);
+    const SheetPlan plan = planSheet(file, *columns);
     const SheetModel model = rebuiltModel(file, plan, options.key);
     // With the sheet on standard output the listing must not mix into it.
     if (!options.quiet && !options.blank) {
@@ -253,7 +221,9 @@ int runCellunpack(const UnpackOptions& options, Console& report, Console& errors
         reportPackedCells(file, model, listing);
     }
     if (!options.blank) warnAboutLosses(file, plan, packedPath, errors);
-    return writeSheet(sheet, model, file, errors);
+    if (Status written = writeSheet(sheet, model, file); !written)
+        return failed(errors, written.error());
+    return kExitSuccess;
 }
 
 int runCellunpack(const char* packedPath, const char* sheetPath, const char* columnsText,
@@ -270,11 +240,11 @@ int runUnpackCommand(std::span<const char* const> args, Console& report, Console
     const ParsedUnpackCommand parsed = parseUnpackCommand(args);
     switch (parsed.command) {
         case UnpackCommand::Help:
-            return printHelp(report, errors, "cellunpack", unpackHelpText());
+            return printHelp(report, errors, Tool::Cellunpack, unpackHelpText());
         case UnpackCommand::Version:
-            return printVersion(report, errors, "cellunpack");
+            return printVersion(report, errors, Tool::Cellunpack);
         case UnpackCommand::Usage:
-            return printUsageError(errors, "cellunpack", parsed.usageError, kUnpackUsage);
+            return printUsageError(errors, Tool::Cellunpack, parsed.usageError, kUnpackUsage);
         case UnpackCommand::Unpack:
             break;
     }

@@ -10,15 +10,14 @@
 
 namespace cellpack {
 
-int finishPrintout(Console& out, Console& errors, std::string_view tool) {
+int finishPrintout(Console& out, Console& errors, Tool tool) {
     if (!out.broken()) return kExitSuccess;
-    errors.put(tool).put(": cannot write to standard output").endLine();
+    printFailure(errors, tool, cannotWriteStandardOutput());
     return kExitFailure;
 }
 
-int printUsageError(Console& errors, std::string_view tool, std::string_view problem,
-                    std::string_view usage) {
-    errors.put(tool).put(": ").put(problem).endLine();
+int printUsageError(Console& errors, Tool tool, std::string_view problem, std::string_view usage) {
+    printFailure(errors, tool, problem);
     // The usage text's own lines one by one: a message line escapes the
     // control characters within it, newlines included.
     for (std::size_t start = 0; start <= usage.size();) {
@@ -26,22 +25,22 @@ int printUsageError(Console& errors, std::string_view tool, std::string_view pro
         errors.line(usage.substr(start, end - start));
         start = end + 1;
     }
-    errors.put("Try '").put(tool).put(" --help' for more information.").endLine();
+    errors.line(tryHelp(tool));
     return kExitUsage;
 }
 
-int printHelp(Console& out, Console& errors, std::string_view tool, std::string_view help) {
+int printHelp(Console& out, Console& errors, Tool tool, std::string_view help) {
     out.put(help).endLine();
     return finishPrintout(out, errors, tool);
 }
 
-int printVersion(Console& out, Console& errors, std::string_view tool) {
-    out.put(tool).put(" " CELLPACK_VERSION).endLine();
+int printVersion(Console& out, Console& errors, Tool tool) {
+    out.put(toolName(tool)).put(" " CELLPACK_VERSION).endLine();
     out.put("image formats: ").put(imageFormatsBuiltIn()).endLine();
     return finishPrintout(out, errors, tool);
 }
 
-int runTool(int argc, char** argv, const char* tool, ToolCommand command) {
+int runTool(int argc, char** argv, Tool tool, ToolCommand command) {
     platform::prepareProcess();
     try {
         platform::Utf8Arguments arguments(argc, argv);
@@ -53,8 +52,10 @@ int runTool(int argc, char** argv, const char* tool, ToolCommand command) {
     } catch (const std::bad_alloc&) {
         // Nothing may be allocated now: the name and the words go out as
         // they stand.
-        platform::writeWithoutAllocating(platform::kStandardError, tool);
-        platform::writeWithoutAllocating(platform::kStandardError, ": out of memory\n");
+        platform::writeWithoutAllocating(platform::kStandardError, toolName(tool));
+        platform::writeWithoutAllocating(platform::kStandardError, ": ");
+        platform::writeWithoutAllocating(platform::kStandardError, kOutOfMemory);
+        platform::writeWithoutAllocating(platform::kStandardError, "\n");
         return kExitFailure;
     }
 }
