@@ -42,7 +42,7 @@ Result<std::vector<CellName>> namesOf(const PackOptions& options) {
 Status namesFit(const PackOptions& options, const std::vector<CellName>& names,
                 const PackedSheet& sheet) {
     if (options.namesPath.empty()) return {};
-    return checkCellNameCount(names, options.namesPath, sheet.bytes()[1]);
+    return checkCellNameCount(names, options.namesPath, sheet.model.grid.cells);
 }
 
 }  // namespace
