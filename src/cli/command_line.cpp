@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "report/usage_messages.h"
+
 namespace cellpack {
 namespace {
 
@@ -92,11 +94,9 @@ const KnownOption* closestLong(std::span<const KnownOption> knownOptions, std::s
     return tied ? nullptr : closest;
 }
 
-std::string unknownLongOption(std::span<const KnownOption> knownOptions, std::string_view name) {
-    std::string error = "unknown option '--" + std::string(name) + "'";
-    if (const KnownOption* meant = closestLong(knownOptions, name))
-        error += "; did you mean '--" + std::string(meant->longName) + "'?";
-    return error;
+std::string unknownLong(std::span<const KnownOption> knownOptions, std::string_view name) {
+    const KnownOption* meant = closestLong(knownOptions, name);
+    return unknownLongOption(name, meant == nullptr ? std::string_view{} : meant->longName);
 }
 
 void parseLong(Walk& walk, std::span<const KnownOption> knownOptions, std::string_view text) {
@@ -104,18 +104,18 @@ void parseLong(Walk& walk, std::span<const KnownOption> knownOptions, std::strin
     const std::string_view name = text.substr(0, equals);
     const KnownOption* known = findLong(knownOptions, name);
     if (known == nullptr) {
-        walk.error = unknownLongOption(knownOptions, name);
+        walk.error = unknownLong(knownOptions, name);
         return;
     }
     ParsedOption option{rowOf(knownOptions, *known), known->longName, {}};
     if (equals != std::string_view::npos) {
         if (!known->takesValue) {
-            walk.error = "option '--" + std::string(name) + "' takes no value";
+            walk.error = longOptionTakesNoValue(name);
             return;
         }
         option.value = std::string(text.substr(equals + 1));
     } else if (known->takesValue && !walk.takeNextAsValue(option.value)) {
-        walk.error = "option '--" + std::string(name) + "' needs a value";
+        walk.error = longOptionNeedsValue(name);
         return;
     }
     walk.line.options.push_back(std::move(option));
@@ -126,7 +126,7 @@ void parseShortGroup(Walk& walk, std::span<const KnownOption> knownOptions,
     for (std::size_t at = 0; at < group.size(); ++at) {
         const KnownOption* known = findShort(knownOptions, group[at]);
         if (known == nullptr) {
-            walk.error = std::string("unknown option '-") + group[at] + "'";
+            walk.error = unknownShortOption(group[at]);
             return;
         }
         ParsedOption option{rowOf(knownOptions, *known), known->longName, {}};
@@ -135,7 +135,7 @@ void parseShortGroup(Walk& walk, std::span<const KnownOption> knownOptions,
             if (!rest.empty()) {
                 option.value = std::string(rest);
             } else if (!walk.takeNextAsValue(option.value)) {
-                walk.error = std::string("option '-") + group[at] + "' needs a value";
+                walk.error = shortOptionNeedsValue(group[at]);
                 return;
             }
             walk.line.options.push_back(std::move(option));

@@ -9,6 +9,7 @@
 #include "decode/sheet_formats.h"
 #include "encode/annotated/annotate.h"
 #include "encode/c_source/c_source.h"
+#include "report/usage_messages.h"
 
 namespace cellpack {
 namespace {
@@ -82,19 +83,9 @@ ParsedPackCommand usageError(std::string error) {
 
 // The picture is a PNG, in a file of a PNG's name.
 std::string checkAnnotate(const std::string& path) {
-    if (!CELLPACK_HAS_PNG)
-        return "--annotate needs PNG support, and this cellpack was built without it";
-    if (!endsWithIgnoringCase(path, ".png"))
-        return "--annotate '" + path + "' must name a .png file";
+    if (!CELLPACK_HAS_PNG) return annotateWithoutPng();
+    if (!endsWithIgnoringCase(path, ".png")) return annotateNotPng(path);
     return {};
-}
-
-std::string pathCountError(std::size_t count) {
-    if (count == 0) return "missing SHEET and OUT";
-    if (count == 1) return "missing OUT after SHEET";
-    // A glob that matched more files than expected would otherwise pack one
-    // sheet over another: name the count so the slip is plain.
-    return "expected 2 paths, SHEET and OUT, but got " + std::to_string(count);
 }
 
 // An array name that would not compile, and a header that has no file to
@@ -104,8 +95,8 @@ std::string checkCOptions(const CommandLine& line) {
         if (Status usable = checkCIdentifier(*name); !usable) return usable.error();
     }
     if (const std::string* header = optionValue(line, PackOption::Header)) {
-        if (header->empty()) return "--header needs a file name";
-        if (*header == "-") return "--header needs a file name; standard output takes only OUT";
+        if (header->empty()) return headerNeedsFileName();
+        if (*header == "-") return headerNotToStandardOutput();
     }
     return {};
 }
@@ -116,18 +107,14 @@ std::string readCellMacroOptions(const CommandLine& line, PackOptions& options) 
     const std::string* names = optionValue(line, PackOption::Names);
     const std::string* firstCode = optionValue(line, PackOption::FirstCode);
     if (names == nullptr && firstCode == nullptr) return {};
-    if (names != nullptr && firstCode != nullptr) {
-        return "--names and --first-code exclude each other";
-    }
-    if (options.headerPath.empty()) return "--names and --first-code go with --header";
+    if (names != nullptr && firstCode != nullptr) return namesExcludeFirstCode();
+    if (options.headerPath.empty()) return cellMacrosNeedHeader();
     if (names != nullptr) {
-        if (names->empty() || *names == "-") return "--names needs a file name";
+        if (names->empty() || *names == "-") return namesNeedsFileName();
         options.namesPath = *names;
         return {};
     }
-    if (!parseCharacterCode(*firstCode, options.firstCode)) {
-        return "--first-code '" + *firstCode + "' is not a number from 0 to 1114111";
-    }
+    if (!parseCharacterCode(*firstCode, options.firstCode)) return firstCodeNotACode(*firstCode);
     return {};
 }
 
@@ -181,19 +168,19 @@ ParsedPackCommand parsePackCommand(std::span<const char* const> args) {
         options.annotatePath = *annotate;
     }
     if (const std::string* scale = optionValue(line, PackOption::Scale)) {
-        if (options.annotatePath.empty()) return usageError("--scale goes with --annotate");
+        if (options.annotatePath.empty()) return usageError(scaleNeedsAnnotate());
         if (!parseWholeNumber(*scale, 1, kMaxAnnotationScale, options.scale))
-            return usageError("--scale must be a whole number from 1 to 32, not '" + *scale + "'");
+            return usageError(scaleNotANumber(*scale));
     }
     const std::size_t paths = line.operands.size();
     if (paths != 2 && !(paths == 1 && !options.annotatePath.empty()))
-        return usageError(pathCountError(paths));
+        return usageError(packPathCount(paths));
     options.sheetPath = line.operands[0];
     options.hasOutput = paths == 2;
     if (options.hasOutput) options.outputPath = line.operands[1];
     if (paths == 1 && (hasOption(line, PackOption::Format) || hasOption(line, PackOption::Name) ||
                        hasOption(line, PackOption::Header)))
-        return usageError("--format, --name and --header need OUT");
+        return usageError(cOptionsNeedOut());
     options.quiet = hasOption(line, PackOption::Quiet);
     options.strict = hasOption(line, PackOption::Strict);
     if (const std::string* format = optionValue(line, PackOption::Format)) {
@@ -202,23 +189,20 @@ ParsedPackCommand parsePackCommand(std::span<const char* const> args) {
         } else if (*format == "c") {
             options.format = OutputFormat::CSource;
         } else {
-            return usageError("unknown format '" + *format + "' (bin or c)");
+            return usageError(unknownOutputFormat(*format));
         }
     } else if (endsWithIgnoringCase(options.outputPath, ".c")) {
         // An OUT named like C source is asked to be C source.
         options.format = OutputFormat::CSource;
     } else if (endsWithIgnoringCase(options.outputPath, ".h")) {
-        return usageError("OUT '" + options.outputPath +
-                          "' is named like a C header; the header is written beside the C "
-                          "source with --header=FILE.h (cellpack --header=cells.h SHEET "
-                          "cells.c)");
+        return usageError(outNamedLikeHeader(options.outputPath));
     }
     if (const std::string* name = optionValue(line, PackOption::Name)) options.name = *name;
     if (const std::string* header = optionValue(line, PackOption::Header))
         options.headerPath = *header;
     if (options.format != OutputFormat::CSource &&
         (!options.name.empty() || !options.headerPath.empty())) {
-        return usageError("--name and --header go with --format=c");
+        return usageError(cOptionsNeedCFormat());
     }
     if (std::string error = checkCOptions(line); !error.empty()) return usageError(error);
     if (std::string error = readCellMacroOptions(line, options); !error.empty()) {

@@ -9,6 +9,7 @@
 
 #include "base/hex.h"
 #include "cli/command_line.h"
+#include "report/usage_messages.h"
 
 namespace cellpack {
 namespace {
@@ -65,8 +66,7 @@ std::string unwrittenFormatError(const std::string& sheetPath) {
     };
     for (const Extension& extension : kUnwritten) {
         if (endsWithIgnoringCase(sheetPath, extension.end))
-            return "SHEET '" + sheetPath + "' is named like a " + std::string(extension.format) +
-                   " image, which cellunpack does not write: name it .png or .bmp";
+            return unwrittenSheetFormat(sheetPath, extension.format);
     }
     return {};
 }
@@ -95,20 +95,15 @@ std::string parseColours(const std::string& text, const std::string& sheetPath, 
     for (std::size_t k = 0; k < 5; ++k) {
         const std::size_t comma = text.find(',', from);
         const bool last = k == 4;
-        if (last != (comma == std::string::npos))
-            return "--colours takes five colours separated by commas, not '" + text + "'";
+        if (last != (comma == std::string::npos)) return coloursNotFive(text);
         const std::string_view one =
             std::string_view(text).substr(from, last ? std::string::npos : comma - from);
         bool transparent = false;
-        if (!parseColour(one, colours[k], transparent))
-            return "--colours: '" + std::string(one) + "' is not a colour #RRGGBB or #RRGGBBAA";
+        if (!parseColour(one, colours[k], transparent)) return notAColour(one);
         if (transparent && !endsWithIgnoringCase(sheetPath, ".png"))
-            return "--colours: '" + std::string(one) +
-                   "' is transparent, which only a PNG SHEET can hold (name it .png)";
+            return transparentNeedsPng(one);
         for (std::size_t before = 0; before < k; ++before) {
-            if (colours[before] == colours[k])
-                return "--colours: the key's five colours must differ, and '" + std::string(one) +
-                       "' is one of them twice";
+            if (colours[before] == colours[k]) return coloursRepeat(one);
         }
         from = comma + 1;
     }
@@ -126,15 +121,14 @@ std::string readSheetOptions(const CommandLine& line, UnpackOptions& options) {
 }
 
 std::string pathCountError(const std::vector<std::string>& operands) {
-    if (operands.empty()) return "missing PACKED";
-    return "unexpected argument '" + operands[3] + "' after PACKED, SHEET and COLUMNS";
+    if (operands.empty()) return missingPacked();
+    return unexpectedAfterColumns(operands[3]);
 }
 
 std::string blankCountError(const std::vector<std::string>& operands) {
     static constexpr const char* kNames[] = {"COUNT", "WIDTH", "HEIGHT", "SHEET"};
-    if (operands.size() < 4) return std::string("--blank is missing ") + kNames[operands.size()];
-    return "unexpected argument '" + operands[5] +
-           "' after --blank COUNT WIDTH HEIGHT SHEET COLUMNS";
+    if (operands.size() < 4) return blankMissing(kNames[operands.size()]);
+    return unexpectedAfterBlank(operands[5]);
 }
 
 ParsedUnpackCommand parseBlank(const CommandLine& line, UnpackOptions options) {
@@ -144,8 +138,7 @@ ParsedUnpackCommand parseBlank(const CommandLine& line, UnpackOptions options) {
     std::int32_t* fields[] = {&options.count, &options.width, &options.height};
     for (std::size_t k = 0; k < 3; ++k) {
         if (!parseWholeNumber(operands[k], 1, kBlankLimit, *fields[k]))
-            return usageError(std::string(kNames[k]) +
-                              " must be a whole number from 1 to 255, not '" + operands[k] + "'");
+            return usageError(blankFieldNotANumber(kNames[k], operands[k]));
     }
     options.blank = true;
     options.sheetPath = operands[3];
@@ -223,7 +216,7 @@ ParsedUnpackCommand parseUnpackCommand(std::span<const char* const> args) {
     options.packedPath = operands[0];
     if (operands.size() == 1) {
         // A look into PACKED: no sheet to draw, so no colours to draw it in.
-        if (hasOption(line, UnpackOption::Colours)) return usageError("--colours needs SHEET");
+        if (hasOption(line, UnpackOption::Colours)) return usageError(coloursNeedSheet());
         options.hasSheet = false;
         parsed.command = UnpackCommand::Unpack;
         parsed.options = std::move(options);

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+#include "report/usage_messages.h"
+
+namespace cellpack {
+namespace {
+
+std::string quoted(std::string_view text) {
+    std::string words;
+    words.reserve(text.size() + 2);
+    words += '\'';
+    words += text;
+    words += '\'';
+    return words;
+}
+
+}  // namespace
+
+std::string unknownLongOption(std::string_view name, std::string_view meant) {
+    std::string words = "unknown option " + quoted("--" + std::string(name));
+    if (!meant.empty()) words += "; did you mean " + quoted("--" + std::string(meant)) + "?";
+    return words;
+}
+
+std::string unknownShortOption(char name) {
+    return "unknown option " + quoted(std::string("-") + name);
+}
+
+std::string longOptionTakesNoValue(std::string_view name) {
+    return "option " + quoted("--" + std::string(name)) + " takes no value";
+}
+
+std::string longOptionNeedsValue(std::string_view name) {
+    return "option " + quoted("--" + std::string(name)) + " needs a value";
+}
+
+std::string shortOptionNeedsValue(char name) {
+    return "option " + quoted(std::string("-") + name) + " needs a value";
+}
+
+std::string annotateWithoutPng() {
+    return "--annotate needs PNG support, and this cellpack was built without it";
+}
+
+std::string annotateNotPng(const std::string& path) {
+    return "--annotate " + quoted(path) + " must name a .png file";
+}
+
+std::string packPathCount(std::size_t count) {
+    if (count == 0) return "missing SHEET and OUT";
+    if (count == 1) return "missing OUT after SHEET";
+    // A glob that matched more files than expected would otherwise pack one
+    // sheet over another: name the count so the slip is plain.
+    return "expected 2 paths, SHEET and OUT, but got " + std::to_string(count);
+}
+
+std::string headerNeedsFileName() {
+    return "--header needs a file name";
+}
+
+std::string headerNotToStandardOutput() {
+    return headerNeedsFileName() + "; standard output takes only OUT";
+}
+
+std::string namesExcludeFirstCode() {
+    return "--names and --first-code exclude each other";
+}
+
+std::string cellMacrosNeedHeader() {
+    return "--names and --first-code go with --header";
+}
+
+std::string namesNeedsFileName() {
+    return "--names needs a file name";
+}
+
+std::string firstCodeNotACode(const std::string& text) {
+    return "--first-code " + quoted(text) + " is not a number from 0 to 1114111";
+}
+
+std::string scaleNeedsAnnotate() {
+    return "--scale goes with --annotate";
+}
+
+std::string scaleNotANumber(const std::string& text) {
+    return "--scale must be a whole number from 1 to 32, not " + quoted(text);
+}
+
+std::string cOptionsNeedOut() {
+    return "--format, --name and --header need OUT";
+}
+
+std::string unknownOutputFormat(const std::string& text) {
+    return "unknown format " + quoted(text) + " (bin or c)";
+}
+
+std::string outNamedLikeHeader(const std::string& path) {
+    return "OUT " + quoted(path) +
+           " is named like a C header; the header is written beside the C source with "
+           "--header=FILE.h (cellpack --header=cells.h SHEET cells.c)";
+}
+
+std::string cOptionsNeedCFormat() {
+    return "--name and --header go with --format=c";
+}
+
+std::string unwrittenSheetFormat(const std::string& sheetPath, std::string_view format) {
+    return "SHEET " + quoted(sheetPath) + " is named like a " + std::string(format) +
+           " image, which cellunpack does not write: name it .png or .bmp";
+}
+
+std::string coloursNotFive(const std::string& text) {
+    return "--colours takes five colours separated by commas, not " + quoted(text);
+}
+
+std::string notAColour(std::string_view colour) {
+    return "--colours: " + quoted(colour) + " is not a colour #RRGGBB or #RRGGBBAA";
+}
+
+std::string transparentNeedsPng(std::string_view colour) {
+    return "--colours: " + quoted(colour) +
+           " is transparent, which only a PNG SHEET can hold (name it .png)";
+}
+
+std::string coloursRepeat(std::string_view colour) {
+    return "--colours: the key's five colours must differ, and " + quoted(colour) +
+           " is one of them twice";
+}
+
+std::string missingPacked() {
+    return "missing PACKED";
+}
+
+std::string unexpectedAfterColumns(const std::string& argument) {
+    return "unexpected argument " + quoted(argument) + " after PACKED, SHEET and COLUMNS";
+}
+
+std::string blankMissing(std::string_view field) {
+    return "--blank is missing " + std::string(field);
+}
+
+std::string unexpectedAfterBlank(const std::string& argument) {
+    return "unexpected argument " + quoted(argument) +
+           " after --blank COUNT WIDTH HEIGHT SHEET COLUMNS";
+}
+
+std::string blankFieldNotANumber(std::string_view field, const std::string& text) {
+    return std::string(field) + " must be a whole number from 1 to 255, not " + quoted(text);
+}
+
+std::string coloursNeedSheet() {
+    return "--colours needs SHEET";
+}
+
+}  // namespace cellpack

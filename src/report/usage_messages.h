@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// The words of every usage error of both tools: a command line that the
+// parser or a tool's options refuse. cli prints each as "TOOL: WORDS"
+// followed by the usage (printFailure, report/run_messages.h, puts the
+// name before it), and exits with status 2.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace cellpack {
+
+// The parser. `meant` is the long option nearest to a mistyped one, empty
+// when none is near.
+std::string unknownLongOption(std::string_view name, std::string_view meant);
+std::string unknownShortOption(char name);
+std::string longOptionTakesNoValue(std::string_view name);
+std::string longOptionNeedsValue(std::string_view name);
+std::string shortOptionNeedsValue(char name);
+
+// cellpack.
+std::string annotateWithoutPng();
+std::string annotateNotPng(const std::string& path);
+std::string packPathCount(std::size_t count);
+std::string headerNeedsFileName();
+std::string headerNotToStandardOutput();
+std::string namesExcludeFirstCode();
+std::string cellMacrosNeedHeader();
+std::string namesNeedsFileName();
+std::string firstCodeNotACode(const std::string& text);
+std::string scaleNeedsAnnotate();
+std::string scaleNotANumber(const std::string& text);
+std::string cOptionsNeedOut();
+std::string unknownOutputFormat(const std::string& text);
+std::string outNamedLikeHeader(const std::string& path);
+std::string cOptionsNeedCFormat();
+
+// cellunpack.
+std::string unwrittenSheetFormat(const std::string& sheetPath, std::string_view format);
+std::string coloursNotFive(const std::string& text);
+std::string notAColour(std::string_view colour);
+std::string transparentNeedsPng(std::string_view colour);
+std::string coloursRepeat(std::string_view colour);
+std::string missingPacked();
+std::string unexpectedAfterColumns(const std::string& argument);
+// `field` is the first operand of --blank that is missing: COUNT, WIDTH...
+std::string blankMissing(std::string_view field);
+std::string unexpectedAfterBlank(const std::string& argument);
+std::string blankFieldNotANumber(std::string_view field, const std::string& text);
+std::string coloursNeedSheet();
+
+}  // namespace cellpack
