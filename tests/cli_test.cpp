@@ -446,6 +446,26 @@ std::vector<CliCase> unpackCases() {
                    unpackUsage("unknown option '-x'")),
         unpackCase("UnpackMistypedOption", {"--colors=#000000", "packed.bin", "out.bmp"}, 2, "",
                    unpackUsage("unknown option '--colors'; did you mean '--colours'?")),
+        unpackCase("UnpackGifName", {"packed.bin", "out.gif"}, 2, "",
+                   unpackUsage("SHEET 'out.gif' is named like a GIF image, which cellunpack does "
+                               "not write: name it .png or .bmp")),
+        unpackCase("UnpackFourColours",
+                   {"--colours=#FF00FF,#000000,#808080,#C0C0C0", "packed.bin", "out.bmp"}, 2, "",
+                   unpackUsage("--colours takes five colours separated by commas, not "
+                               "'#FF00FF,#000000,#808080,#C0C0C0'")),
+        unpackCase("UnpackColourByName",
+                   {"--colours=#FF00FF,#000000,#808080,#C0C0C0,white", "packed.bin", "out.bmp"}, 2,
+                   "", unpackUsage("--colours: 'white' is not a colour #RRGGBB or #RRGGBBAA")),
+        unpackCase("UnpackTransparentInBmp",
+                   {"--colours=#FF00FF,#000000,#808080,#C0C0C0,#00000000", "packed.bin", "out.bmp"},
+                   2, "",
+                   unpackUsage("--colours: '#00000000' is transparent, which only a PNG SHEET can "
+                               "hold (name it .png)")),
+        unpackCase("UnpackColourTwice",
+                   {"--colours=#FF00FF,#000000,#808080,#808080,#FFFFFF", "packed.bin", "out.bmp"},
+                   2, "",
+                   unpackUsage("--colours: the key's five colours must differ, and '#808080' is "
+                               "one of them twice")),
         unpackCase("UnpackHelp", {"packed.bin", "-h"}, 0, unpackHelpText() + "\n", ""),
         unpackCase("UnpackVersion", {"--version"}, 0,
                    std::string("cellunpack ") + CELLPACK_VERSION +

@@ -183,6 +183,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 "--first-code '' is not a number from 0 to 1114111"}),
     [](const ::testing::TestParamInfo<UsageCase>& param) { return param.param.label; });
 
+// Options that need another option, or OUT in C source, to mean anything.
+INSTANTIATE_TEST_SUITE_P(OutputOptions, PackUsageErrors,
+                         ::testing::Values(UsageCase{"ScaleWithoutAnnotate",
+                                                     {"--scale=2", "s.bmp", "o.bin"},
+                                                     "--scale goes with --annotate"},
+                                           UsageCase{"HeaderWithoutC",
+                                                     {"--header=c.h", "s.bmp", "o.bin"},
+                                                     "--name and --header go with --format=c"},
+                                           UsageCase{"EmptyHeader",
+                                                     {"-fc", "--header=", "s.bmp", "o.c"},
+                                                     "--header needs a file name"}),
+                         [](const ::testing::TestParamInfo<UsageCase>& param) {
+                             return param.param.label;
+                         });
+
 // A long option not in the table is refused; one that is a slip away from
 // a single option names it, whichever form it was given in.
 INSTANTIATE_TEST_SUITE_P(
