@@ -338,11 +338,6 @@ CELLFILE_INTERNAL_FUNCTION void cellFileInternalPutChar(CellFileText* text, char
     ++text->length;
 }
 
-/* Internal, not for callers: adds a text held in data memory. */
-CELLFILE_INTERNAL_FUNCTION void cellFileTextPut(CellFileText* text, const char* piece) {
-    for (; *piece != '\0'; ++piece) cellFileInternalPutChar(text, *piece);
-}
-
 /* Internal, not for callers: adds `value` in decimal. */
 CELLFILE_INTERNAL_FUNCTION void cellFileTextNumber(CellFileText* text, size_t value) {
     char digits[24];
@@ -352,22 +347,6 @@ CELLFILE_INTERNAL_FUNCTION void cellFileTextNumber(CellFileText* text, size_t va
         value /= 10;
     } while (value != 0);
     while (count > 0) cellFileInternalPutChar(text, digits[--count]);
-}
-
-/* Internal, not for callers, and no longer used by the reader itself: a
- * count and its noun, singular for 1 ("1 byte", "6 bytes"). */
-CELLFILE_INTERNAL_FUNCTION void cellFileTextCount(CellFileText* text, size_t count, const char* one,
-                                                  const char* many) {
-    cellFileTextNumber(text, count);
-    cellFileTextPut(text, " ");
-    cellFileTextPut(text, count == 1 ? one : many);
-}
-
-/* Internal, not for callers, and no longer used by the reader itself:
- * "record " and the number of the record the error is about. */
-CELLFILE_INTERNAL_FUNCTION void cellFileTextRecord(CellFileText* text, const CellFile* file) {
-    cellFileTextPut(text, "record ");
-    cellFileTextNumber(text, (size_t)file->errorRecord);
 }
 
 #ifndef CELLFILE_NO_TEXT
@@ -622,10 +601,7 @@ static void cellFileInternalMentionAll(void) {
     (void)cellRecordIsEmpty;
     (void)cellRecordPixel;
     (void)cellFileInternalPutChar;
-    (void)cellFileTextPut;
     (void)cellFileTextNumber;
-    (void)cellFileTextCount;
-    (void)cellFileTextRecord;
 #ifndef CELLFILE_NO_TEXT
     (void)cellFileInternalText;
     (void)cellFileInternalValue;
