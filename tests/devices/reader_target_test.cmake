@@ -18,7 +18,10 @@
 # Wherever the program runs, every cell it draws must match cellpack's
 # preview of the same sheet (examples/icons.bmp), and the texts must be the
 # reader's, with texts and with CELLFILE_NO_TEXT. Every compiler also
-# builds the reader with CELLFILE_INLINE=static, as clean. On avr,
+# builds the reader with CELLFILE_INLINE=static, as clean, and refuses to
+# build it when its texts do not line up with its error codes
+# (misnumbered_texts.cmake; on gcc and clang as C89 and C++98, elsewhere
+# as C89 or the compiler's own C). On avr,
 # cortex_m, 6502 and z80 the sizes of tests/devices/size_probe.c are
 # printed.
 #
@@ -37,6 +40,7 @@ set(gcc_warnings -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshado
 
 include(${CMAKE_CURRENT_LIST_DIR}/../run_step.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../document_blocks.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/misnumbered_texts.cmake)
 
 # As run(), and fails when the compiler said anything about a warning:
 # for the compilers that have no -Werror (cc65, SDCC).
@@ -182,6 +186,8 @@ function(check_host cc cxx)
     run(${exe}-draw-no-text)
     check_drawing(${READER_TARGET}-${standard}-no-text "no texts" "${run_output}")
   endforeach()
+  check_misnumbered_texts(${READER_TARGET}-c89 ${cc} -std=c89 ${gcc_warnings})
+  check_misnumbered_texts(${READER_TARGET}-c++98 ${cxx} -x c++ -std=c++98 ${gcc_warnings})
 endfunction()
 
 # --- avr: ATmega328P under simavr, the file and the texts in flash ---------
@@ -206,6 +212,7 @@ function(check_avr)
         -o ${work}/no-calls-static-${standard}.elf)
     run(${build} -c ${SOURCE_DIR}/tests/cellfile_hooks_test.c -o ${work}/hooks-${standard}.o)
   endforeach()
+  check_misnumbered_texts(avr ${avr_gcc} -std=c89 ${gcc_warnings})
   set(build ${avr_gcc} -std=c99 ${gcc_warnings} ${reader_include} -I${work})
   # The recipe of docs/firmware.md: the array in flash.
   run(${avr_gcc} -std=c99 ${gcc_warnings} "-DCELLPACK_DATA_INCLUDE=<avr/pgmspace.h>"
@@ -294,6 +301,7 @@ function(check_6502)
   run_clean(${build} ${copies}/no_calls.c -o ${work}/no-calls)
   run_clean(${build} -DCELLFILE_NO_TEXT ${copies}/no_calls.c -o ${work}/no-calls)
   run_clean(${build} -DCELLFILE_INLINE=static ${copies}/no_calls.c -o ${work}/no-calls)
+  check_misnumbered_texts(6502 cl65 -t sim6502 -O)
   run_clean(${build} ${copies}/cellfile_c_test.c -o ${work}/c-test)
   run(sim65 ${work}/c-test)
   run_clean(${build} ${copies}/cellfile_hooks_test.c -o ${work}/hooks)
@@ -365,6 +373,7 @@ function(check_cortex_m)
     run(${build} -c ${SOURCE_DIR}/tests/cellfile_hooks_test.c -o ${work}/hooks-${standard}.o)
     run(${build} -c ${devices}/draw_cells.c -o ${work}/draw-${standard}.o)
   endforeach()
+  check_misnumbered_texts(cortex_m ${arm_gcc} -std=c89 ${gcc_warnings})
   set(build ${arm_gcc} -std=c99 ${gcc_warnings} ${reader_include} -I${work})
   set(link -nostartfiles -nodefaultlibs -T ${devices}/cortex_m.ld -Wl,--gc-sections)
   # newlib-nano, its small C library named directly, and libgcc: after the
@@ -523,6 +532,7 @@ function(check_sdcc port)
   set(build ${sdcc} ${reader_include} -I${work})
   run_clean(${build} -c ${devices}/no_calls.c -o ${work}/no_calls.rel)
   run_clean(${build} -DCELLFILE_INLINE=static -c ${devices}/no_calls.c -o ${work}/no_calls.rel)
+  check_misnumbered_texts(${port} ${sdcc})
   run_clean(${build} -c ${devices}/sdcc_main.c -o ${work}/sdcc_main.rel)
   set(storage "")
   if(port STREQUAL "mcs51")
