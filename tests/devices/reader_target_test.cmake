@@ -21,9 +21,8 @@
 # builds the reader with CELLFILE_INLINE=static, as clean, and refuses to
 # build it when its texts do not line up with its error codes
 # (misnumbered_texts.cmake; on gcc and clang as C89 and C++98, elsewhere
-# as C89 or the compiler's own C). On avr,
-# cortex_m, 6502 and z80 the sizes of tests/devices/size_probe.c are
-# printed.
+# as C89 or the compiler's own C). On avr, cortex_m, 6502 and the SDCC
+# ports the sizes of tests/devices/size_probe.c are printed.
 #
 # A toolchain that is missing skips the test, saying which Debian package
 # holds it, unless CELLPACK_REQUIRE_TOOLCHAINS is set in the environment
@@ -410,14 +409,21 @@ function(check_cortex_m)
 endfunction()
 
 # --- SDCC: Z80, SM83, STM8, MCS-51 under ucsim -----------------------------
+# Sets size_text (the areas in code memory) and size_data (the program's
+# variables) from the map of an SDCC link. The Z80 and SM83 ports name their
+# areas with a leading '_'; MCS-51 keeps code in CSEG and CONST, and the
+# large model's variables in XSEG and XISEG. The stack, and on MCS-51 the
+# register banks and internal RAM the port reserves (DSEG), are not
+# counted.
 function(sdcc_size map)
   file(READ ${map} text)
   set(size_text 0)
   set(size_data 0)
-  foreach(area _CODE _HOME _GSINIT _GSFINAL _INITIALIZER _DATA _INITIALIZED _BSS)
-    if(text MATCHES "\n${area} +[0-9A-F]+ +([0-9A-F]+) =")
+  foreach(area CODE HOME GSINIT GSFINAL INITIALIZER CONST CSEG XINIT DATA INITIALIZED BSS XSEG
+               XISEG)
+    if(text MATCHES "\n_?${area} +[0-9A-F]+ +([0-9A-F]+) =")
       math(EXPR bytes "0x${CMAKE_MATCH_1}")
-      if(area MATCHES "^_(DATA|INITIALIZED|BSS)$")
+      if(area MATCHES "^(DATA|INITIALIZED|BSS|XSEG|XISEG)$")
         math(EXPR size_data "${size_data} + ${bytes}")
       else()
         math(EXPR size_text "${size_text} + ${bytes}")
@@ -562,16 +568,14 @@ function(check_sdcc port)
     run_ucsim(${port} ${work}/${name} ${port}-${name} ${variant})
   endforeach()
   check_document_draw_cell(${port} "${build}")
-  if(port STREQUAL "z80")
-    foreach(probe "baseline;-DPROBE_BASELINE" "walk;" "texts;-DPROBE_TEXTS"
-                  "no-text;-DPROBE_TEXTS;-DCELLFILE_NO_TEXT")
-      list(POP_FRONT probe name)
-      file(MAKE_DIRECTORY ${work}/probe-${name})
-      run_clean(${build} ${probe} ${devices}/size_probe.c -o ${work}/probe-${name}/probe.ihx)
-      sdcc_size(${work}/probe-${name}/probe.map)
-      report_size(${name} ${size_text} ${size_data})
-    endforeach()
-  endif()
+  foreach(probe "baseline;-DPROBE_BASELINE" "walk;" "texts;-DPROBE_TEXTS"
+                "no-text;-DPROBE_TEXTS;-DCELLFILE_NO_TEXT")
+    list(POP_FRONT probe name)
+    file(MAKE_DIRECTORY ${work}/probe-${name})
+    run_clean(${build} ${probe} ${devices}/size_probe.c -o ${work}/probe-${name}/probe.ihx)
+    sdcc_size(${work}/probe-${name}/probe.map)
+    report_size(${name} ${size_text} ${size_data})
+  endforeach()
 endfunction()
 
 file(REMOVE_RECURSE ${work})
