@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <variant>
 
+#include "base/variants.h"
 #include "image/decoded_sheet.h"
 #include "image/image_limits.h"
 
@@ -36,9 +38,10 @@ inline void checkDecodedSheet(const Result<DecodedSheet>& decoded, bool transpar
             require(transparencyByte != 0xFF || colour == kTransparent);
         }
     }
-    for (const Warning& warning : decoded->warnings)
-        require(warning.kind == WarningKind::IgnoredAlpha ||
-                (warning.kind == WarningKind::DecoderNote && !warning.text.empty()));
+    for (const DecoderWarning& warning : decoded->warnings)
+        std::visit(Overloaded{[](const DecoderNote& note) { require(!note.text.empty()); },
+                              [](const IgnoredAlpha&) {}},
+                   warning);
 }
 
 }  // namespace cellpack::fuzz

@@ -62,7 +62,7 @@ Packed pack(const Bitmap& bitmap) {
     // The warnings' words, for whatever the sheet held.
     std::string warnings;
     Console warningConsole = Console::toString(&warnings);
-    for (const Warning& warning : sheet.warnings)
+    for (const SheetWarning& warning : sheet.warnings)
         printWarning(warningConsole, StreamPath::input("sheet"), warning);
     packed.grid = sheet.model.grid;
     const SheetGrid& grid = packed.grid;

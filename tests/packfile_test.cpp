@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <variant>
 
+#include "base/variants.h"
 #include "bitmap_fixture.h"
 #include "encode/packed/pack_sheet.h"
 #include "sheet_text.h"
@@ -80,37 +82,39 @@ TEST(PackedFile, SizingPassMatchesTheBytesWrittenOnRandomSheets) {
 
 // What packSheet found odd about a sheet, one line per warning, so a table
 // of sheets can state its expectations plainly.
-std::string describeWarnings(const std::vector<Warning>& warnings) {
+std::string describeWarnings(const std::vector<SheetWarning>& warnings) {
     static const char* const kKeys[] = {"separator", "code3", "code2", "code1", "code0"};
+    static const std::string kUnexpected = "unexpected kind";
+    const auto describe = Overloaded{
+        [](const ShortKey& w) { return "ShortKey height " + std::to_string(w.height); },
+        [](const EqualKeyColours& w) {
+            std::string text = "EqualKeyColours";
+            for (KeyEntry key : w.keys) text += std::string(" ") + kKeys[static_cast<int>(key)];
+            return text + " colour " + std::to_string(w.colour);
+        },
+        [](const NoCellColumns&) { return std::string("NoCellColumns"); },
+        [](const NoCellRows& w) {
+            std::string text = "NoCellRows marks " + std::to_string(w.onlyMark ? 1 : 0);
+            if (w.onlyMark) text += " at y " + std::to_string(*w.onlyMark);
+            return text;
+        },
+        [](const OffKeyInCells& w) {
+            return "ForeignColours pixels " + std::to_string(w.count) + " cells " +
+                   std::to_string(w.cells) + " first cell " + std::to_string(w.firstCell) + " at " +
+                   std::to_string(w.inCell.x) + "," + std::to_string(w.inCell.y) + " colour " +
+                   std::to_string(w.firstColour);
+        },
+        // The kinds these sheets must not give, each by name, so that a
+        // new kind is placed here or above before this compiles.
+        [](const NoKey&) { return kUnexpected; },
+        [](const MarksEverywhere&) { return kUnexpected; },
+        [](const NeighbouringMarks&) { return kUnexpected; },
+        [](const NearMissMarks&) { return kUnexpected; },
+        [](const InkOutsideCells&) { return kUnexpected; },
+        [](const DegenerateGrid&) { return kUnexpected; },
+    };
     std::string text;
-    for (const Warning& w : warnings) {
-        switch (w.kind) {
-            case WarningKind::ShortKey:
-                text += "ShortKey height " + std::to_string(w.count);
-                break;
-            case WarningKind::EqualKeyColours:
-                text += "EqualKeyColours";
-                for (KeyEntry key : w.keys) text += std::string(" ") + kKeys[static_cast<int>(key)];
-                text += " colour " + std::to_string(w.colour);
-                break;
-            case WarningKind::NoCellColumns:
-                text += "NoCellColumns";
-                break;
-            case WarningKind::NoCellRows:
-                text += "NoCellRows marks " + std::to_string(w.count);
-                if (w.count == 1) text += " at y " + std::to_string(w.onSheet.y);
-                break;
-            case WarningKind::OffKeyPixels:
-                text += "ForeignColours pixels " + std::to_string(w.count) + " cells " +
-                        std::to_string(w.cells) + " first cell " + std::to_string(w.cell) + " at " +
-                        std::to_string(w.inCell.x) + "," + std::to_string(w.inCell.y) + " colour " +
-                        std::to_string(w.colour);
-                break;
-            default:
-                text += "unexpected kind";
-        }
-        text += "\n";
-    }
+    for (const SheetWarning& w : warnings) text += std::visit(describe, w) + "\n";
     return text;
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <variant>
 
 #include "decode/load_sheet.h"
 #include "decode/png/png_colours.h"
@@ -107,10 +108,10 @@ Bytes bytesOfText(const char (&text)[N]) {
 }
 
 // The decoder's notes among `warnings`, in its words.
-std::vector<std::string> noteTexts(const std::vector<Warning>& warnings) {
+std::vector<std::string> noteTexts(const std::vector<DecoderWarning>& warnings) {
     std::vector<std::string> texts;
-    for (const Warning& warning : warnings)
-        if (warning.kind == WarningKind::DecoderNote) texts.push_back(warning.text);
+    for (const DecoderWarning& warning : warnings)
+        if (const auto* note = std::get_if<DecoderNote>(&warning)) texts.push_back(note->text);
     return texts;
 }
 

@@ -111,7 +111,7 @@ std::vector<ManualEntry> manualEntries(ManualPage page, ManualSection section) {
     } else if (page == ManualPage::Cellunpack) {
         forEachEntry<UnpackWarning>(add);
     } else {
-        forEachEntry<WarningKind>(add);
+        for (const ManualEntry& entry : warningEntries()) add(entry);
     }
     return entries;
 }

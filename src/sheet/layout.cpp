@@ -16,8 +16,8 @@ KeyColours readKeyColours(const Bitmap& bitmap) {
     return key;
 }
 
-std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, ScanLine line, COLORREF separator) {
-    const bool alongRow = line == ScanLine::Row0;
+std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, SheetLine line, COLORREF separator) {
+    const bool alongRow = line == SheetLine::Row0;
     const std::int32_t length = alongRow ? bitmap.width : bitmap.height;
     auto pixelAt = [&](std::int32_t p) {
         return alongRow ? getPixel(bitmap, p, 0) : getPixel(bitmap, 0, p);
@@ -52,12 +52,12 @@ std::int32_t largestGap(const std::vector<std::int32_t>& separators) {
 SheetGrid buildSheetGrid(const Bitmap& bitmap, COLORREF separator, SheetProgress& progress) {
     SheetGrid grid;
     progress.countingColumns();
-    grid.columnSeparators = scanSeparators(bitmap, ScanLine::Row0, separator);
+    grid.columnSeparators = scanSeparators(bitmap, SheetLine::Row0, separator);
     grid.columns = cellCount(grid.columnSeparators);
     progress.columnsCounted(grid.columns);
 
     progress.countingRows();
-    grid.rowSeparators = scanSeparators(bitmap, ScanLine::Column0, separator);
+    grid.rowSeparators = scanSeparators(bitmap, SheetLine::Column0, separator);
     grid.rows = cellCount(grid.rowSeparators);
     progress.rowsCounted(grid.rows);
 

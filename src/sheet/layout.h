@@ -30,13 +30,23 @@ struct SheetGrid {
     std::int32_t maxHeight = 0;  // tallest untrimmed cell interior
 };
 
-enum class ScanLine { Row0, Column0 };
+// The two lines that hold the grid's marks.
+enum class SheetLine { Row0, Column0 };
+
+// The five entries of the key column, from the top.
+enum class KeyEntry { Separator, Code3, Code2, Code1, Code0 };
+
+// A pixel's place, in sheet coordinates or in a cell's own.
+struct Place {
+    std::int32_t x = -1;
+    std::int32_t y = -1;
+};
 
 KeyColours readKeyColours(const Bitmap& bitmap);
 
 // Positions along row 0 or column 0 whose pixel equals `separator`, in
 // increasing order, one per pixel.
-std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, ScanLine line, COLORREF separator);
+std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, SheetLine line, COLORREF separator);
 
 class SheetProgress;
 

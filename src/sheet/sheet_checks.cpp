@@ -10,15 +10,17 @@ namespace {
 
 constexpr std::int32_t kKeyLength = 5;
 
-Warning warningOf(WarningKind kind) {
-    Warning warning;
-    warning.kind = kind;
-    return warning;
+void keepPlace(std::vector<Place>& places, Place place) {
+    if (static_cast<std::int32_t>(places.size()) < kPlacesKept) places.push_back(place);
 }
 
-void keepPlace(Warning& warning, Place place) {
-    if (static_cast<std::int32_t>(warning.places.size()) < kPlacesKept)
-        warning.places.push_back(place);
+// Drops the warnings of the given kinds, which a warning that names their
+// cause stands in for.
+template <typename... Kinds>
+void dropWarnings(std::vector<SheetWarning>& warnings) {
+    std::erase_if(warnings, [](const SheetWarning& warning) {
+        return (std::holds_alternative<Kinds>(warning) || ...);
+    });
 }
 
 struct Channels {
@@ -74,24 +76,26 @@ struct LineOf {
 };
 
 // The pixels of a line that are a shade off the separator colour, most
-// common shade first; a count of 0 when there are none.
-Warning nearShadesOn(const LineOf& line, COLORREF separator) {
-    Warning warning = warningOf(WarningKind::NearMissMarks);
+// common shade first, beside `marks` exact marks; a count of 0 when there
+// are none.
+NearMissMarks nearShadesOn(const LineOf& line, COLORREF separator, std::int32_t marks) {
+    NearMissMarks warning;
     warning.line = line.line;
-    warning.colour = separator;
+    warning.separator = separator;
+    warning.marks = marks;
     std::map<COLORREF, std::int32_t> shades;
     for (std::int32_t p = 0; p < line.length(); ++p) {
         const COLORREF colour = line.at(p);
         if (!isNearShade(colour, separator)) continue;
         ++shades[colour];
         ++warning.count;
-        keepPlace(warning, line.place(p));
+        keepPlace(warning.places, line.place(p));
     }
-    for (const auto& [colour, count] : shades) warning.colours.push_back({colour, count});
-    std::stable_sort(warning.colours.begin(), warning.colours.end(),
-                     [](const ColourTally& a, const ColourTally& b) { return a.count > b.count; });
-    if (static_cast<std::int32_t>(warning.colours.size()) > kColoursNamed)
-        warning.colours.resize(kColoursNamed);
+    for (const auto& [colour, count] : shades) warning.shades.push_back({colour, count});
+    std::stable_sort(warning.shades.begin(), warning.shades.end(),
+                     [](const ColourCount& a, const ColourCount& b) { return a.count > b.count; });
+    if (static_cast<std::int32_t>(warning.shades.size()) > kColoursNamed)
+        warning.shades.resize(kColoursNamed);
     return warning;
 }
 
@@ -106,8 +110,9 @@ bool fewOf(std::int32_t found, std::int32_t unmarked) {
 
 // A line with no mark of its own: the shades a little off the separator
 // colour that it holds instead, when there are any.
-bool findNearMiss(const LineOf& line, COLORREF separator, std::vector<Warning>& warnings) {
-    Warning warning = nearShadesOn(line, separator);
+bool findNearMiss(const LineOf& line, COLORREF separator, std::int32_t marks,
+                  std::vector<SheetWarning>& warnings) {
+    NearMissMarks warning = nearShadesOn(line, separator, marks);
     if (warning.count == 0) return false;
     warnings.push_back(std::move(warning));
     return true;
@@ -117,58 +122,57 @@ bool findNearMiss(const LineOf& line, COLORREF separator, std::vector<Warning>& 
 // separator colour: marks drawn in a slightly wrong colour, which mark
 // nothing and so join the cells on either side.
 void findStrayShades(const LineOf& line, const std::vector<std::int32_t>& marks, COLORREF separator,
-                     std::vector<Warning>& warnings) {
-    Warning warning = nearShadesOn(line, separator);
+                     std::vector<SheetWarning>& warnings) {
     const auto markCount = static_cast<std::int32_t>(marks.size());
+    NearMissMarks warning = nearShadesOn(line, separator, markCount);
     if (!fewOf(warning.count, line.length() - markCount)) return;
-    warning.total = markCount;
     warnings.push_back(std::move(warning));
 }
 
 // Marks everywhere, or else marks side by side, each of which gives a cell
 // column (row) 0 pixels wide.
 void findCrowdedMarks(const LineOf& line, const std::vector<std::int32_t>& marks,
-                      COLORREF separator, std::vector<Warning>& warnings) {
+                      COLORREF separator, std::vector<SheetWarning>& warnings) {
     const auto count = static_cast<std::int32_t>(marks.size());
     const std::int32_t length = line.length();
     if (count >= kFewestCrowdedMarks && (length - count) * kMostlyMarksShare <= length) {
-        Warning warning = warningOf(WarningKind::MarksEverywhere);
+        MarksEverywhere warning;
         warning.line = line.line;
-        warning.colour = separator;
-        warning.count = count;
-        warning.total = length;
+        warning.separator = separator;
+        warning.marks = count;
+        warning.length = length;
         std::size_t next = 0;
         for (std::int32_t p = 0; p < length; ++p) {
             if (next < marks.size() && marks[next] == p) {
                 ++next;
                 continue;
             }
-            keepPlace(warning, line.place(p));
+            keepPlace(warning.others, line.place(p));
         }
         warnings.push_back(std::move(warning));
         return;
     }
-    Warning warning = warningOf(WarningKind::NeighbouringMarks);
+    NeighbouringMarks warning;
     warning.line = line.line;
     for (std::size_t k = 1; k < marks.size(); ++k) {
         if (marks[k] != marks[k - 1] + 1) continue;
-        ++warning.count;
-        keepPlace(warning, line.place(marks[k - 1]));
+        ++warning.pairs;
+        keepPlace(warning.firsts, line.place(marks[k - 1]));
     }
-    if (warning.count > 0) warnings.push_back(std::move(warning));
+    if (warning.pairs > 0) warnings.push_back(std::move(warning));
 }
 
 void checkLine(const LineOf& line, const KeyColours& key, const SheetGrid& grid,
-               const std::vector<std::int32_t>& marks, std::vector<Warning>& warnings) {
+               const std::vector<std::int32_t>& marks, std::vector<SheetWarning>& warnings) {
     // The key's top pixel is always the last column mark, so one mark in
     // row 0 means the user marked no column at all; column 0 needs two.
-    if (marks.size() <= 1 && !findNearMiss(line, key.separator, warnings)) {
+    const auto markCount = static_cast<std::int32_t>(marks.size());
+    if (markCount <= 1 && !findNearMiss(line, key.separator, markCount, warnings)) {
         if (line.line == SheetLine::Row0) {
-            warnings.push_back(warningOf(WarningKind::NoCellColumns));
+            warnings.push_back(NoCellColumns{});
         } else {
-            Warning warning = warningOf(WarningKind::NoCellRows);
-            warning.count = static_cast<std::int32_t>(marks.size());
-            if (warning.count == 1) warning.onSheet = {0, marks[0]};
+            NoCellRows warning;
+            if (markCount == 1) warning.onlyMark = marks[0];
             warnings.push_back(warning);
         }
     }
@@ -208,10 +212,10 @@ std::vector<Place> strayInkOn(const LineOf& line, std::int32_t from,
 // lines, before the first mark or beyond the last, and the few that stray
 // onto row 0 or column 0 between the marks. The key's own five pixels do
 // not count; the key column below them does, as a grid line.
-Warning findInkOutsideCells(const Bitmap& bitmap, const SheetModel& model) {
+InkOutsideCells findInkOutsideCells(const Bitmap& bitmap, const SheetModel& model) {
     const SheetGrid& grid = model.grid;
     const KeyColours& key = model.key;
-    Warning warning = warningOf(WarningKind::InkOutsideCells);
+    InkOutsideCells warning;
     const std::vector<bool> rowMark = markedPositions(grid.rowSeparators, bitmap.height);
     const std::vector<bool> columnMark = markedPositions(grid.columnSeparators, bitmap.width);
     const std::int32_t firstX = grid.columnSeparators.front();
@@ -226,8 +230,8 @@ Warning findInkOutsideCells(const Bitmap& bitmap, const SheetModel& model) {
     auto note = [&](std::int32_t x, std::int32_t y, COLORREF colour) {
         if (!isInk(colour, key)) return;
         if (x == bitmap.width - 1 && y < kKeyLength) return;
-        if (warning.count++ == 0) warning.onSheet = {x, y};
-        keepPlace(warning, {x, y});
+        ++warning.count;
+        keepPlace(warning.places, {x, y});
     };
     // The corner (0, 0) belongs to row 0.
     for (const Place& place :
@@ -288,29 +292,22 @@ ColourTally nearestKeyColour(COLORREF colour, const KeyColours& key) {
 
 // A sheet less than five pixels high reads the rest of its key from outside
 // the image, which the ShortKey warning covers.
-void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<Warning>& warnings) {
+void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<SheetWarning>& warnings) {
     const std::int32_t held = std::min(bitmap.height, kKeyLength);
-    if (held < kKeyLength) {
-        Warning warning = warningOf(WarningKind::ShortKey);
-        warning.count = bitmap.height;
-        warnings.push_back(warning);
-    }
+    if (held < kKeyLength) warnings.push_back(ShortKey{bitmap.height});
     const COLORREF colours[kKeyLength] = {key.separator, key.code3, key.code2, key.code1,
                                           key.code0};
     // Five pixels of one colour are no key at all: most often the canvas
     // is larger than the sheet, and the background fills that column.
     if (held == kKeyLength &&
         std::all_of(colours, colours + kKeyLength, [&](COLORREF c) { return c == colours[0]; })) {
-        Warning warning = warningOf(WarningKind::NoKey);
-        warning.colour = colours[0];
-        warning.keyColumn = bitmap.width - 1;
-        warnings.push_back(warning);
+        warnings.push_back(NoKey{colours[0], bitmap.width - 1});
         return;
     }
     bool grouped[kKeyLength] = {};
     for (std::int32_t a = 0; a < held; ++a) {
         if (grouped[a]) continue;
-        Warning warning = warningOf(WarningKind::EqualKeyColours);
+        EqualKeyColours warning;
         warning.colour = colours[a];
         for (std::int32_t b = a; b < held; ++b) {
             if (colours[b] != colours[a]) continue;
@@ -322,16 +319,17 @@ void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<Warning>&
 }
 
 void checkMarks(const Bitmap& bitmap, const KeyColours& key, const SheetGrid& grid,
-                std::vector<Warning>& warnings) {
+                std::vector<SheetWarning>& warnings) {
     checkLine(LineOf{bitmap, SheetLine::Row0}, key, grid, grid.columnSeparators, warnings);
     checkLine(LineOf{bitmap, SheetLine::Column0}, key, grid, grid.rowSeparators, warnings);
 }
 
-void checkCells(const Bitmap& bitmap, const SheetModel& model, std::vector<Warning>& warnings) {
+void checkCells(const Bitmap& bitmap, const SheetModel& model,
+                std::vector<SheetWarning>& warnings) {
     const SheetGrid& grid = model.grid;
     // Without cells, the warnings about row 0 and column 0 say why.
     if (grid.cells <= 0 || !model.trimmed()) return;
-    Warning ink = findInkOutsideCells(bitmap, model);
+    InkOutsideCells ink = findInkOutsideCells(bitmap, model);
     if (ink.count == 0) return;
     const auto thin =
         static_cast<std::int32_t>(std::count_if(model.boxes.begin(), model.boxes.end(), isThin));
@@ -341,17 +339,13 @@ void checkCells(const Bitmap& bitmap, const SheetModel& model, std::vector<Warni
     // outside.
     if (thin * 100 >= grid.cells * kDegeneratePercent &&
         !cellsHoldAsMuchInk(bitmap, model, ink.count)) {
-        ink.kind = WarningKind::DegenerateGrid;
-        ink.cells = thin;
-        ink.total = grid.cells;
-        ink.keyColumn = bitmap.width - 1;
-        const KeyColours& key = model.key;
-        for (const COLORREF colour : {key.separator, key.code3, key.code2, key.code1, key.code0})
-            ink.colours.push_back({colour, 0});
-        // With the whole grid misread, single pairs of marks are no news.
-        std::erase_if(warnings, [](const Warning& warning) {
-            return warning.kind == WarningKind::NeighbouringMarks;
-        });
+        // The misread grid is the cause: its warning takes the place of the
+        // ink's, and with the whole grid misread single pairs of marks are
+        // no news.
+        dropWarnings<NeighbouringMarks>(warnings);
+        warnings.push_back(DegenerateGrid{thin, grid.cells, ink.count, std::move(ink.places),
+                                          bitmap.width - 1, model.key});
+        return;
     }
     warnings.push_back(std::move(ink));
 }

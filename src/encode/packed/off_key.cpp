@@ -25,14 +25,14 @@ void OffKeyTally::add(std::int32_t x, std::int32_t y, COLORREF colour) {
     }
 }
 
-std::vector<ColourTally> OffKeyTally::mostCommon(std::int32_t count) const {
+std::vector<ColourCount> OffKeyTally::mostCommon(std::int32_t count) const {
     std::vector<Slot> seen;
     for (const Slot& slot : slots_)
         if (slot.colour != CLR_INVALID) seen.push_back(slot);
     std::sort(seen.begin(), seen.end(), [](const Slot& a, const Slot& b) {
         return a.count != b.count ? a.count > b.count : a.order < b.order;
     });
-    std::vector<ColourTally> common;
+    std::vector<ColourCount> common;
     for (std::size_t k = 0; k < seen.size() && static_cast<std::int32_t>(k) < count; ++k)
         common.push_back({seen[k].colour, seen[k].count});
     return common;

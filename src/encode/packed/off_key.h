@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/warning.h"
 #include "image/bitmap.h"
 #include "sheet/sheet_checks.h"
+#include "sheet/sheet_warnings.h"
 
 namespace cellpack {
 
@@ -24,7 +24,7 @@ public:
 
     // The `count` most common colours, most common first (the first seen
     // first among equals).
-    std::vector<ColourTally> mostCommon(std::int32_t count) const;
+    std::vector<ColourCount> mostCommon(std::int32_t count) const;
 
     // Every pixel added, up to kPlacesKept.
     std::vector<Place>& places() { return places_; }
