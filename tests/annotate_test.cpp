@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bitmap_fixture.h"
@@ -20,6 +21,7 @@
 #include "encode/annotated/font.h"
 #include "encode/annotated/picture_layout.h"
 #include "encode/annotated/picture_mark.h"
+#include "encode/annotated/warning_rings.h"
 #include "png_writer.h"
 #include "sheet/sheet_model.h"
 #include "sheet_text.h"
@@ -636,6 +638,43 @@ TEST(Degenerate, SheetsWithoutCellsStillGiveAPicture) {
             const Bitmap picture = pictureOf(fixture.request(scale));
             EXPECT_GT(picture.width, 0);
         }
+    }
+}
+
+// The pixels each kind of warning has ringed: both pixels of a pair of
+// neighbouring marks, along its line; the pixels the warning lists for the
+// off-key pixels, near shades, ink outside the cells and a degenerate grid;
+// none for the others, though some of them keep places.
+TEST(WarningRings, EachKindRingsThePixelsItNames) {
+    struct Case {
+        const char* name;
+        std::vector<SheetWarning> warnings;
+        std::vector<std::pair<std::int32_t, std::int32_t>> ringed;
+    };
+    const std::vector<Place> two = {{5, 6}, {7, 8}};
+    const std::vector<Case> cases = {
+        {"PairsOnRow0",
+         {NeighbouringMarks{SheetLine::Row0, 2, {{3, 0}, {9, 0}}}},
+         {{3, 0}, {4, 0}, {9, 0}, {10, 0}}},
+        {"PairOnColumn0", {NeighbouringMarks{SheetLine::Column0, 1, {{0, 4}}}}, {{0, 4}, {0, 5}}},
+        {"OffKey", {OffKeyInCells{2, 1, 0, {4, 5}, {5, 6}, kRed, {}, 1, two}}, {{5, 6}, {7, 8}}},
+        {"NearShades", {NearMissMarks{SheetLine::Row0, kMagenta, 2, {}, two, 3}}, {{5, 6}, {7, 8}}},
+        {"InkOutside", {InkOutsideCells{2, two}}, {{5, 6}, {7, 8}}},
+        {"Degenerate", {DegenerateGrid{9, 9, 2, two, 14, kDefaultKey}}, {{5, 6}, {7, 8}}},
+        {"NonePointedAt",
+         {ShortKey{3}, EqualKeyColours{kGrey, {KeyEntry::Code2, KeyEntry::Code1}}, NoCellColumns{},
+          NoCellRows{4}, NoKey{kWhite, 9},
+          MarksEverywhere{SheetLine::Row0, kMagenta, 9, 10, {{4, 0}}}},
+         {}},
+        {"InTheWarningsOrder",
+         {InkOutsideCells{1, {{1, 1}}}, NoCellRows{},
+          NeighbouringMarks{SheetLine::Row0, 1, {{2, 0}}}},
+         {{1, 1}, {2, 0}, {3, 0}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::int32_t, std::int32_t>> ringed;
+        for (const Place& place : ringedPlaces(c.warnings)) ringed.emplace_back(place.x, place.y);
+        EXPECT_EQ(ringed, c.ringed) << c.name;
     }
 }
 
