@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Two helpers for closed sets of record types held in a std::variant: an
-// overload set built from lambdas, for std::visit, and the variant whose
-// alternatives are those of two others, in order.
+// Helpers for closed sets of record types held in a std::variant: an
+// overload set built from lambdas, a visit that needs no exception, and the
+// variant whose alternatives are those of two others, in order.
 #pragma once
 
+#include <cstddef>
+#include <utility>
 #include <variant>
 
 namespace cellpack {
@@ -16,6 +18,23 @@ struct Overloaded : Lambdas... {
 };
 template <typename... Lambdas>
 Overloaded(Lambdas...) -> Overloaded<Lambdas...>;
+
+namespace variants_detail {
+template <typename Visitor, typename Variant, std::size_t... K>
+void visitAlternative(Visitor& visitor, const Variant& value, std::index_sequence<K...>) {
+    (void)((value.index() == K && (visitor(*std::get_if<K>(&value)), true)) || ...);
+}
+}  // namespace variants_detail
+
+// Calls `visitor` with the alternative that `value` holds. Like std::visit,
+// it does not compile unless `visitor` takes every alternative; unlike it,
+// it has no exception to throw for a variant left valueless (the tools'
+// warnings never are), which would cost every run the loader's binding of
+// that exception's symbols at start-up.
+template <typename Visitor, typename... Kinds>
+void visitKind(Visitor&& visitor, const std::variant<Kinds...>& value) {
+    variants_detail::visitAlternative(visitor, value, std::index_sequence_for<Kinds...>{});
+}
 
 template <typename First, typename Second>
 struct JoinedVariantOf;

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <variant>
 
 #include "base/hex.h"
+#include "base/variants.h"
 #include "sheet/sheet_checks.h"
 
 namespace cellpack {
@@ -368,12 +368,12 @@ std::string colourText(COLORREF colour) {
 
 void putWarning(Console& out, const StreamPath& sheet, const DecoderWarning& warning) {
     out.put("warning: ");
-    std::visit(Words{out, sheet}, warning);
+    visitKind(Words{out, sheet}, warning);
 }
 
 void putWarning(Console& out, const StreamPath& sheet, const SheetWarning& warning) {
     out.put("warning: ");
-    std::visit(Words{out, sheet}, warning);
+    visitKind(Words{out, sheet}, warning);
 }
 
 void printWarning(Console& errors, const StreamPath& sheet, const DecoderWarning& warning) {

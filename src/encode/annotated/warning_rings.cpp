@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "encode/annotated/warning_rings.h"
 
-#include <variant>
+#include "base/variants.h"
 
 namespace cellpack {
 namespace {
@@ -40,7 +40,7 @@ struct Rings {
 
 std::vector<Place> ringedPlaces(std::span<const SheetWarning> warnings) {
     std::vector<Place> ringed;
-    for (const SheetWarning& warning : warnings) std::visit(Rings{ringed}, warning);
+    for (const SheetWarning& warning : warnings) visitKind(Rings{ringed}, warning);
     return ringed;
 }
 
