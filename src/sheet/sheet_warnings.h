@@ -108,7 +108,9 @@ struct NearMissMarks {
     std::int32_t count = 0;           // such pixels
     std::vector<ColourCount> shades;  // most common first, at most kColoursNamed
     std::vector<Place> places;        // up to kPlacesKept
-    std::int32_t marks = 0;           // the line's exact marks; 1 or none: none of its own
+    // The line's exact marks. Fewer than 2 is none of its own (on row 0 the
+    // one is the key's top pixel), and the shades stand in for them.
+    std::int32_t marks = 0;
 };
 
 // Pixels of code 3, 2 or 1's colours that lie in no cell.
