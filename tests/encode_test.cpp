@@ -27,10 +27,10 @@ struct OneCell {
         std::string preview;
         Console console = Console::toString(&preview);
         ConsoleReport report(console);
-        std::int32_t position = 0;
+        PackedWriter out(buffer);
         OffKeyPixels offKey;
-        packCellRows(bitmap, grid, key, 0, 0, box, buffer, position, report, offKey);
-        EXPECT_EQ(position, box.rowBytes * box.height);
+        packCellRows({box, cellPixels(bitmap, grid, 0, 0), key, out}, report, offKey);
+        EXPECT_EQ(out.position(), box.rowBytes * box.height);
         EXPECT_EQ(buffer.back(), 0xFF) << "wrote past its rows";
         buffer.pop_back();
         return {buffer, preview};
@@ -132,6 +132,24 @@ TEST(PackCellRows, PaddingTakesTheCodeOfCodeZerosColour) {
     auto [bytes, preview] = cell.pack();
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x7F}));
     EXPECT_EQ(preview, "1333\n");
+}
+
+// A cell's rows that do not fit what is left of the file are a fault of
+// the sizing; a debug build stops there instead of writing past the buffer.
+TEST(PackCellRows, DebugBuildStopsRowsThatPassTheBufferEnd) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "a Release build does not check the write position";
+#else
+    const OneCell cell({"30121", "1"});
+    const CellBox box = cell.trim();
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(box.rowBytes * box.height) - 1);
+    PackedWriter out(buffer);
+    SheetProgress quiet;
+    OffKeyPixels offKey;
+    EXPECT_DEATH(
+        packCellRows({box, cellPixels(cell.bitmap, cell.grid, 0, 0), cell.key, out}, quiet, offKey),
+        "");
+#endif
 }
 
 }  // namespace

@@ -25,14 +25,13 @@ namespace {
 // The coder under test: the tool's own, or with CELLPACK_PORTABLE_CODER the
 // portable one, which builds where SSE2 is missing.
 void packRowsUnderTest(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
-                       std::int32_t i, std::int32_t j, const CellBox& box,
-                       std::span<std::uint8_t> buffer, std::int32_t& writePosition,
+                       std::int32_t i, std::int32_t j, const CellBox& box, PackedWriter& out,
                        SheetProgress& progress, OffKeyPixels& offKey) {
+    const CellJob job{box, cellPixels(bitmap, grid, i, j), key, out};
 #ifdef CELLPACK_PORTABLE_CODER
-    packed_detail::packCellRowsWith<PortableBlockCoder>(bitmap, grid, key, i, j, box, buffer,
-                                                        writePosition, progress, offKey, nullptr);
+    packed_detail::packCellRowsWith<PortableBlockCoder>(job, progress, offKey, nullptr);
 #else
-    packCellRows(bitmap, grid, key, i, j, box, buffer, writePosition, progress, offKey);
+    packCellRows(job, progress, offKey);
 #endif
 }
 
@@ -202,15 +201,16 @@ TEST(FastPaths, BoxesBytesAndPreviewMatchThePlainVersion) {
                                       expectedPreview, expectedForeign);
                     // Guard bytes on both sides catch a write outside the record.
                     std::vector<std::uint8_t> buffer(expectedBytes.size() + 2, 0xA5);
-                    std::int32_t writePosition = 1;
+                    PackedWriter out(buffer);
+                    out.take(1);
                     std::string preview;
                     Console console = Console::toString(&preview);
                     ConsoleReport report(console);
                     OffKeyPixels foreign;
                     foreign.count = -7;  // packCellRows starts the cell's count afresh
-                    packRowsUnderTest(sheet.bitmap, grid, keyCase.key, i, j, box, buffer,
-                                      writePosition, report, foreign);
-                    ASSERT_EQ(writePosition, static_cast<std::int32_t>(expectedBytes.size()) + 1);
+                    packRowsUnderTest(sheet.bitmap, grid, keyCase.key, i, j, box, out, report,
+                                      foreign);
+                    ASSERT_EQ(out.position(), static_cast<std::int32_t>(expectedBytes.size()) + 1);
                     ASSERT_EQ(std::vector<std::uint8_t>(buffer.begin() + 1, buffer.end() - 1),
                               expectedBytes);
                     ASSERT_EQ(buffer.front(), 0xA5);

@@ -27,8 +27,7 @@ void tallyOffKey(const OffKeyPixels& inCell, const SheetGrid& grid, std::int32_t
 
 }  // namespace
 
-OffKeyInCells encodeCells(const Bitmap& bitmap, const SheetModel& model,
-                          std::span<std::uint8_t> buffer, std::int32_t& writePosition,
+OffKeyInCells encodeCells(const Bitmap& bitmap, const SheetModel& model, PackedWriter& out,
                           SheetProgress& progress) {
     const SheetGrid& grid = model.grid;
     OffKeyInCells offKey;
@@ -39,9 +38,9 @@ OffKeyInCells encodeCells(const Bitmap& bitmap, const SheetModel& model,
             const std::int32_t cellNumber = i * grid.columns + j;
             const CellBox& box = model.boxes[static_cast<std::size_t>(cellNumber)];
             progress.cellStarted(cellNumber, box);
-            writeCellBox(buffer, writePosition, box);
-            packCellRows(bitmap, grid, model.key, i, j, box, buffer, writePosition, progress,
-                         inCell, &sheetTally);
+            writeCellBox(out, box);
+            const CellJob job{box, cellPixels(bitmap, grid, i, j), model.key, out};
+            packCellRows(job, progress, inCell, &sheetTally);
             tallyOffKey(inCell, grid, cellNumber, offKey);
         }
     }
@@ -67,8 +66,10 @@ PackedSheet packSheet(const Bitmap& bitmap, SheetProgress& progress) {
     sheet.storage =
         std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(sheet.size));
     const std::span<std::uint8_t> buffer(sheet.storage.get(), static_cast<std::size_t>(sheet.size));
-    writeFileHeader(buffer, sheet.filled, sheet.model.grid);
-    OffKeyInCells offKey = encodeCells(bitmap, sheet.model, buffer, sheet.filled, progress);
+    PackedWriter out(buffer);
+    writeFileHeader(out, sheet.model.grid);
+    OffKeyInCells offKey = encodeCells(bitmap, sheet.model, out, progress);
+    sheet.filled = out.position();
     if (offKey.count > 0) sheet.warnings.push_back(std::move(offKey));
     return sheet;
 }

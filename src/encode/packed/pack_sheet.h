@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "encode/packed/packed_writer.h"
 #include "image/bitmap.h"
 #include "sheet/sheet_model.h"
 #include "sheet/sheet_progress.h"
@@ -45,11 +46,10 @@ struct PackedSheet {
 PackedSheet packSheet(const Bitmap& bitmap, SheetProgress& progress);
 
 // The encoding pass over a model that fits the format: for every cell in
-// visiting order, its box bytes and its packed rows, into a buffer that
+// visiting order, its box bytes and its packed rows, to `out`, whose buffer
 // computeFileSize made exactly large enough. Answers the tally of pixels of
 // no key colour (count 0 when there are none).
-OffKeyInCells encodeCells(const Bitmap& bitmap, const SheetModel& model,
-                          std::span<std::uint8_t> buffer, std::int32_t& writePosition,
+OffKeyInCells encodeCells(const Bitmap& bitmap, const SheetModel& model, PackedWriter& out,
                           SheetProgress& progress);
 
 }  // namespace cellpack
