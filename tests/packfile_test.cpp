@@ -38,6 +38,22 @@ TEST(PackedFile, EmptyCellsTakeFourZeroBytesEach) {
                                          0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+TEST(PackedFile, EmptyCellFileIsWhatASheetOfEmptyCellsPacksTo) {
+    // cellunpack --blank draws its sheet from emptyCellFile: the same bytes
+    // as packing a sheet of that many empty cells.
+    const std::vector<std::uint8_t> packed = packSheet(bitmapOf({
+        ".----.----.",
+        "-.........3",
+        "-.........2",
+        ".----.----1",
+        "-.........0",
+        "-..........",
+        ".----.----.",
+    }));
+    EXPECT_EQ(emptyCellFile(4, 4, 2), packed);
+    EXPECT_EQ(emptyCellFile(0, 0, 0), (std::vector<std::uint8_t>{0x02, 0x00, 0x00, 0x00}));
+}
+
 TEST(PackedFile, NoColumnsGivesTheHeaderAlone) {
     const std::vector<std::uint8_t> file = packSheet(bitmapOf({
         "-----.",

@@ -15,6 +15,7 @@
 #include "decode/load_sheet.h"
 #include "encode/image/rebuilt_sheet.h"
 #include "encode/outputs.h"
+#include "encode/packed/packfile.h"
 #include "platform/console_output.h"
 #include "platform/file_probe.h"
 #include "report/report.h"
@@ -101,12 +102,7 @@ std::string blankCountsThatFit(std::int32_t count, std::int32_t columns) {
 // per cell. The blank sheet is drawn from it like any unpacked file.
 PackedInput blankPackedFile(const UnpackOptions& options) {
     PackedInput input;
-    input.bytes.assign(
-        CELLFILE_HEADER_SIZE + CELLFILE_BOX_SIZE * static_cast<std::size_t>(options.count), 0);
-    input.bytes[0] = CELLFILE_FORMAT;
-    input.bytes[1] = static_cast<std::uint8_t>(options.count);
-    input.bytes[2] = static_cast<std::uint8_t>(options.width);
-    input.bytes[3] = static_cast<std::uint8_t>(options.height);
+    input.bytes = emptyCellFile(options.count, options.width, options.height);
     cellFileOpen(&input.file, input.bytes.data(), input.bytes.size());
     return input;
 }

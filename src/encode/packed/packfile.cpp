@@ -48,6 +48,19 @@ void writeCellBox(PackedWriter& writer, const CellBox& box) {
     out[3] = empty ? 0 : static_cast<std::uint8_t>(box.height);
 }
 
+std::vector<std::uint8_t> emptyCellFile(std::int32_t cells, std::int32_t maxWidth,
+                                        std::int32_t maxHeight) {
+    SheetGrid header;
+    header.cells = cells;
+    header.maxWidth = maxWidth;
+    header.maxHeight = maxHeight;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kHeaderSize + kBoxSize * cells));
+    PackedWriter out(bytes);
+    writeFileHeader(out, header);
+    for (std::int32_t k = 0; k < cells; ++k) writeCellBox(out, CellBox{});
+    return bytes;
+}
+
 void writeCellFile(std::span<const std::uint8_t> buffer, OutputFile& out) {
     out.view(buffer);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "base/result.h"
 #include "cellpack/cellfile.h"
@@ -40,6 +41,11 @@ void writeFileHeader(PackedWriter& out, const SheetGrid& grid);
 
 // A cell's box bytes; an empty box as 00 00 00 00.
 void writeCellBox(PackedWriter& out, const CellBox& box);
+
+// The whole file of a sheet of `cells` empty cells whose interiors are
+// `maxWidth` x `maxHeight`: the header and one empty record per cell.
+std::vector<std::uint8_t> emptyCellFile(std::int32_t cells, std::int32_t maxWidth,
+                                        std::int32_t maxHeight);
 
 // The finished buffer as the content of OUT; the buffer must outlive the
 // delivery of `out`.
