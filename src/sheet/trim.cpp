@@ -51,12 +51,6 @@ std::int32_t lastDrawn(const COLORREF* row, std::int32_t from, std::int32_t to,
     return from - 1;
 }
 
-void finishBox(CellBox& box) {
-    box.width = box.maxx - box.minx + 1;
-    box.height = box.maxy - box.miny + 1;
-    box.rowBytes = (box.width + 3) / 4;
-}
-
 }  // namespace
 
 // The box is the range of x and of y over the drawn pixels, whatever order
@@ -77,7 +71,7 @@ CellBox trimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& 
     box.maxx = -1;
     box.maxy = -1;
     if (width <= 0 || height <= 0) {
-        finishBox(box);
+        box.deriveSizes();
         return box;
     }
     const EmptyRun empty(key.separator, width);
@@ -90,7 +84,7 @@ CellBox trimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& 
         if (first < width) break;
     }
     if (top == height) {
-        finishBox(box);
+        box.deriveSizes();
         return box;
     }
     box.miny = top;
@@ -113,7 +107,7 @@ CellBox trimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& 
         box.minx = firstDrawn(row, 0, box.minx, empty);
         box.maxx = lastDrawn(row, box.maxx + 1, width, empty);
     }
-    finishBox(box);
+    box.deriveSizes();
     return box;
 }
 
