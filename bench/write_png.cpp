@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "encode/image/png_encoder.h"
+#include "encode/image_files/png_encoder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "cellpack/cellfile.h"
 #include "decode/bmp/bmp_decoder.h"
 #include "decode/load_sheet.h"
-#include "encode/image/rebuilt_sheet.h"
+#include "encode/image_files/rebuilt_sheet.h"
 #include "encode/packed/pack_sheet.h"
 #include "report/console.h"
 #include "report/report.h"

@@ -18,7 +18,7 @@
 #include "cli/unpack.h"
 #include "cli/unpack_options.h"
 #include "decode/load_sheet.h"
-#include "encode/image/rebuilt_sheet.h"
+#include "encode/image_files/rebuilt_sheet.h"
 #include "encode/packed/pack_sheet.h"
 #include "folder_snapshot.h"
 #include "manual_lines.h"

@@ -15,7 +15,7 @@
 #include "cli/run.h"
 #include "decode/bmp/bmp_decoder.h"
 #include "decode/load_sheet.h"
-#include "encode/image/rebuilt_sheet.h"
+#include "encode/image_files/rebuilt_sheet.h"
 #include "manual_lines.h"
 #include "run_binary.h"
 #include "sheet/layout.h"

@@ -13,7 +13,7 @@
 #include "cli/image_guard.h"
 #include "cli/usage.h"
 #include "decode/load_sheet.h"
-#include "encode/image/rebuilt_sheet.h"
+#include "encode/image_files/rebuilt_sheet.h"
 #include "encode/outputs.h"
 #include "encode/packed/packfile.h"
 #include "platform/console_output.h"

@@ -18,7 +18,7 @@
 #include "encode/annotated/picture_layout.h"
 #include "encode/annotated/picture_mark.h"
 #include "encode/annotated/sheet_layer.h"
-#include "encode/image/png_encoder.h"
+#include "encode/image_files/png_encoder.h"
 #include "image/pixel_store.h"
 
 namespace cellpack {

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <vector>
 
-#include "encode/image/bmp_canvas.h"
+#include "encode/image_files/bmp_canvas.h"
 #include "sheet/layout.h"
 
 namespace {

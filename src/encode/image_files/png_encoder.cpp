@@ -2,7 +2,7 @@
 // As in the decoder, the function that calls libpng holds no object with a
 // destructor, and the callbacks catch everything C++ could throw, so
 // libpng's longjmp on an error passes over nothing that needs cleaning up.
-#include "encode/image/png_encoder.h"
+#include "encode/image_files/png_encoder.h"
 
 #include <png.h>
 #include <zlib.h>

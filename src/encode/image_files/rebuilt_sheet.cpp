@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "encode/image/rebuilt_sheet.h"
+#include "encode/image_files/rebuilt_sheet.h"
 
 #include <algorithm>
 
-#include "encode/image/bmp_canvas.h"
+#include "encode/image_files/bmp_canvas.h"
 #if CELLPACK_HAS_PNG
-#include "encode/image/png_encoder.h"
+#include "encode/image_files/png_encoder.h"
 #endif
 
 namespace cellpack {
