@@ -14,12 +14,12 @@
 #include "cellpack/cellfile.h"
 #include "decode/bmp/bmp_decoder.h"
 #include "decode/load_sheet.h"
-#include "encode/image_files/rebuilt_sheet.h"
 #include "encode/packed/pack_sheet.h"
 #include "report/console.h"
 #include "report/report.h"
 #include "report/sheet_warnings.h"
-#include "sheet/rebuilt_sheet.h"
+#include "unpack/rebuilt_drawing.h"
+#include "unpack/rebuilt_model.h"
 
 namespace {
 

@@ -18,14 +18,14 @@
 #include "cli/unpack.h"
 #include "cli/unpack_options.h"
 #include "decode/load_sheet.h"
-#include "encode/image_files/rebuilt_sheet.h"
 #include "encode/packed/pack_sheet.h"
 #include "folder_snapshot.h"
 #include "manual_lines.h"
 #include "report/report.h"
 #include "run_binary.h"
-#include "sheet/rebuilt_sheet.h"
 #include "sheet_text.h"
+#include "unpack/rebuilt_drawing.h"
+#include "unpack/rebuilt_model.h"
 
 namespace cellpack::testing {
 namespace {

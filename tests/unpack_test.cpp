@@ -15,12 +15,12 @@
 #include "cli/run.h"
 #include "decode/bmp/bmp_decoder.h"
 #include "decode/load_sheet.h"
-#include "encode/image_files/rebuilt_sheet.h"
 #include "manual_lines.h"
 #include "run_binary.h"
 #include "sheet/layout.h"
-#include "sheet/rebuilt_sheet.h"
 #include "sheet_text.h"
+#include "unpack/rebuilt_drawing.h"
+#include "unpack/rebuilt_model.h"
 
 namespace cellpack::testing {
 namespace {

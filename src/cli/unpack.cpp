@@ -13,13 +13,13 @@
 #include "cli/image_guard.h"
 #include "cli/usage.h"
 #include "decode/load_sheet.h"
-#include "encode/image_files/rebuilt_sheet.h"
 #include "encode/outputs.h"
 #include "encode/packed/packfile.h"
 #include "platform/console_output.h"
 #include "platform/file_probe.h"
 #include "report/report.h"
-#include "sheet/rebuilt_sheet.h"
+#include "unpack/rebuilt_drawing.h"
+#include "unpack/rebuilt_model.h"
 
 namespace cellpack {
 namespace {

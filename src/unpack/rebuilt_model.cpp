@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sheet/rebuilt_sheet.h"
+#include "unpack/rebuilt_model.h"
 
 #include <algorithm>
 

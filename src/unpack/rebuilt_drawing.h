@@ -9,8 +9,8 @@
 
 #include "base/result.h"
 #include "cellpack/cellfile.h"
-#include "sheet/rebuilt_sheet.h"
 #include "sheet/sheet_model.h"
+#include "unpack/rebuilt_model.h"
 
 namespace cellpack {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "encode/image_files/rebuilt_sheet.h"
+#include "unpack/rebuilt_drawing.h"
 
 #include <algorithm>
 
