@@ -140,7 +140,7 @@ TEST(PackCellRows, DebugBuildStopsRowsThatPassTheBufferEnd) {
 #ifdef NDEBUG
     GTEST_SKIP() << "a Release build does not check the write position";
 #else
-    const OneCell cell({"30121", "1"});
+    const OneCell cell({"30121", "1...."});
     const CellBox box = cell.trim();
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(box.rowBytes * box.height) - 1);
     PackedWriter out(buffer);
