@@ -296,10 +296,13 @@ std::vector<CliCase> packCases() {
         withStdin(packCase("EmptySheetFromStandardInput", {"-q", "-", "cells.bin"}, 1, "",
                            "cellpack: cannot load sheet (standard input): the file is empty\n"),
                   "empty"),
-        packCase("AsepriteSheet", {"sprite.aseprite", "cells.bin"}, 1,
-                 "sprite.aseprite\ncells.bin\nCreating Main Bitmap\n",
-                 "cellpack: cannot load sheet 'sprite.aseprite': an Aseprite file, not a sheet "
-                 "cellpack can read (cellpack reads BMP and PNG): export or convert it\n"),
+        packCase(
+            "AsepriteSheet", {"sprite.aseprite", "cells.bin"}, 1,
+            "sprite.aseprite\ncells.bin\nCreating Main Bitmap\n",
+            std::string("cellpack: cannot load sheet 'sprite.aseprite': an Aseprite file, "
+                        "not a sheet cellpack can read (") +
+                (CELLPACK_HAS_PNG ? "cellpack reads BMP and PNG" : "this cellpack reads BMP only") +
+                "): export or convert it\n"),
         // The data alone on standard output, the report on standard error.
         withDataOnStdout(packCase("PackedFileToStandardOutput", {"sheet.bmp", "-"}, 0,
                                   std::string(worked.begin(), worked.end()),
