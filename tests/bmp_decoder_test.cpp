@@ -80,7 +80,7 @@ void expectSamePixels(const Result<DecodedSheet>& result, const PixelTable& tabl
     ASSERT_TRUE(result.ok()) << form << ": " << result.error();
     EXPECT_EQ(result->bitmap.width, table.width) << form;
     EXPECT_EQ(result->bitmap.height, table.height) << form;
-    EXPECT_EQ(std::vector<COLORREF>(result->bitmap.pixels.begin(), result->bitmap.pixels.end()),
+    EXPECT_EQ(std::vector<Colour>(result->bitmap.pixels.begin(), result->bitmap.pixels.end()),
               table.pixels)
         << form;
 }

@@ -49,7 +49,7 @@ CellBox plainTrimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColo
     box.maxy = -1;
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
-            if (getPixel(bitmap, originX + x, originY + y) == key.separator) continue;
+            if (pixelAt(bitmap, originX + x, originY + y) == key.separator) continue;
             if (x > box.maxx) box.maxx = x;
             if (x < box.minx) box.minx = x;
             if (y > box.maxy) box.maxy = y;
@@ -74,8 +74,8 @@ void plainPackCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyCol
             std::uint8_t byte = 0;
             for (std::int32_t k = 0; k < 4; ++k) {
                 const std::int32_t x = 4 * b + k;
-                const COLORREF colour =
-                    x < box.width ? getPixel(bitmap, originX + x, originY + r) : key.code0;
+                const Colour colour =
+                    x < box.width ? pixelAt(bitmap, originX + x, originY + r) : key.code0;
                 const PixelCode pixel = codePixel(key, colour);
                 preview.push_back(pixel.preview);
                 if (pixel.preview == 'X' && colour != key.separator) {
@@ -93,12 +93,12 @@ void plainPackCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyCol
     }
 }
 
-constexpr COLORREF kMagenta = 0x00FF00FF;
-constexpr COLORREF kBlack = 0x00000000;
-constexpr COLORREF kGrey = 0x00808080;
-constexpr COLORREF kLightGrey = 0x00C0C0C0;
-constexpr COLORREF kWhite = 0x00FFFFFF;
-constexpr COLORREF kStray = 0x000000FF;
+constexpr Colour kMagenta = 0x00FF00FF;
+constexpr Colour kBlack = 0x00000000;
+constexpr Colour kGrey = 0x00808080;
+constexpr Colour kLightGrey = 0x00C0C0C0;
+constexpr Colour kWhite = 0x00FFFFFF;
+constexpr Colour kStray = 0x000000FF;
 
 struct KeyCase {
     const char* name;
@@ -147,7 +147,7 @@ RandomSheet makeSheet(const KeyColours& key, std::mt19937& random) {
     bitmap.pixels.assign(
         static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height),
         key.separator);
-    const COLORREF drawn[] = {key.code3, key.code2, key.code1, key.code0, kStray, kWhite, kBlack};
+    const Colour drawn[] = {key.code3, key.code2, key.code1, key.code0, kStray, kWhite, kBlack};
     for (std::int32_t i = 0; i < grid.rows; ++i) {
         for (std::int32_t j = 0; j < grid.columns; ++j) {
             const auto density =

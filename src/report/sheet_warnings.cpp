@@ -298,7 +298,7 @@ void putInkOutside(Console& errors, const StreamPath& sheet, const InkOutsideCel
 void putDegenerate(Console& errors, const StreamPath& sheet, const DegenerateGrid& warning) {
     static constexpr const char* kEntries[] = {"separator", "code 3", "code 2", "code 1", "code 0"};
     const KeyColours& key = warning.key;
-    const COLORREF colours[] = {key.separator, key.code3, key.code2, key.code1, key.code0};
+    const Colour colours[] = {key.separator, key.code3, key.code2, key.code1, key.code0};
     errors.put("the grid of ").put(sheet.shown()).put(" came out degenerate: ");
     errors.put(warning.thinCells).put(" of its ").put(warning.cells);
     errors.put(warning.cells == 1 ? " cell is" : " cells are");
@@ -355,14 +355,13 @@ struct Words {
 
 }  // namespace
 
-std::string colourText(COLORREF colour) {
+std::string colourText(Colour colour) {
     std::string text = "#";
-    appendHexByte(text, colour & 0xFF);
-    appendHexByte(text, (colour >> 8) & 0xFF);
-    appendHexByte(text, (colour >> 16) & 0xFF);
-    // The top byte is 255 - alpha: 0 for an opaque pixel.
-    const std::uint32_t transparency = colour >> 24;
-    if (transparency != 0) appendHexByte(text, 255 - transparency);
+    appendHexByte(text, redOf(colour));
+    appendHexByte(text, greenOf(colour));
+    appendHexByte(text, blueOf(colour));
+    // The alpha only when it is not opaque.
+    if (!isOpaque(colour)) appendHexByte(text, alphaOf(colour));
     return text;
 }
 

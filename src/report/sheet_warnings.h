@@ -19,7 +19,7 @@ namespace cellpack {
 using Warning = JoinedVariant<DecoderWarning, SheetWarning>;
 
 // "#RRGGBB" for an opaque colour, "#RRGGBBAA" for one with transparency.
-std::string colourText(COLORREF colour);
+std::string colourText(Colour colour);
 
 // The warning's line without the tool's name, "warning: ..." (the legend of
 // the annotated picture shows it so), with no line end.

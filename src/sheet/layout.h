@@ -13,11 +13,11 @@ namespace cellpack {
 // Initialised to the default palette (magenta separator over a four-level
 // grey scale); readKeyColours always overwrites every field.
 struct KeyColours {
-    COLORREF separator = 0x00FF00FF;
-    COLORREF code3 = 0x00000000;
-    COLORREF code2 = 0x00808080;
-    COLORREF code1 = 0x00C0C0C0;
-    COLORREF code0 = 0x00FFFFFF;
+    Colour separator = 0x00FF00FF;
+    Colour code3 = 0x00000000;
+    Colour code2 = 0x00808080;
+    Colour code1 = 0x00C0C0C0;
+    Colour code0 = 0x00FFFFFF;
 };
 
 struct SheetGrid {
@@ -46,14 +46,14 @@ KeyColours readKeyColours(const Bitmap& bitmap);
 
 // Positions along row 0 or column 0 whose pixel equals `separator`, in
 // increasing order, one per pixel.
-std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, SheetLine line, COLORREF separator);
+std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, SheetLine line, Colour separator);
 
 class SheetProgress;
 
 // Scans both lines and derives the counts and largest interiors, telling
 // `progress` each step as it ends. A line with no separator at all gives 0
 // cell rows or columns rather than -1, so no count is ever negative.
-SheetGrid buildSheetGrid(const Bitmap& bitmap, COLORREF separator, SheetProgress& progress);
+SheetGrid buildSheetGrid(const Bitmap& bitmap, Colour separator, SheetProgress& progress);
 
 // Interior size of cell column j and cell row i.
 inline std::int32_t interiorWidth(const SheetGrid& grid, std::int32_t j) {

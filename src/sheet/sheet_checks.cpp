@@ -27,18 +27,15 @@ struct Channels {
     std::int32_t red, green, blue, alpha;
 };
 
-// The top byte of a colour value is 255 - alpha.
-Channels channelsOf(COLORREF colour) {
-    return {static_cast<std::int32_t>(colour & 0xFF),
-            static_cast<std::int32_t>((colour >> 8) & 0xFF),
-            static_cast<std::int32_t>((colour >> 16) & 0xFF),
-            255 - static_cast<std::int32_t>(colour >> 24)};
+Channels channelsOf(Colour colour) {
+    return {static_cast<std::int32_t>(redOf(colour)), static_cast<std::int32_t>(greenOf(colour)),
+            static_cast<std::int32_t>(blueOf(colour)), static_cast<std::int32_t>(alphaOf(colour))};
 }
 
-bool isNearShade(COLORREF colour, COLORREF of) {
+bool isNearShade(Colour colour, Colour of) {
     // The usual pixel is far off in red already: one subtraction decides.
     const std::int32_t red =
-        static_cast<std::int32_t>(colour & 0xFF) - static_cast<std::int32_t>(of & 0xFF);
+        static_cast<std::int32_t>(redOf(colour)) - static_cast<std::int32_t>(redOf(of));
     if (red > kNearShade || red < -kNearShade || colour == of) return false;
     const Channels a = channelsOf(colour);
     const Channels b = channelsOf(of);
@@ -46,7 +43,7 @@ bool isNearShade(COLORREF colour, COLORREF of) {
            std::abs(a.blue - b.blue) <= kNearShade && std::abs(a.alpha - b.alpha) <= kNearShade;
 }
 
-std::int32_t distanceSquared(COLORREF first, COLORREF second) {
+std::int32_t distanceSquared(Colour first, Colour second) {
     const Channels a = channelsOf(first);
     const Channels b = channelsOf(second);
     const std::int32_t dr = a.red - b.red, dg = a.green - b.green, db = a.blue - b.blue,
@@ -64,12 +61,12 @@ struct LineOf {
           count(which == SheetLine::Row0 ? bitmap.width : bitmap.height) {}
 
     SheetLine line;
-    const COLORREF* first;
+    const Colour* first;
     std::size_t stride;
     std::int32_t count;
 
     std::int32_t length() const { return count; }
-    COLORREF at(std::int32_t p) const { return first[static_cast<std::size_t>(p) * stride]; }
+    Colour at(std::int32_t p) const { return first[static_cast<std::size_t>(p) * stride]; }
     Place place(std::int32_t p) const {
         return line == SheetLine::Row0 ? Place{p, 0} : Place{0, p};
     }
@@ -78,14 +75,14 @@ struct LineOf {
 // The pixels of a line that are a shade off the separator colour, most
 // common shade first, beside `marks` exact marks; a count of 0 when there
 // are none.
-NearMissMarks nearShadesOn(const LineOf& line, COLORREF separator, std::int32_t marks) {
+NearMissMarks nearShadesOn(const LineOf& line, Colour separator, std::int32_t marks) {
     NearMissMarks warning;
     warning.line = line.line;
     warning.separator = separator;
     warning.marks = marks;
-    std::map<COLORREF, std::int32_t> shades;
+    std::map<Colour, std::int32_t> shades;
     for (std::int32_t p = 0; p < line.length(); ++p) {
-        const COLORREF colour = line.at(p);
+        const Colour colour = line.at(p);
         if (!isNearShade(colour, separator)) continue;
         ++shades[colour];
         ++warning.count;
@@ -110,7 +107,7 @@ bool fewOf(std::int32_t found, std::int32_t unmarked) {
 
 // A line with no mark of its own: the shades a little off the separator
 // colour that it holds instead, when there are any.
-bool findNearMiss(const LineOf& line, COLORREF separator, std::int32_t marks,
+bool findNearMiss(const LineOf& line, Colour separator, std::int32_t marks,
                   std::vector<SheetWarning>& warnings) {
     NearMissMarks warning = nearShadesOn(line, separator, marks);
     if (warning.count == 0) return false;
@@ -121,7 +118,7 @@ bool findNearMiss(const LineOf& line, COLORREF separator, std::int32_t marks,
 // A line with marks of its own that also holds a few pixels a shade off the
 // separator colour: marks drawn in a slightly wrong colour, which mark
 // nothing and so join the cells on either side.
-void findStrayShades(const LineOf& line, const std::vector<std::int32_t>& marks, COLORREF separator,
+void findStrayShades(const LineOf& line, const std::vector<std::int32_t>& marks, Colour separator,
                      std::vector<SheetWarning>& warnings) {
     const auto markCount = static_cast<std::int32_t>(marks.size());
     NearMissMarks warning = nearShadesOn(line, separator, markCount);
@@ -131,8 +128,8 @@ void findStrayShades(const LineOf& line, const std::vector<std::int32_t>& marks,
 
 // Marks everywhere, or else marks side by side, each of which gives a cell
 // column (row) 0 pixels wide.
-void findCrowdedMarks(const LineOf& line, const std::vector<std::int32_t>& marks,
-                      COLORREF separator, std::vector<SheetWarning>& warnings) {
+void findCrowdedMarks(const LineOf& line, const std::vector<std::int32_t>& marks, Colour separator,
+                      std::vector<SheetWarning>& warnings) {
     const auto count = static_cast<std::int32_t>(marks.size());
     const std::int32_t length = line.length();
     if (count >= kFewestCrowdedMarks && (length - count) * kMostlyMarksShare <= length) {
@@ -189,7 +186,7 @@ std::vector<bool> markedPositions(const std::vector<std::int32_t>& marks, std::i
     return marked;
 }
 
-bool isInk(COLORREF colour, const KeyColours& key) {
+bool isInk(Colour colour, const KeyColours& key) {
     if (colour == key.separator || colour == key.code0) return false;
     return colour == key.code3 || colour == key.code2 || colour == key.code1;
 }
@@ -227,7 +224,7 @@ InkOutsideCells findInkOutsideCells(const Bitmap& bitmap, const SheetModel& mode
     for (std::int32_t x = 1; x < bitmap.width; ++x)
         if (columnMark[static_cast<std::size_t>(x)] || x < firstX || x > lastX)
             outsideColumns.push_back(x);
-    auto note = [&](std::int32_t x, std::int32_t y, COLORREF colour) {
+    auto note = [&](std::int32_t x, std::int32_t y, Colour colour) {
         if (!isInk(colour, key)) return;
         if (x == bitmap.width - 1 && y < kKeyLength) return;
         ++warning.count;
@@ -236,12 +233,12 @@ InkOutsideCells findInkOutsideCells(const Bitmap& bitmap, const SheetModel& mode
     // The corner (0, 0) belongs to row 0.
     for (const Place& place :
          strayInkOn(LineOf{bitmap, SheetLine::Row0}, 0, grid.columnSeparators, key))
-        note(place.x, place.y, getPixel(bitmap, place.x, place.y));
+        note(place.x, place.y, pixelAt(bitmap, place.x, place.y));
     for (const Place& place :
          strayInkOn(LineOf{bitmap, SheetLine::Column0}, 1, grid.rowSeparators, key))
-        note(place.x, place.y, getPixel(bitmap, place.x, place.y));
+        note(place.x, place.y, pixelAt(bitmap, place.x, place.y));
     for (std::int32_t y = 1; y < bitmap.height; ++y) {
-        const COLORREF* row = rowPixels(bitmap, y);
+        const Colour* row = rowPixels(bitmap, y);
         if (rowMark[static_cast<std::size_t>(y)] || y < firstY || y > lastY) {
             for (std::int32_t x = 1; x < bitmap.width; ++x) note(x, y, row[x]);
         } else {
@@ -264,7 +261,7 @@ bool cellsHoldAsMuchInk(const Bitmap& bitmap, const SheetModel& model, std::int3
         if (box.empty()) continue;
         const CellInterior cell = cellInterior(model.grid, n);
         for (std::int32_t y = box.miny; y <= box.maxy; ++y) {
-            const COLORREF* row = rowPixels(bitmap, cell.top + y) + cell.left;
+            const Colour* row = rowPixels(bitmap, cell.top + y) + cell.left;
             for (std::int32_t x = box.minx; x <= box.maxx; ++x)
                 if (isInk(row[x], model.key) && ++inside >= outside) return true;
         }
@@ -274,9 +271,8 @@ bool cellsHoldAsMuchInk(const Bitmap& bitmap, const SheetModel& model, std::int3
 
 }  // namespace
 
-ColourTally nearestKeyColour(COLORREF colour, const KeyColours& key) {
-    const COLORREF colours[kKeyLength] = {key.separator, key.code3, key.code2, key.code1,
-                                          key.code0};
+ColourTally nearestKeyColour(Colour colour, const KeyColours& key) {
+    const Colour colours[kKeyLength] = {key.separator, key.code3, key.code2, key.code1, key.code0};
     ColourTally nearest;
     nearest.colour = colour;
     std::int32_t best = -1;
@@ -295,12 +291,11 @@ ColourTally nearestKeyColour(COLORREF colour, const KeyColours& key) {
 void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<SheetWarning>& warnings) {
     const std::int32_t held = std::min(bitmap.height, kKeyLength);
     if (held < kKeyLength) warnings.push_back(ShortKey{bitmap.height});
-    const COLORREF colours[kKeyLength] = {key.separator, key.code3, key.code2, key.code1,
-                                          key.code0};
+    const Colour colours[kKeyLength] = {key.separator, key.code3, key.code2, key.code1, key.code0};
     // Five pixels of one colour are no key at all: most often the canvas
     // is larger than the sheet, and the background fills that column.
     if (held == kKeyLength &&
-        std::all_of(colours, colours + kKeyLength, [&](COLORREF c) { return c == colours[0]; })) {
+        std::all_of(colours, colours + kKeyLength, [&](Colour c) { return c == colours[0]; })) {
         warnings.push_back(NoKey{colours[0], bitmap.width - 1});
         return;
     }

@@ -56,6 +56,6 @@ void checkCells(const Bitmap& bitmap, const SheetModel& model, std::vector<Sheet
 
 // The key colour nearest to `colour` (by the distance of its red, green,
 // blue and alpha), the first in key order of the nearest.
-ColourTally nearestKeyColour(COLORREF colour, const KeyColours& key);
+ColourTally nearestKeyColour(Colour colour, const KeyColours& key);
 
 }  // namespace cellpack

@@ -27,17 +27,17 @@ inline constexpr std::int32_t kPlacesKept = 65536;
 
 // A colour and how many pixels have it.
 struct ColourCount {
-    COLORREF colour = 0;
+    Colour colour = 0;
     std::int32_t count = 0;
 };
 
 // A colour that a warning names, how many pixels have it, and the key
 // colour it comes closest to.
 struct ColourTally {
-    COLORREF colour = 0;
+    Colour colour = 0;
     std::int32_t count = 0;
     KeyEntry nearest = KeyEntry::Separator;
-    COLORREF nearestColour = 0;
+    Colour nearestColour = 0;
 };
 
 // The sheet is less than the 5 pixels of its key high.
@@ -47,7 +47,7 @@ struct ShortKey {
 
 // Two or more key entries share one colour.
 struct EqualKeyColours {
-    COLORREF colour = 0;
+    Colour colour = 0;
     std::vector<KeyEntry> keys;  // from the top, at least two
 };
 
@@ -67,7 +67,7 @@ struct OffKeyInCells {
     std::int32_t firstCell = -1;  // the first cell that holds one, by its number
     Place inCell;                 // its first such pixel, in the cell's coordinates
     Place onSheet;                // the same pixel in the sheet's coordinates
-    COLORREF firstColour = 0;     // that pixel's colour
+    Colour firstColour = 0;       // that pixel's colour
     // The most common colours, most common first, each with its nearest
     // key colour; at most kColoursNamed.
     std::vector<ColourTally> colours;
@@ -77,7 +77,7 @@ struct OffKeyInCells {
 
 // The five key pixels, in the rightmost column, are all one colour.
 struct NoKey {
-    COLORREF colour = 0;
+    Colour colour = 0;
     std::int32_t keyColumn = -1;  // x of the column read as key
 };
 
@@ -85,7 +85,7 @@ struct NoKey {
 // marks.
 struct MarksEverywhere {
     SheetLine line = SheetLine::Row0;
-    COLORREF separator = 0;
+    Colour separator = 0;
     std::int32_t marks = 0;     // how many of its pixels are marks
     std::int32_t length = 0;    // how many pixels the line has
     std::vector<Place> others;  // the pixels that are not marks, up to kPlacesKept
@@ -104,7 +104,7 @@ struct NeighbouringMarks {
 // its exact marks, where they mark nothing.
 struct NearMissMarks {
     SheetLine line = SheetLine::Row0;
-    COLORREF separator = 0;
+    Colour separator = 0;
     std::int32_t count = 0;           // such pixels
     std::vector<ColourCount> shades;  // most common first, at most kColoursNamed
     std::vector<Place> places;        // up to kPlacesKept

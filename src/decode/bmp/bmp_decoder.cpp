@@ -217,7 +217,7 @@ Status decodeUncompressed(ByteSource& source, const Layout& layout, Bitmap& bitm
                     return {};
                 }
             }
-            COLORREF* out =
+            Colour* out =
                 bitmap.pixels.data() + static_cast<std::size_t>(imageRow(image, fileRow)) *
                                            static_cast<std::size_t>(image.width);
             decode(row, image.width, context, out);

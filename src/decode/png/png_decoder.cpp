@@ -330,7 +330,7 @@ struct RowTarget {
     const RowFormat* format = nullptr;
     Bitmap* bitmap = nullptr;
     std::uint8_t* row = nullptr;
-    COLORREF* spread = nullptr;
+    Colour* spread = nullptr;
     BadIndex* bad = nullptr;
 };
 
@@ -348,7 +348,7 @@ void noteBadIndex(const std::uint8_t* row, const Pass& pass, std::int32_t i, std
 // the first pixel of the pass row with an index beyond the palette, or -1.
 std::int32_t storePassRow(const RowTarget& target, const Pass& pass, std::int32_t y) {
     Bitmap& bitmap = *target.bitmap;
-    COLORREF* out =
+    Colour* out =
         bitmap.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width);
     if (pass.columnStep == 1) return png::convertRow(target.row, pass.columns, *target.format, out);
     const std::int32_t beyond =
@@ -496,7 +496,7 @@ Result<DecodedSheet> decodePngSource(ByteSource& source) {
     BadIndex bad;
     const Passes passes = passesOf(header);
     std::vector<std::uint8_t> row(header.rowBytes);
-    std::vector<COLORREF> spread(passes.interlaced ? header.width : 0);
+    std::vector<Colour> spread(passes.interlaced ? header.width : 0);
     const RowTarget target{&format, &bitmap, row.data(), spread.data(), &bad};
     const RowsResult read = readRows(structs.png, &state, &passes, &target);
     if (state.outOfMemory) throw std::bad_alloc();

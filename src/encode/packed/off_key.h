@@ -16,7 +16,7 @@ namespace cellpack {
 class OffKeyTally {
 public:
     // One pixel, in sheet coordinates.
-    void add(std::int32_t x, std::int32_t y, COLORREF colour);
+    void add(std::int32_t x, std::int32_t y, Colour colour);
 
     // How many different colours were seen: exact up to kColoursCounted,
     // that many when there were more.
@@ -33,7 +33,7 @@ public:
 
 private:
     struct Slot {
-        COLORREF colour = CLR_INVALID;  // never a pixel's colour: the slot is free
+        Colour colour = kOutsideImage;  // never a pixel's colour: the slot is free
         std::int32_t count = 0;
         std::int32_t order = 0;  // when the colour was first seen
     };

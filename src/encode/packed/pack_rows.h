@@ -22,7 +22,7 @@ struct OffKeyPixels {
     std::int32_t count = 0;
     std::int32_t x = -1;  // the first of them, row by row, in the cell's own coordinates
     std::int32_t y = -1;
-    COLORREF colour = 0;
+    Colour colour = 0;
 };
 
 // Where a cell's pixels are: its interior's (0, 0) in memory, the pixels
@@ -30,13 +30,13 @@ struct OffKeyPixels {
 // rows need not belong to a whole decoded sheet; any run of rows that holds
 // the cell will do.
 struct CellPixels {
-    const COLORREF* origin = nullptr;
+    const Colour* origin = nullptr;
     std::int32_t stride = 0;
     std::int32_t sheetX = 0;
     std::int32_t sheetY = 0;
 
     // The first pixel of the cell's row y, x = 0.
-    const COLORREF* row(std::int32_t y) const {
+    const Colour* row(std::int32_t y) const {
         return origin + static_cast<std::ptrdiff_t>(y) * static_cast<std::ptrdiff_t>(stride);
     }
 };

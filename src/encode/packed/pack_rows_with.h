@@ -24,7 +24,7 @@ struct OffKeyNotes {
 
 // Adds the pixels of one block's off-key mask; `x` and `y` are the block's
 // first pixel in the cell's own coordinates.
-inline void noteOffKey(std::uint32_t mask, const COLORREF* pixels, std::int32_t x, std::int32_t y,
+inline void noteOffKey(std::uint32_t mask, const Colour* pixels, std::int32_t x, std::int32_t y,
                        OffKeyNotes& notes) {
     OffKeyPixels& offKey = notes.cell;
     if (offKey.count == 0) {
@@ -59,7 +59,7 @@ void packCellRowsWith(const CellJob& job, SheetProgress& progress, OffKeyPixels&
     // the loop below moves a local pointer and the writer's position is
     // touched once per cell.
     std::uint8_t* out = job.out.take(box.height * box.rowBytes);
-    const COLORREF* row = job.pixels.row(box.miny) + box.minx;
+    const Colour* row = job.pixels.row(box.miny) + box.minx;
     const std::ptrdiff_t stride = job.pixels.stride;
     const std::int32_t positions = 4 * box.rowBytes;
     const std::int32_t fullBlocks = box.width / kBlock;
@@ -67,7 +67,7 @@ void packCellRowsWith(const CellJob& job, SheetProgress& progress, OffKeyPixels&
     const std::int32_t tailPositions = positions - fullBlocks * kBlock;  // 0 or 4 .. 16
     const std::int32_t blocks = fullBlocks + (tailPositions > 0 ? 1 : 0);
     const Coder coder(job.key);
-    COLORREF tail[kBlock];
+    Colour tail[kBlock];
     std::fill_n(tail, kBlock, job.key.code0);
     // A packed box is at most 255 pixels wide, 16 blocks; a wider one (not
     // in a packed cell file, but possible in a test) notes each block's
