@@ -177,15 +177,15 @@ function(check_cross_build prefix)
   endif()
 
   # The same package, with a cellpack that does not run here.
-  file(COPY ${prefix}/ DESTINATION ${work}/foreign)
-  file(WRITE ${work}/foreign/bin/cellpack "#!/bin/sh\nexit 1\n")
+  file(COPY ${prefix}/ DESTINATION ${work}/elsewhere)
+  file(WRITE ${work}/elsewhere/bin/cellpack "#!/bin/sh\nexit 1\n")
   file(REMOVE_RECURSE ${work}/cross)
   execute_process(
     COMMAND ${no_path} ${CMAKE_COMMAND} -S ${work}/examples/device -B ${work}/cross ${cross}
-            -DCMAKE_PREFIX_PATH=${work}/foreign
+            -DCMAKE_PREFIX_PATH=${work}/elsewhere
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
   string(REGEX REPLACE "[ \n]+" " " out "${out}")
-  foreach(wanted "this is a cross build" "${work}/foreign/bin/cellpack" "the PATH, which has no")
+  foreach(wanted "this is a cross build" "${work}/elsewhere/bin/cellpack" "the PATH, which has no")
     string(FIND "${out}" "${wanted}" found)
     if(status EQUAL 0 OR found EQUAL -1)
       message(FATAL_ERROR "a cross build without a cellpack that runs here did not stop saying "
@@ -194,7 +194,7 @@ function(check_cross_build prefix)
   endforeach()
   file(REMOVE_RECURSE ${work}/cross)
   run(${CMAKE_COMMAND} -S ${work}/examples/device -B ${work}/cross ${cross}
-      -DCMAKE_PREFIX_PATH=${work}/foreign -DCELLPACK_EXECUTABLE=${prefix}/bin/cellpack)
+      -DCMAKE_PREFIX_PATH=${work}/elsewhere -DCELLPACK_EXECUTABLE=${prefix}/bin/cellpack)
 endfunction()
 
 # examples/firmware built for a Cortex-M with its toolchain file, against

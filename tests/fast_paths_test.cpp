@@ -66,7 +66,7 @@ CellBox plainTrimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColo
 void plainPackCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
                        std::int32_t i, std::int32_t j, const CellBox& box,
                        std::vector<std::uint8_t>& bytes, std::string& preview,
-                       OffKeyPixels& foreign) {
+                       OffKeyPixels& offKey) {
     const std::int32_t originX = grid.columnSeparators[static_cast<std::size_t>(j)] + 1 + box.minx;
     const std::int32_t originY = grid.rowSeparators[static_cast<std::size_t>(i)] + 1 + box.miny;
     for (std::int32_t r = 0; r < box.height; ++r) {
@@ -79,10 +79,10 @@ void plainPackCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyCol
                 const PixelCode pixel = codePixel(key, colour);
                 preview.push_back(pixel.preview);
                 if (pixel.preview == 'X' && colour != key.separator) {
-                    if (foreign.count++ == 0) {
-                        foreign.x = box.minx + x;
-                        foreign.y = box.miny + r;
-                        foreign.colour = colour;
+                    if (offKey.count++ == 0) {
+                        offKey.x = box.minx + x;
+                        offKey.y = box.miny + r;
+                        offKey.colour = colour;
                     }
                 }
                 byte = static_cast<std::uint8_t>(byte | pixel.code << (6 - 2 * k));
@@ -196,9 +196,9 @@ TEST(FastPaths, BoxesBytesAndPreviewMatchThePlainVersion) {
 
                     std::vector<std::uint8_t> expectedBytes;
                     std::string expectedPreview;
-                    OffKeyPixels expectedForeign;
+                    OffKeyPixels expectedOffKey;
                     plainPackCellRows(sheet.bitmap, grid, keyCase.key, i, j, box, expectedBytes,
-                                      expectedPreview, expectedForeign);
+                                      expectedPreview, expectedOffKey);
                     // Guard bytes on both sides catch a write outside the record.
                     std::vector<std::uint8_t> buffer(expectedBytes.size() + 2, 0xA5);
                     PackedWriter out(buffer);
@@ -206,10 +206,10 @@ TEST(FastPaths, BoxesBytesAndPreviewMatchThePlainVersion) {
                     std::string preview;
                     Console console = Console::toString(&preview);
                     ConsoleReport report(console);
-                    OffKeyPixels foreign;
-                    foreign.count = -7;  // packCellRows starts the cell's count afresh
+                    OffKeyPixels offKey;
+                    offKey.count = -7;  // packCellRows starts the cell's count afresh
                     packRowsUnderTest(sheet.bitmap, grid, keyCase.key, i, j, box, out, report,
-                                      foreign);
+                                      offKey);
                     ASSERT_EQ(out.position(), static_cast<std::int32_t>(expectedBytes.size()) + 1);
                     ASSERT_EQ(std::vector<std::uint8_t>(buffer.begin() + 1, buffer.end() - 1),
                               expectedBytes);
@@ -217,11 +217,11 @@ TEST(FastPaths, BoxesBytesAndPreviewMatchThePlainVersion) {
                     ASSERT_EQ(buffer.back(), 0xA5);
                     ASSERT_EQ(preview, expectedPreview);
                     // Pixels of no key colour: how many, and the first row by row.
-                    ASSERT_EQ(foreign.count, expectedForeign.count);
-                    if (expectedForeign.count > 0) {
-                        ASSERT_EQ(foreign.x, expectedForeign.x);
-                        ASSERT_EQ(foreign.y, expectedForeign.y);
-                        ASSERT_EQ(foreign.colour, expectedForeign.colour);
+                    ASSERT_EQ(offKey.count, expectedOffKey.count);
+                    if (expectedOffKey.count > 0) {
+                        ASSERT_EQ(offKey.x, expectedOffKey.x);
+                        ASSERT_EQ(offKey.y, expectedOffKey.y);
+                        ASSERT_EQ(offKey.colour, expectedOffKey.colour);
                     }
                 }
             }

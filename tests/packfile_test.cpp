@@ -67,7 +67,7 @@ TEST(PackedFile, NoColumnsGivesTheHeaderAlone) {
 
 TEST(PackedFile, SizingPassMatchesTheBytesWrittenOnRandomSheets) {
     // Cells of many widths and heights, with random drawings, holes and
-    // foreign colours: the size found first must be what the records fill.
+    // off-key colours: the size found first must be what the records fill.
     std::mt19937 random(7);
     const char inks[] = "....3210?";
     for (int sheet = 0; sheet < 50; ++sheet) {
@@ -115,7 +115,7 @@ std::string describeWarnings(const std::vector<SheetWarning>& warnings) {
             return text;
         },
         [](const OffKeyInCells& w) {
-            return "ForeignColours pixels " + std::to_string(w.count) + " cells " +
+            return "OffKeyColours pixels " + std::to_string(w.count) + " cells " +
                    std::to_string(w.cells) + " first cell " + std::to_string(w.firstCell) + " at " +
                    std::to_string(w.inCell.x) + "," + std::to_string(w.inCell.y) + " colour " +
                    std::to_string(w.firstColour);
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"Clean", singleCellSheet({"3210", "0..3"}), ""},
         // The red pixel of cell 0, kept on purpose.
         WarningCase{"WorkedExample", workedExampleText(),
-                    "ForeignColours pixels 1 cells 1 first cell 0 at 3,2 colour " + kRedValue +
+                    "OffKeyColours pixels 1 cells 1 first cell 0 at 3,2 colour " + kRedValue +
                         "\n"},
         WarningCase{"NoColumnMarks",
                     {"-----.", ".----3", "-----2", "-----1", ".----0"},
@@ -187,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"SeparatorIsCode3",
                     {".---.", "-2.2.", "-2222", "-...1", ".---0"},
                     "EqualKeyColours separator code3 colour " + std::to_string(kMagenta) + "\n"},
-        WarningCase{"ForeignInTwoCells",
+        WarningCase{"OffKeyInTwoCells",
                     {".---.---.", "-?.-.2..3", "-......?2", "-.......1", ".-------0"},
-                    "ForeignColours pixels 3 cells 2 first cell 0 at 0,0 colour " + kRedValue +
+                    "OffKeyColours pixels 3 cells 2 first cell 0 at 0,0 colour " + kRedValue +
                         "\n"}),
     [](const ::testing::TestParamInfo<WarningCase>& p) { return std::string(p.param.name); });
 // clang-format on
