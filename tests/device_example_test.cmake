@@ -28,6 +28,7 @@
 #   cmake -DMODE=... -DCELLPACK_BUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=...
 #         -DGENERATOR=... -DC_COMPILER=... -DCXX_COMPILER=... -P device_example_test.cmake
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/missing_toolchain.cmake)
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/host_c_library.cmake)
@@ -212,11 +213,7 @@ function(check_firmware_build prefix)
   if(NOT IS_ABSOLUTE "${nano}")
     set(why "arm-none-eabi-gcc or newlib nano not found (Debian packages gcc-arm-none-eabi and "
             "libnewlib-arm-none-eabi)")
-    if(DEFINED ENV{CELLPACK_REQUIRE_TOOLCHAINS})
-      message(FATAL_ERROR "${why}")
-    endif()
-    message(STATUS "${why}: the Cortex-M build of examples/firmware is left out")
-    return()
+    missing_toolchain("${why}" "${why}: the Cortex-M build of examples/firmware is left out")
   endif()
   set(firmware ${work}/firmware-build)
   run(${CMAKE_COMMAND} -S ${work}/examples/firmware -B ${firmware} -G ${GENERATOR}

@@ -371,16 +371,6 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
-// The end of the brace group that opens at `open`, nested groups included.
-std::size_t groupEnd(std::string_view shape, std::size_t open) {
-    std::int32_t depth = 0;
-    for (std::size_t k = open; k < shape.size(); ++k) {
-        if (shape[k] == '{') ++depth;
-        if (shape[k] == '}' && --depth == 0) return k;
-    }
-    return shape.size();
-}
-
 // "{a|b}": the alternatives at the group's own level.
 std::vector<std::string_view> alternatives(std::string_view group) {
     std::vector<std::string_view> parts;
@@ -410,13 +400,13 @@ void appendPattern(std::string& pattern, std::string_view shape) {
             pattern += ".*";
             k += 3;
         } else if (shape[k] == '\'' && k + 1 < shape.size() && shape[k + 1] == '{' &&
-                   groupEnd(shape, k + 1) + 1 < shape.size() &&
-                   shape[groupEnd(shape, k + 1) + 1] == '\'') {
+                   shapeGroupEnd(shape, k + 1) + 1 < shape.size() &&
+                   shape[shapeGroupEnd(shape, k + 1) + 1] == '\'') {
             // A path in quotes, or a standard stream by its name, unquoted.
             pattern += "(?:'.+'|\\(standard (?:input|output)\\))";
-            k = groupEnd(shape, k + 1) + 2;
+            k = shapeGroupEnd(shape, k + 1) + 2;
         } else if (shape[k] == '{') {
-            const std::size_t end = groupEnd(shape, k);
+            const std::size_t end = shapeGroupEnd(shape, k);
             const std::vector<std::string_view> parts =
                 alternatives(shape.substr(k + 1, end - k - 1));
             if (parts.size() == 1) {
@@ -439,6 +429,15 @@ void appendPattern(std::string& pattern, std::string_view shape) {
 }
 
 }  // namespace
+
+std::size_t shapeGroupEnd(std::string_view shape, std::size_t open) {
+    std::int32_t depth = 0;
+    for (std::size_t k = open; k < shape.size(); ++k) {
+        if (shape[k] == '{') ++depth;
+        if (shape[k] == '}' && --depth == 0) return k;
+    }
+    return shape.size();
+}
 
 bool hasShape(std::string_view line, std::string_view shape) {
     std::string pattern;

@@ -81,6 +81,10 @@ std::vector<ManualEntry> warningEntries();
 // of the forms of "{a|b}", any text for "...".
 bool hasShape(std::string_view line, std::string_view shape);
 
+// The end of the brace group of `shape` that opens at `open`, nested groups
+// included; the shape's size when it does not close.
+std::size_t shapeGroupEnd(std::string_view shape, std::size_t open);
+
 enum class ManualSection { Diagnostics, Warnings };
 
 // The entries of one section of a tool's manual page, in their enum's
