@@ -20,6 +20,7 @@
 #include "base/stream_path.h"
 #include "decode/load_sheet.h"
 #include "encode/annotated/annotate.h"
+#include "encode/annotated/warning_rings.h"
 #include "encode/packed/pack_sheet.h"
 #include "report/sheet_warnings.h"
 
@@ -34,23 +35,15 @@ std::vector<std::string> legendOf(const char* path, const PackedSheet& packed) {
                      " rows, " + std::to_string(grid.cells) + " cells, cells up to " +
                      std::to_string(grid.maxWidth) + " x " + std::to_string(grid.maxHeight) +
                      " pixels inside");
-    for (const Warning& warning : packed.warnings) {
+    for (const SheetWarning& warning : packed.warnings) {
         std::string text;
         Console console = Console::toString(&text);
-        printWarning(console, StreamPath::input(path), warning);
+        putWarning(console, StreamPath::input(path), warning);
+        console.endLine();
         while (!text.empty() && text.back() == '\n') text.pop_back();
         legend.push_back(text);
     }
     return legend;
-}
-
-std::vector<Place> ringedOf(const PackedSheet& packed) {
-    std::vector<Place> ringed;
-    for (const Warning& warning : packed.warnings) {
-        if (warning.onSheet.x >= 0) ringed.push_back(warning.onSheet);
-        ringed.insert(ringed.end(), warning.places.begin(), warning.places.end());
-    }
-    return ringed;
 }
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -76,7 +69,7 @@ int main(int argc, char** argv) {
     request.sheet = &loaded->bitmap;
     request.model = &packed.model;
     request.legend = legendOf(argv[1], packed);
-    request.ringed = ringedOf(packed);
+    request.ringed = ringedPlaces(packed.warnings);
     request.scale = argc > 3 ? std::atoi(argv[3]) : 0;
     const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
 

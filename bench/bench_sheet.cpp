@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "encode/image/bmp_canvas.h"
+#include "encode/image_files/bmp_canvas.h"
 #include "sheet/layout.h"
 
 namespace cellpack::bench {

@@ -125,9 +125,9 @@ void encodingPass(benchmark::State& state, bool toDevNull) {
         report.clear();
         Console console = toDevNull ? Console::toDescriptor(devNull) : Console::toString(&report);
         ConsoleReport progress(console);
-        std::int32_t writePosition = 0;
-        writeFileHeader(buffer, writePosition, f.model.grid);
-        encodeCells(f.bitmap, f.model, buffer, writePosition, progress);
+        PackedWriter out(buffer);
+        writeFileHeader(out, f.model.grid);
+        encodeCells(f.bitmap, f.model, out, progress);
         benchmark::DoNotOptimize(buffer.data());
     }
     ::close(devNull);

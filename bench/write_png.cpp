@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "encode/image/png_encoder.h"
+#include "encode/image_files/png_encoder.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     rows.height = static_cast<std::int32_t>(picture.height);
     for (const png_color& colour : picture.palette)
         rows.palette.push_back(
-            static_cast<cellpack::COLORREF>(colour.red | colour.green << 8 | colour.blue << 16));
+            static_cast<cellpack::Colour>(colour.red | colour.green << 8 | colour.blue << 16));
     rows.pixels = picture.pixels.data();
     rows.stride = picture.rowBytes;
     for (const cellpack::PngEffort effort :

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <variant>
 
+#include "base/variants.h"
 #include "image/decoded_sheet.h"
 #include "image/image_limits.h"
 
@@ -27,18 +29,19 @@ inline void checkDecodedSheet(const Result<DecodedSheet>& decoded, bool transpar
     require(withinImageLimits(bitmap.width, bitmap.height));
     require(bitmap.pixels.size() ==
             static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height));
-    for (const COLORREF colour : bitmap.pixels) {
-        const COLORREF transparencyByte = colour >> 24;
+    for (const Colour colour : bitmap.pixels) {
+        const Colour transparencyByte = colour >> 24;
         if (!transparency) {
             require(transparencyByte == 0);
         } else {
-            // Alpha 0 is exactly kTransparent; no pixel is CLR_INVALID.
+            // Alpha 0 is exactly kTransparent; no pixel is kOutsideImage.
             require(transparencyByte != 0xFF || colour == kTransparent);
         }
     }
-    for (const Warning& warning : decoded->warnings)
-        require(warning.kind == WarningKind::IgnoredAlpha ||
-                (warning.kind == WarningKind::DecoderNote && !warning.text.empty()));
+    for (const DecoderWarning& warning : decoded->warnings)
+        std::visit(Overloaded{[](const DecoderNote& note) { require(!note.text.empty()); },
+                              [](const IgnoredAlpha&) {}},
+                   warning);
 }
 
 }  // namespace cellpack::fuzz

@@ -14,12 +14,12 @@
 #include "cellpack/cellfile.h"
 #include "decode/bmp/bmp_decoder.h"
 #include "decode/load_sheet.h"
-#include "encode/image/rebuilt_sheet.h"
 #include "encode/packed/pack_sheet.h"
 #include "report/console.h"
 #include "report/report.h"
 #include "report/sheet_warnings.h"
-#include "sheet/rebuilt_sheet.h"
+#include "unpack/rebuilt_drawing.h"
+#include "unpack/rebuilt_model.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ Packed pack(const Bitmap& bitmap) {
     // The warnings' words, for whatever the sheet held.
     std::string warnings;
     Console warningConsole = Console::toString(&warnings);
-    for (const Warning& warning : sheet.warnings)
+    for (const SheetWarning& warning : sheet.warnings)
         printWarning(warningConsole, StreamPath::input("sheet"), warning);
     packed.grid = sheet.model.grid;
     const SheetGrid& grid = packed.grid;

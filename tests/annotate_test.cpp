@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bitmap_fixture.h"
@@ -20,6 +21,7 @@
 #include "encode/annotated/font.h"
 #include "encode/annotated/picture_layout.h"
 #include "encode/annotated/picture_mark.h"
+#include "encode/annotated/warning_rings.h"
 #include "png_writer.h"
 #include "sheet/sheet_model.h"
 #include "sheet_text.h"
@@ -81,18 +83,18 @@ std::vector<std::string> threeCellsText() {
     };
 }
 
-COLORREF& pixelAt(Bitmap& bitmap, std::int32_t x, std::int32_t y) {
+Colour& pixelRef(Bitmap& bitmap, std::int32_t x, std::int32_t y) {
     return bitmap.pixels[static_cast<std::size_t>(y * bitmap.width + x)];
 }
 
 // The three cells with the hole of the ring transparent and its top left
 // corner half-transparent black.
-constexpr COLORREF kHalfBlack = colourOf(0, 0, 0, 128);
+constexpr Colour kHalfBlack = colourOf(0, 0, 0, 128);
 Bitmap threeCellsWithAlpha() {
     Bitmap sheet = bitmapOf(threeCellsText());
     for (std::int32_t y = 2; y <= 3; ++y)
-        for (std::int32_t x = 2; x <= 3; ++x) pixelAt(sheet, x, y) = kTransparent;
-    pixelAt(sheet, 1, 1) = kHalfBlack;
+        for (std::int32_t x = 2; x <= 3; ++x) pixelRef(sheet, x, y) = kTransparent;
+    pixelRef(sheet, 1, 1) = kHalfBlack;
     return sheet;
 }
 
@@ -107,9 +109,9 @@ Bitmap manyColours() {
     Bitmap sheet = bitmapOf(rows);
     for (std::int32_t y = 1; y < height - 1; ++y)
         for (std::int32_t x = 1; x < width - 1; ++x)
-            pixelAt(sheet, x, y) = colourOf(static_cast<std::uint32_t>(x * 11),
-                                            static_cast<std::uint32_t>(y * 19), 77, 255);
-    pixelAt(sheet, 3, 3) = kHalfBlack;
+            pixelRef(sheet, x, y) = colourOf(static_cast<std::uint32_t>(x * 11),
+                                             static_cast<std::uint32_t>(y * 19), 77, 255);
+    pixelRef(sheet, 3, 3) = kHalfBlack;
     return sheet;
 }
 
@@ -259,11 +261,11 @@ TEST_P(Overlays, CentrePixelsKeepTheSheetsColoursAwayFromThePlates) {
         std::int32_t compared = 0;
         for (std::int32_t y = 0; y < fixture_.sheet.height; ++y)
             for (std::int32_t x = 0; x < fixture_.sheet.width; ++x) {
-                const COLORREF colour = getPixel(fixture_.sheet, x, y);
+                const Colour colour = pixelAt(fixture_.sheet, x, y);
                 const std::int32_t px = kOrigin + x * scale + scale / 2;
                 const std::int32_t py = kOrigin + y * scale + scale / 2;
                 if (colour >> 24 != 0 || underPlate(plates, px, py)) continue;
-                EXPECT_EQ(getPixel(picture, px, py), colour)
+                EXPECT_EQ(pixelAt(picture, px, py), colour)
                     << "sheet (" << x << ", " << y << ") at scale " << scale;
                 ++compared;
             }
@@ -289,10 +291,10 @@ TEST_P(Overlays, BoxesAreOutlinedAlongTheirEdgesAndInteriorsOnTheGridLines) {
             return false;
         };
         const auto expectFrame = [&](std::int32_t left, std::int32_t top, std::int32_t right,
-                                     std::int32_t bottom, COLORREF colour, const char* what) {
+                                     std::int32_t bottom, Colour colour, const char* what) {
             const auto expect = [&](std::int32_t x, std::int32_t y) {
                 if (covered(x, y)) return;
-                EXPECT_EQ(getPixel(picture, x, y), colour)
+                EXPECT_EQ(pixelAt(picture, x, y), colour)
                     << what << " at (" << x << ", " << y << "), scale " << scale;
             };
             for (std::int32_t x = left; x <= right; ++x) {
@@ -328,9 +330,9 @@ TEST_P(Overlays, BoxesAreOutlinedAlongTheirEdgesAndInteriorsOnTheGridLines) {
 TEST_P(Overlays, RingedPixelsHaveTheWarningColourAroundThem) {
     for (const std::int32_t scale : {1, 2, 3, 8, 16}) {
         const Bitmap picture = pictureOf(fixture_.request(scale));
-        const COLORREF warning = annotated::warningColour(
+        const Colour warning = annotated::warningColour(
             fixture_.model.key,
-            {getPixel(fixture_.sheet, GetParam().ringed[0].x, GetParam().ringed[0].y)});
+            {pixelAt(fixture_.sheet, GetParam().ringed[0].x, GetParam().ringed[0].y)});
         for (const Place& place : fixture_.ringed) {
             const std::int32_t thickness = scale >= 3 ? std::max(1, scale / 4) : 1;
             const std::int32_t gap = scale >= 3 ? 0 : 1;
@@ -343,7 +345,7 @@ TEST_P(Overlays, RingedPixelsHaveTheWarningColourAroundThem) {
                     const bool inRing = x < left + thickness || x >= left + side - thickness ||
                                         y < top + thickness || y >= top + side - thickness;
                     if (!inRing) continue;
-                    EXPECT_EQ(getPixel(picture, x, y), warning)
+                    EXPECT_EQ(pixelAt(picture, x, y), warning)
                         << "(" << x << ", " << y << ") at scale " << scale;
                     ++ring;
                 }
@@ -351,9 +353,9 @@ TEST_P(Overlays, RingedPixelsHaveTheWarningColourAroundThem) {
             // The pixel itself stays in view (at scale 2 its block may
             // be half under a box outline).
             if (scale == 2) continue;
-            EXPECT_EQ(getPixel(picture, kOrigin + place.x * scale + scale / 2,
-                               kOrigin + place.y * scale + scale / 2),
-                      getPixel(fixture_.sheet, place.x, place.y));
+            EXPECT_EQ(pixelAt(picture, kOrigin + place.x * scale + scale / 2,
+                              kOrigin + place.y * scale + scale / 2),
+                      pixelAt(fixture_.sheet, place.x, place.y));
         }
     }
 }
@@ -365,12 +367,12 @@ TEST_P(Overlays, TicksMarkEveryMarkOfRowZeroAndColumnZero) {
     for (std::int32_t x = 0; x < fixture_.sheet.width; ++x) {
         const bool mark =
             std::count(grid.columnSeparators.begin(), grid.columnSeparators.end(), x) > 0;
-        EXPECT_EQ(getPixel(picture, kOrigin + x * scale + 1, 2), mark ? kTextColour : kFrameColour)
+        EXPECT_EQ(pixelAt(picture, kOrigin + x * scale + 1, 2), mark ? kTextColour : kFrameColour)
             << "column " << x;
     }
     for (std::int32_t y = 0; y < fixture_.sheet.height; ++y) {
         const bool mark = std::count(grid.rowSeparators.begin(), grid.rowSeparators.end(), y) > 0;
-        EXPECT_EQ(getPixel(picture, 2, kOrigin + y * scale + 1), mark ? kTextColour : kFrameColour)
+        EXPECT_EQ(pixelAt(picture, 2, kOrigin + y * scale + 1), mark ? kTextColour : kFrameColour)
             << "row " << y;
     }
 }
@@ -383,7 +385,7 @@ TEST(Transparency, TransparentPixelsShowTheCheckerboardAndPartlyTransparentOnesB
     // so each pixel's block holds two of each, light at its top left.
     const Bitmap picture = pictureOf(fixture.request(8));
     const auto at = [&](std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
-        return getPixel(picture, kOrigin + 8 * x + dx, kOrigin + 8 * y + dy);
+        return pixelAt(picture, kOrigin + 8 * x + dx, kOrigin + 8 * y + dy);
     };
     for (const auto& [x, y] : {std::pair{2, 2}, {3, 2}, {2, 3}, {3, 3}}) {
         EXPECT_EQ(at(x, y, 2, 2), kCheckerLight);
@@ -404,14 +406,14 @@ TEST(Transparency, AtScaleOneTheCheckerboardRunsOnAcrossPixels) {
     for (std::size_t k = 0; k < 4; ++k) rows[1 + k][13] = "3210"[k];
     Bitmap sheet = bitmapOf(rows);
     for (std::int32_t y = 1; y < 13; ++y)
-        for (std::int32_t x = 1; x < 13; ++x) pixelAt(sheet, x, y) = kTransparent;
+        for (std::int32_t x = 1; x < 13; ++x) pixelRef(sheet, x, y) = kTransparent;
     const Fixture fixture(std::move(sheet));
     const Bitmap picture = pictureOf(fixture.request(1));
     const std::vector<Plate> plates = platesOf(fixture.model, 1);
     for (std::int32_t y = 2; y < 12; ++y)
         for (std::int32_t x = 2; x < 12; ++x)
             if (!underPlate(plates, kOrigin + x, kOrigin + y)) {
-                EXPECT_EQ(getPixel(picture, kOrigin + x, kOrigin + y),
+                EXPECT_EQ(pixelAt(picture, kOrigin + x, kOrigin + y),
                           (x / 4 + y / 4) % 2 == 0 ? kCheckerLight : kCheckerDark)
                     << x << ", " << y;
             }
@@ -426,13 +428,13 @@ TEST(EmptyCells, HaveACrossThatSparesTheCentrePixels) {
     const std::int32_t top = kOrigin + 1 * scale;
     const std::int32_t right = left + 4 * scale - 1;
     const std::int32_t bottom = top + 6 * scale - 1;
-    EXPECT_EQ(getPixel(picture, right, top), kCellOutlineColour);
-    EXPECT_EQ(getPixel(picture, left, bottom), kCellOutlineColour);
-    EXPECT_EQ(getPixel(picture, right, bottom), kCellOutlineColour);
+    EXPECT_EQ(pixelAt(picture, right, top), kCellOutlineColour);
+    EXPECT_EQ(pixelAt(picture, left, bottom), kCellOutlineColour);
+    EXPECT_EQ(pixelAt(picture, right, bottom), kCellOutlineColour);
     std::int32_t crossed = 0;
     for (std::int32_t y = top; y <= bottom; ++y)
         for (std::int32_t x = left; x <= right; ++x)
-            crossed += getPixel(picture, x, y) == kCellOutlineColour;
+            crossed += pixelAt(picture, x, y) == kCellOutlineColour;
     EXPECT_GE(crossed, 2 * 18 - 12);  // two lines of 18 rows, less the spared centres
 }
 
@@ -451,7 +453,7 @@ TEST(EmptyCells, ACellZeroPixelsWideIsOutlinedAsADoubleLine) {
     const Bitmap picture = pictureOf(fixture.request(scale));
     // The outline's left and right edges, just outside x = 1's block edge.
     for (std::int32_t y = kOrigin + scale - 1; y <= kOrigin + 5 * scale; ++y)
-        EXPECT_EQ(getPixel(picture, kOrigin + scale - 1, y), kCellOutlineColour) << y;
+        EXPECT_EQ(pixelAt(picture, kOrigin + scale - 1, y), kCellOutlineColour) << y;
 }
 
 TEST(Legend, LinesAreWrittenInTheFontBelowTheSheet) {
@@ -464,7 +466,7 @@ TEST(Legend, LinesAreWrittenInTheFontBelowTheSheet) {
     for (std::int32_t y = 0; y < font->height; ++y) {
         for (std::int32_t x = 0; x < 2 * font->advance(); ++x)
             drawn.push_back(
-                getPixel(picture, annotated::kBand + x, legendTop + y) == kTextColour ? '#' : '.');
+                pixelAt(picture, annotated::kBand + x, legendTop + y) == kTextColour ? '#' : '.');
         drawn.push_back('\n');
     }
     EXPECT_EQ(drawn,
@@ -516,7 +518,7 @@ TEST(Font, TheBuiltInBytesHoldTheGlyphsOfTheCommittedSheet) {
         for (std::int32_t y = 0; y < 9; ++y)
             for (std::int32_t x = 0; x < 5; ++x)
                 EXPECT_EQ((rows[y] >> x & 1) != 0,
-                          getPixel(sheet->bitmap, left + x, top + y) == key.code3)
+                          pixelAt(sheet->bitmap, left + x, top + y) == key.code3)
                     << "'" << static_cast<char>(code) << "' at " << x << ", " << y;
     }
 }
@@ -533,11 +535,11 @@ TEST(WarningColour, IsNoneOfTheKeyColours) {
         {colourOf(255, 0, 0, 1), 0x0000FF00, 0x00FF0000, 0x00FF00FF, 0x00FFFF00},
         {0x800000FF, 0x0000FF00, kTransparent, 0x00FF00FF, 0x00FFFF00},
         // Short sheets.
-        {0x000000FF, CLR_INVALID, CLR_INVALID, CLR_INVALID, CLR_INVALID},
+        {0x000000FF, kOutsideImage, kOutsideImage, kOutsideImage, kOutsideImage},
     };
     for (const KeyColours& key : cases) {
-        const COLORREF warning = annotated::warningColour(key);
-        for (const COLORREF colour : {key.separator, key.code3, key.code2, key.code1, key.code0}) {
+        const Colour warning = annotated::warningColour(key);
+        for (const Colour colour : {key.separator, key.code3, key.code2, key.code1, key.code0}) {
             EXPECT_NE(warning, colour);
             EXPECT_NE(warning, colour & 0x00FFFFFF) << std::hex << colour;
         }
@@ -636,6 +638,43 @@ TEST(Degenerate, SheetsWithoutCellsStillGiveAPicture) {
             const Bitmap picture = pictureOf(fixture.request(scale));
             EXPECT_GT(picture.width, 0);
         }
+    }
+}
+
+// The pixels each kind of warning has ringed: both pixels of a pair of
+// neighbouring marks, along its line; the pixels the warning lists for the
+// off-key pixels, near shades, ink outside the cells and a degenerate grid;
+// none for the others, though some of them keep places.
+TEST(WarningRings, EachKindRingsThePixelsItNames) {
+    struct Case {
+        const char* name;
+        std::vector<SheetWarning> warnings;
+        std::vector<std::pair<std::int32_t, std::int32_t>> ringed;
+    };
+    const std::vector<Place> two = {{5, 6}, {7, 8}};
+    const std::vector<Case> cases = {
+        {"PairsOnRow0",
+         {NeighbouringMarks{SheetLine::Row0, 2, {{3, 0}, {9, 0}}}},
+         {{3, 0}, {4, 0}, {9, 0}, {10, 0}}},
+        {"PairOnColumn0", {NeighbouringMarks{SheetLine::Column0, 1, {{0, 4}}}}, {{0, 4}, {0, 5}}},
+        {"OffKey", {OffKeyInCells{2, 1, 0, {4, 5}, {5, 6}, kRed, {}, 1, two}}, {{5, 6}, {7, 8}}},
+        {"NearShades", {NearMissMarks{SheetLine::Row0, kMagenta, 2, {}, two, 3}}, {{5, 6}, {7, 8}}},
+        {"InkOutside", {InkOutsideCells{2, two}}, {{5, 6}, {7, 8}}},
+        {"Degenerate", {DegenerateGrid{9, 9, 2, two, 14, kDefaultKey}}, {{5, 6}, {7, 8}}},
+        {"NonePointedAt",
+         {ShortKey{3}, EqualKeyColours{kGrey, {KeyEntry::Code2, KeyEntry::Code1}}, NoCellColumns{},
+          NoCellRows{4}, NoKey{kWhite, 9},
+          MarksEverywhere{SheetLine::Row0, kMagenta, 9, 10, {{4, 0}}}},
+         {}},
+        {"InTheWarningsOrder",
+         {InkOutsideCells{1, {{1, 1}}}, NoCellRows{},
+          NeighbouringMarks{SheetLine::Row0, 1, {{2, 0}}}},
+         {{1, 1}, {2, 0}, {3, 0}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::int32_t, std::int32_t>> ringed;
+        for (const Place& place : ringedPlaces(c.warnings)) ringed.emplace_back(place.x, place.y);
+        EXPECT_EQ(ringed, c.ringed) << c.name;
     }
 }
 

@@ -12,6 +12,7 @@
 #
 #   cmake -DASSEMBLER=... -DCELLPACK=... -DSOURCE_DIR=... -DWORK_DIR=... -P asm_snippets_test.cmake
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/missing_toolchain.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/document_blocks.cmake)
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
@@ -51,11 +52,8 @@ message(STATUS "the ${a} snippet of ${document}")
 foreach(tool IN LISTS ${a}_tools)
   find_program(found ${tool} NO_CACHE)
   if(NOT found)
-    if(DEFINED ENV{CELLPACK_REQUIRE_TOOLCHAINS})
-      message(FATAL_ERROR "${tool} not found (Debian package ${${a}_package})")
-    endif()
-    message(STATUS "SKIPPED: ${tool} not found; install Debian's ${${a}_package} to run this test")
-    return()
+    missing_toolchain("${tool} not found (Debian package ${${a}_package})"
+      "SKIPPED: ${tool} not found; install Debian's ${${a}_package} to run this test")
   endif()
   unset(found)
 endforeach()

@@ -17,6 +17,7 @@
 #include <functional>
 #include <new>
 #include <thread>
+#include <variant>
 
 #include "bmp_forms.h"
 #include "bmp_writer.h"
@@ -79,7 +80,7 @@ void expectSamePixels(const Result<DecodedSheet>& result, const PixelTable& tabl
     ASSERT_TRUE(result.ok()) << form << ": " << result.error();
     EXPECT_EQ(result->bitmap.width, table.width) << form;
     EXPECT_EQ(result->bitmap.height, table.height) << form;
-    EXPECT_EQ(std::vector<COLORREF>(result->bitmap.pixels.begin(), result->bitmap.pixels.end()),
+    EXPECT_EQ(std::vector<Colour>(result->bitmap.pixels.begin(), result->bitmap.pixels.end()),
               table.pixels)
         << form;
 }
@@ -854,7 +855,7 @@ TEST_P(BmpAlpha, MixedAlphaIsFlagged) {
     const std::size_t flagged = c.ignoredAlpha ? 1 : 0;
     ASSERT_EQ(result->warnings.size(), flagged);
     if (c.ignoredAlpha) {
-        EXPECT_EQ(result->warnings[0].kind, WarningKind::IgnoredAlpha);
+        EXPECT_TRUE(std::holds_alternative<IgnoredAlpha>(result->warnings[0]));
     }
 }
 

@@ -36,9 +36,9 @@ Result<DecodedSheet> load(const char* folder, const char* name) {
 // appearance: two images split into the same colour classes at the same
 // places exactly when their partitions are equal.
 std::vector<std::int32_t> partitionOf(const Bitmap& bitmap) {
-    std::map<COLORREF, std::int32_t> classes;
+    std::map<Colour, std::int32_t> classes;
     std::vector<std::int32_t> partition;
-    for (COLORREF colour : bitmap.pixels)
+    for (Colour colour : bitmap.pixels)
         partition.push_back(
             classes.emplace(colour, static_cast<std::int32_t>(classes.size())).first->second);
     return partition;
@@ -49,7 +49,7 @@ bool wellFormed(const Result<DecodedSheet>& result) {
     if (b.width <= 0 || b.height <= 0) return false;
     if (b.pixels.size() != static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height))
         return false;
-    return std::none_of(b.pixels.begin(), b.pixels.end(), [](COLORREF c) { return c >> 24 != 0; });
+    return std::none_of(b.pixels.begin(), b.pixels.end(), [](Colour c) { return c >> 24 != 0; });
 }
 
 TEST(BmpSuite, EveryGoodFileLoads) {
@@ -220,7 +220,7 @@ TEST(BmpSuite, SkippedRlePixelsTakePaletteEntryZero) {
     const Result<DecodedSheet> whole = load("g", "pal8rle.bmp");
     ASSERT_TRUE(skipped.ok() && whole.ok());
     // Where the two differ, the skipping file shows one colour, entry 0's.
-    std::map<COLORREF, int> shown;
+    std::map<Colour, int> shown;
     for (std::size_t i = 0; i < whole->bitmap.pixels.size(); ++i)
         if (skipped->bitmap.pixels[i] != whole->bitmap.pixels[i])
             ++shown[skipped->bitmap.pixels[i]];

@@ -18,14 +18,14 @@
 #include "cli/unpack.h"
 #include "cli/unpack_options.h"
 #include "decode/load_sheet.h"
-#include "encode/image/rebuilt_sheet.h"
 #include "encode/packed/pack_sheet.h"
 #include "folder_snapshot.h"
 #include "manual_lines.h"
 #include "report/report.h"
 #include "run_binary.h"
-#include "sheet/rebuilt_sheet.h"
 #include "sheet_text.h"
+#include "unpack/rebuilt_drawing.h"
+#include "unpack/rebuilt_model.h"
 
 namespace cellpack::testing {
 namespace {
@@ -47,8 +47,8 @@ const std::vector<std::string> kNoRowMarks = {"-.--.-.", "----.-3", "----.-2", "
 const std::vector<std::string> kShortKey = {".--.", "-..3", ".--2"};
 const std::vector<std::string> kEqualCodes = {".---.", "-...3", "-...2", "-...2", ".---0"};
 const std::vector<std::string> kSeparatorIsCode3 = {".---.", "-2.2.", "-2222", "-...1", ".---0"};
-const std::vector<std::string> kForeignInTwoCells = {".---.---.", "-?.-.2..3", "-......?2",
-                                                     "-.......1", ".-------0"};
+const std::vector<std::string> kOffKeyInTwoCells = {".---.---.", "-?.-.2..3", "-......?2",
+                                                    "-.......1", ".-------0"};
 
 // The clean sheet as a plain 32-bit BMP whose fourth bytes are all 0xA5
 // but one, which is 0: an alpha channel with transparent and opaque pixels.
@@ -173,7 +173,7 @@ void prepareFolder(const ScratchDir& dir) {
     writeBinaryFile(dir.file("short.bmp"), encodeBmp(sheetFromText(kShortKey)));
     writeBinaryFile(dir.file("equal.bmp"), encodeBmp(sheetFromText(kEqualCodes)));
     writeBinaryFile(dir.file("sepcode.bmp"), encodeBmp(sheetFromText(kSeparatorIsCode3)));
-    writeBinaryFile(dir.file("foreign.bmp"), encodeBmp(sheetFromText(kForeignInTwoCells)));
+    writeBinaryFile(dir.file("off-key.bmp"), encodeBmp(sheetFromText(kOffKeyInTwoCells)));
     writeBinaryFile(dir.file("alpha.bmp"), mixedAlphaBmp());
     writeBinaryFile(dir.file("controls.bmp"), cleanBmpWithTextControls());
     writeBinaryFile(dir.file("controls.bin"), blankFileWithTextControls());
@@ -296,10 +296,13 @@ std::vector<CliCase> packCases() {
         withStdin(packCase("EmptySheetFromStandardInput", {"-q", "-", "cells.bin"}, 1, "",
                            "cellpack: cannot load sheet (standard input): the file is empty\n"),
                   "empty"),
-        packCase("AsepriteSheet", {"sprite.aseprite", "cells.bin"}, 1,
-                 "sprite.aseprite\ncells.bin\nCreating Main Bitmap\n",
-                 "cellpack: cannot load sheet 'sprite.aseprite': an Aseprite file, not a sheet "
-                 "cellpack can read (cellpack reads BMP and PNG): export or convert it\n"),
+        packCase(
+            "AsepriteSheet", {"sprite.aseprite", "cells.bin"}, 1,
+            "sprite.aseprite\ncells.bin\nCreating Main Bitmap\n",
+            std::string("cellpack: cannot load sheet 'sprite.aseprite': an Aseprite file, "
+                        "not a sheet cellpack can read (") +
+                (CELLPACK_HAS_PNG ? "cellpack reads BMP and PNG" : "this cellpack reads BMP only") +
+                "): export or convert it\n"),
         // The data alone on standard output, the report on standard error.
         withDataOnStdout(packCase("PackedFileToStandardOutput", {"sheet.bmp", "-"}, 0,
                                   std::string(worked.begin(), worked.end()),
@@ -354,12 +357,12 @@ std::vector<CliCase> packCases() {
                  "cellpack: warning: in the key of 'sepcode.bmp', the separator and code 3 are "
                  "both #FF00FF, so holes in a box pack as code 3 instead of code 0\n",
                  {{"cells.bin", packText(kSeparatorIsCode3).bytes}}),
-        packCase("PixelsOfNoKeyColour", {"-q", "foreign.bmp", "cells.bin"}, 0, "",
-                 "cellpack: warning: 3 pixels in 2 cells of 'foreign.bmp' are of none of the "
+        packCase("PixelsOfNoKeyColour", {"-q", "off-key.bmp", "cells.bin"}, 0, "",
+                 "cellpack: warning: 3 pixels in 2 cells of 'off-key.bmp' are of none of the "
                  "five key colours (the first at (1, 1) on the sheet, cell #0 at (0, 0)); most "
                  "common: #FF0000 (2 pixels, nearest code 2 #808080), #0000FF (1, nearest code 2 "
                  "#808080), of 2 different colours; they pack as code 0 and show as X\n",
-                 {{"cells.bin", packText(kForeignInTwoCells).bytes}}),
+                 {{"cells.bin", packText(kOffKeyInTwoCells).bytes}}),
         packCase("BmpAlphaIgnored", {"-q", "alpha.bmp", "cells.bin"}, 0, "",
                  "cellpack: warning: 'alpha.bmp' is a BMP whose alpha channel holds both "
                  "transparent and opaque pixels; BMP alpha is ignored, so transparent pixels "

@@ -28,6 +28,7 @@
 #   cmake -DMODE=... -DCELLPACK_BUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=...
 #         -DGENERATOR=... -DC_COMPILER=... -DCXX_COMPILER=... -P device_example_test.cmake
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/missing_toolchain.cmake)
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/host_c_library.cmake)
@@ -177,15 +178,15 @@ function(check_cross_build prefix)
   endif()
 
   # The same package, with a cellpack that does not run here.
-  file(COPY ${prefix}/ DESTINATION ${work}/foreign)
-  file(WRITE ${work}/foreign/bin/cellpack "#!/bin/sh\nexit 1\n")
+  file(COPY ${prefix}/ DESTINATION ${work}/elsewhere)
+  file(WRITE ${work}/elsewhere/bin/cellpack "#!/bin/sh\nexit 1\n")
   file(REMOVE_RECURSE ${work}/cross)
   execute_process(
     COMMAND ${no_path} ${CMAKE_COMMAND} -S ${work}/examples/device -B ${work}/cross ${cross}
-            -DCMAKE_PREFIX_PATH=${work}/foreign
+            -DCMAKE_PREFIX_PATH=${work}/elsewhere
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
   string(REGEX REPLACE "[ \n]+" " " out "${out}")
-  foreach(wanted "this is a cross build" "${work}/foreign/bin/cellpack" "the PATH, which has no")
+  foreach(wanted "this is a cross build" "${work}/elsewhere/bin/cellpack" "the PATH, which has no")
     string(FIND "${out}" "${wanted}" found)
     if(status EQUAL 0 OR found EQUAL -1)
       message(FATAL_ERROR "a cross build without a cellpack that runs here did not stop saying "
@@ -194,7 +195,7 @@ function(check_cross_build prefix)
   endforeach()
   file(REMOVE_RECURSE ${work}/cross)
   run(${CMAKE_COMMAND} -S ${work}/examples/device -B ${work}/cross ${cross}
-      -DCMAKE_PREFIX_PATH=${work}/foreign -DCELLPACK_EXECUTABLE=${prefix}/bin/cellpack)
+      -DCMAKE_PREFIX_PATH=${work}/elsewhere -DCELLPACK_EXECUTABLE=${prefix}/bin/cellpack)
 endfunction()
 
 # examples/firmware built for a Cortex-M with its toolchain file, against
@@ -212,11 +213,7 @@ function(check_firmware_build prefix)
   if(NOT IS_ABSOLUTE "${nano}")
     set(why "arm-none-eabi-gcc or newlib nano not found (Debian packages gcc-arm-none-eabi and "
             "libnewlib-arm-none-eabi)")
-    if(DEFINED ENV{CELLPACK_REQUIRE_TOOLCHAINS})
-      message(FATAL_ERROR "${why}")
-    endif()
-    message(STATUS "${why}: the Cortex-M build of examples/firmware is left out")
-    return()
+    missing_toolchain("${why}" "${why}: the Cortex-M build of examples/firmware is left out")
   endif()
   set(firmware ${work}/firmware-build)
   run(${CMAKE_COMMAND} -S ${work}/examples/firmware -B ${firmware} -G ${GENERATOR}

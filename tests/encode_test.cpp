@@ -27,10 +27,10 @@ struct OneCell {
         std::string preview;
         Console console = Console::toString(&preview);
         ConsoleReport report(console);
-        std::int32_t position = 0;
+        PackedWriter out(buffer);
         OffKeyPixels offKey;
-        packCellRows(bitmap, grid, key, 0, 0, box, buffer, position, report, offKey);
-        EXPECT_EQ(position, box.rowBytes * box.height);
+        packCellRows({box, cellPixels(bitmap, grid, 0, 0), key, out}, report, offKey);
+        EXPECT_EQ(out.position(), box.rowBytes * box.height);
         EXPECT_EQ(buffer.back(), 0xFF) << "wrote past its rows";
         buffer.pop_back();
         return {buffer, preview};
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TrimCase{"HolesDoNotShrinkTheBox",
                                {"......", ".3..3.", "......", ".3..3."},
                                {1, 1, 4, 3, 4, 3, 1}},
-                      TrimCase{"ForeignColourIsDrawn", {"?.....", "...3.."}, {0, 0, 3, 1, 4, 2, 1}},
+                      TrimCase{"OffKeyColourIsDrawn", {"?.....", "...3.."}, {0, 0, 3, 1, 4, 2, 1}},
                       TrimCase{"WidthEightNeedsTwoBytes", {"3......3"}, {0, 0, 7, 0, 8, 1, 2}},
                       TrimCase{"WidthNineNeedsThreeBytes", {"3.......3"}, {0, 0, 8, 0, 9, 1, 3}},
                       // Empty cells keep the start values: interior size, then -1, -1.
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TrimCase{"EmptyCellOfWidthSeven", {"......."}, {7, 1, -1, -1, -7, -1, -1}}),
     [](const ::testing::TestParamInfo<TrimCase>& param) { return param.param.name; });
 
-TEST(CodePixel, FollowsTheKeyOrderAndMarksForeignColours) {
+TEST(CodePixel, FollowsTheKeyOrderAndMarksOffKeyColours) {
     const KeyColours key;  // the default palette
     EXPECT_EQ(codePixel(key, kBlack).code, 3);
     EXPECT_EQ(codePixel(key, kGrey).code, 2);
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PackCase{"WidthFourHasNoPadding", {"3210"}, {0xE4}, "3210\n"},
                       PackCase{"WidthFive", {"30121"}, {0xC6, 0x40}, "30121000\n"},
                       PackCase{"WidthNine", {"3.......3"}, {0xC0, 0x00, 0xC0}, "3XXXXXXX3000\n"},
-                      PackCase{"HoleAndForeignColourAreZeroX", {"3.?3"}, {0xC3}, "3XX3\n"},
+                      PackCase{"HoleAndOffKeyColourAreZeroX", {"3.?3"}, {0xC3}, "3XX3\n"},
                       PackCase{"EmptyCellWritesNothing", {"...."}, {}, ""}),
     [](const ::testing::TestParamInfo<PackCase>& param) { return param.param.name; });
 
@@ -132,6 +132,24 @@ TEST(PackCellRows, PaddingTakesTheCodeOfCodeZerosColour) {
     auto [bytes, preview] = cell.pack();
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x7F}));
     EXPECT_EQ(preview, "1333\n");
+}
+
+// A cell's rows that do not fit what is left of the file are a fault of
+// the sizing; a debug build stops there instead of writing past the buffer.
+TEST(PackCellRows, DebugBuildStopsRowsThatPassTheBufferEnd) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "a Release build does not check the write position";
+#else
+    const OneCell cell({"30121", "1...."});
+    const CellBox box = cell.trim();
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(box.rowBytes * box.height) - 1);
+    PackedWriter out(buffer);
+    SheetProgress quiet;
+    OffKeyPixels offKey;
+    EXPECT_DEATH(
+        packCellRows({box, cellPixels(cell.bitmap, cell.grid, 0, 0), cell.key, out}, quiet, offKey),
+        "");
+#endif
 }
 
 }  // namespace

@@ -25,14 +25,13 @@ namespace {
 // The coder under test: the tool's own, or with CELLPACK_PORTABLE_CODER the
 // portable one, which builds where SSE2 is missing.
 void packRowsUnderTest(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
-                       std::int32_t i, std::int32_t j, const CellBox& box,
-                       std::span<std::uint8_t> buffer, std::int32_t& writePosition,
+                       std::int32_t i, std::int32_t j, const CellBox& box, PackedWriter& out,
                        SheetProgress& progress, OffKeyPixels& offKey) {
+    const CellJob job{box, cellPixels(bitmap, grid, i, j), key, out};
 #ifdef CELLPACK_PORTABLE_CODER
-    packed_detail::packCellRowsWith<PortableBlockCoder>(bitmap, grid, key, i, j, box, buffer,
-                                                        writePosition, progress, offKey, nullptr);
+    packed_detail::packCellRowsWith<PortableBlockCoder>(job, progress, offKey, nullptr);
 #else
-    packCellRows(bitmap, grid, key, i, j, box, buffer, writePosition, progress, offKey);
+    packCellRows(job, progress, offKey);
 #endif
 }
 
@@ -50,7 +49,7 @@ CellBox plainTrimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColo
     box.maxy = -1;
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
-            if (getPixel(bitmap, originX + x, originY + y) == key.separator) continue;
+            if (pixelAt(bitmap, originX + x, originY + y) == key.separator) continue;
             if (x > box.maxx) box.maxx = x;
             if (x < box.minx) box.minx = x;
             if (y > box.maxy) box.maxy = y;
@@ -67,7 +66,7 @@ CellBox plainTrimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColo
 void plainPackCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
                        std::int32_t i, std::int32_t j, const CellBox& box,
                        std::vector<std::uint8_t>& bytes, std::string& preview,
-                       OffKeyPixels& foreign) {
+                       OffKeyPixels& offKey) {
     const std::int32_t originX = grid.columnSeparators[static_cast<std::size_t>(j)] + 1 + box.minx;
     const std::int32_t originY = grid.rowSeparators[static_cast<std::size_t>(i)] + 1 + box.miny;
     for (std::int32_t r = 0; r < box.height; ++r) {
@@ -75,15 +74,15 @@ void plainPackCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyCol
             std::uint8_t byte = 0;
             for (std::int32_t k = 0; k < 4; ++k) {
                 const std::int32_t x = 4 * b + k;
-                const COLORREF colour =
-                    x < box.width ? getPixel(bitmap, originX + x, originY + r) : key.code0;
+                const Colour colour =
+                    x < box.width ? pixelAt(bitmap, originX + x, originY + r) : key.code0;
                 const PixelCode pixel = codePixel(key, colour);
                 preview.push_back(pixel.preview);
                 if (pixel.preview == 'X' && colour != key.separator) {
-                    if (foreign.count++ == 0) {
-                        foreign.x = box.minx + x;
-                        foreign.y = box.miny + r;
-                        foreign.colour = colour;
+                    if (offKey.count++ == 0) {
+                        offKey.x = box.minx + x;
+                        offKey.y = box.miny + r;
+                        offKey.colour = colour;
                     }
                 }
                 byte = static_cast<std::uint8_t>(byte | pixel.code << (6 - 2 * k));
@@ -94,12 +93,12 @@ void plainPackCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyCol
     }
 }
 
-constexpr COLORREF kMagenta = 0x00FF00FF;
-constexpr COLORREF kBlack = 0x00000000;
-constexpr COLORREF kGrey = 0x00808080;
-constexpr COLORREF kLightGrey = 0x00C0C0C0;
-constexpr COLORREF kWhite = 0x00FFFFFF;
-constexpr COLORREF kStray = 0x000000FF;
+constexpr Colour kMagenta = 0x00FF00FF;
+constexpr Colour kBlack = 0x00000000;
+constexpr Colour kGrey = 0x00808080;
+constexpr Colour kLightGrey = 0x00C0C0C0;
+constexpr Colour kWhite = 0x00FFFFFF;
+constexpr Colour kStray = 0x000000FF;
 
 struct KeyCase {
     const char* name;
@@ -148,7 +147,7 @@ RandomSheet makeSheet(const KeyColours& key, std::mt19937& random) {
     bitmap.pixels.assign(
         static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height),
         key.separator);
-    const COLORREF drawn[] = {key.code3, key.code2, key.code1, key.code0, kStray, kWhite, kBlack};
+    const Colour drawn[] = {key.code3, key.code2, key.code1, key.code0, kStray, kWhite, kBlack};
     for (std::int32_t i = 0; i < grid.rows; ++i) {
         for (std::int32_t j = 0; j < grid.columns; ++j) {
             const auto density =
@@ -197,31 +196,32 @@ TEST(FastPaths, BoxesBytesAndPreviewMatchThePlainVersion) {
 
                     std::vector<std::uint8_t> expectedBytes;
                     std::string expectedPreview;
-                    OffKeyPixels expectedForeign;
+                    OffKeyPixels expectedOffKey;
                     plainPackCellRows(sheet.bitmap, grid, keyCase.key, i, j, box, expectedBytes,
-                                      expectedPreview, expectedForeign);
+                                      expectedPreview, expectedOffKey);
                     // Guard bytes on both sides catch a write outside the record.
                     std::vector<std::uint8_t> buffer(expectedBytes.size() + 2, 0xA5);
-                    std::int32_t writePosition = 1;
+                    PackedWriter out(buffer);
+                    out.take(1);
                     std::string preview;
                     Console console = Console::toString(&preview);
                     ConsoleReport report(console);
-                    OffKeyPixels foreign;
-                    foreign.count = -7;  // packCellRows starts the cell's count afresh
-                    packRowsUnderTest(sheet.bitmap, grid, keyCase.key, i, j, box, buffer,
-                                      writePosition, report, foreign);
-                    ASSERT_EQ(writePosition, static_cast<std::int32_t>(expectedBytes.size()) + 1);
+                    OffKeyPixels offKey;
+                    offKey.count = -7;  // packCellRows starts the cell's count afresh
+                    packRowsUnderTest(sheet.bitmap, grid, keyCase.key, i, j, box, out, report,
+                                      offKey);
+                    ASSERT_EQ(out.position(), static_cast<std::int32_t>(expectedBytes.size()) + 1);
                     ASSERT_EQ(std::vector<std::uint8_t>(buffer.begin() + 1, buffer.end() - 1),
                               expectedBytes);
                     ASSERT_EQ(buffer.front(), 0xA5);
                     ASSERT_EQ(buffer.back(), 0xA5);
                     ASSERT_EQ(preview, expectedPreview);
                     // Pixels of no key colour: how many, and the first row by row.
-                    ASSERT_EQ(foreign.count, expectedForeign.count);
-                    if (expectedForeign.count > 0) {
-                        ASSERT_EQ(foreign.x, expectedForeign.x);
-                        ASSERT_EQ(foreign.y, expectedForeign.y);
-                        ASSERT_EQ(foreign.colour, expectedForeign.colour);
+                    ASSERT_EQ(offKey.count, expectedOffKey.count);
+                    if (expectedOffKey.count > 0) {
+                        ASSERT_EQ(offKey.x, expectedOffKey.x);
+                        ASSERT_EQ(offKey.y, expectedOffKey.y);
+                        ASSERT_EQ(offKey.colour, expectedOffKey.colour);
                     }
                 }
             }

@@ -29,8 +29,8 @@ TEST(KeyColours, PixelsBelowAShortSheetAreInvalid) {
     const KeyColours key = readKeyColours(bitmapOf({"-.", "-3", "-2"}));
     EXPECT_EQ(key.separator, kMagenta);
     EXPECT_EQ(key.code2, kGrey);
-    EXPECT_EQ(key.code1, CLR_INVALID);
-    EXPECT_EQ(key.code0, CLR_INVALID);
+    EXPECT_EQ(key.code1, kOutsideImage);
+    EXPECT_EQ(key.code0, kOutsideImage);
 }
 
 TEST(SheetGrid, WorkedExampleReportLines) {

@@ -20,6 +20,7 @@
 #   cmake -DCELLPACK_BUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DC_COMPILER=...
 #         [-DINSTALLED=ON] [-DCROSS=avr|cortex_m] -P makefile_recipe_test.cmake
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/missing_toolchain.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/document_blocks.cmake)
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
@@ -59,11 +60,8 @@ if(CROSS)
   endif()
   if(NOT IS_ABSOLUTE "${library}")
     set(why "${compiler} or its ${${CROSS}_library} not found")
-    if(DEFINED ENV{CELLPACK_REQUIRE_TOOLCHAINS})
-      message(FATAL_ERROR "${why} (Debian packages ${${CROSS}_packages})")
-    endif()
-    message(STATUS "SKIPPED: ${why}; install Debian's ${${CROSS}_packages} to run this test")
-    return()
+    missing_toolchain("${why} (Debian packages ${${CROSS}_packages})"
+      "SKIPPED: ${why}; install Debian's ${${CROSS}_packages} to run this test")
   endif()
   list(JOIN ${CROSS}_compiler " " C_COMPILER)
 endif()

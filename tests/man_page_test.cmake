@@ -6,6 +6,7 @@
 # (`MANUAL --names`), and no other.
 #   cmake -DTOOL=... -DPAGE=... -DMANUAL=... -P man_page_test.cmake
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/manual_names.cmake)
 
 execute_process(COMMAND "${TOOL}" --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -88,13 +89,7 @@ get_filename_component(tool_name "${TOOL}" NAME_WE)
 set(differences "")
 foreach(section DIAGNOSTICS WARNINGS)
   string(TOLOWER ${section} lower)
-  execute_process(COMMAND "${MANUAL}" --names ${tool_name} ${lower}
-    OUTPUT_VARIABLE listed RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${MANUAL} --names ${tool_name} ${lower} failed (${status})")
-  endif()
-  string(STRIP "${listed}" listed)
-  string(REPLACE "\n" ";" table_names "${listed}")
+  manual_names(${tool_name} ${lower} table_names)
   set(page_names "")
   string(REGEX MATCH "\n\\.SH ${section}\n(.*)" body "${page}")
   string(REGEX REPLACE "\n\\.SH .*" "" body "${CMAKE_MATCH_1}")

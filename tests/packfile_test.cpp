@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <variant>
 
+#include "base/variants.h"
 #include "bitmap_fixture.h"
 #include "encode/packed/pack_sheet.h"
 #include "sheet_text.h"
@@ -36,6 +38,22 @@ TEST(PackedFile, EmptyCellsTakeFourZeroBytesEach) {
                                          0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+TEST(PackedFile, EmptyCellFileIsWhatASheetOfEmptyCellsPacksTo) {
+    // cellunpack --blank draws its sheet from emptyCellFile: the same bytes
+    // as packing a sheet of that many empty cells.
+    const std::vector<std::uint8_t> packed = packSheet(bitmapOf({
+        ".----.----.",
+        "-.........3",
+        "-.........2",
+        ".----.----1",
+        "-.........0",
+        "-..........",
+        ".----.----.",
+    }));
+    EXPECT_EQ(emptyCellFile(4, 4, 2), packed);
+    EXPECT_EQ(emptyCellFile(0, 0, 0), (std::vector<std::uint8_t>{0x02, 0x00, 0x00, 0x00}));
+}
+
 TEST(PackedFile, NoColumnsGivesTheHeaderAlone) {
     const std::vector<std::uint8_t> file = packSheet(bitmapOf({
         "-----.",
@@ -49,7 +67,7 @@ TEST(PackedFile, NoColumnsGivesTheHeaderAlone) {
 
 TEST(PackedFile, SizingPassMatchesTheBytesWrittenOnRandomSheets) {
     // Cells of many widths and heights, with random drawings, holes and
-    // foreign colours: the size found first must be what the records fill.
+    // off-key colours: the size found first must be what the records fill.
     std::mt19937 random(7);
     const char inks[] = "....3210?";
     for (int sheet = 0; sheet < 50; ++sheet) {
@@ -80,37 +98,39 @@ TEST(PackedFile, SizingPassMatchesTheBytesWrittenOnRandomSheets) {
 
 // What packSheet found odd about a sheet, one line per warning, so a table
 // of sheets can state its expectations plainly.
-std::string describeWarnings(const std::vector<Warning>& warnings) {
+std::string describeWarnings(const std::vector<SheetWarning>& warnings) {
     static const char* const kKeys[] = {"separator", "code3", "code2", "code1", "code0"};
+    static const std::string kUnexpected = "unexpected kind";
+    const auto describe = Overloaded{
+        [](const ShortKey& w) { return "ShortKey height " + std::to_string(w.height); },
+        [](const EqualKeyColours& w) {
+            std::string text = "EqualKeyColours";
+            for (KeyEntry key : w.keys) text += std::string(" ") + kKeys[static_cast<int>(key)];
+            return text + " colour " + std::to_string(w.colour);
+        },
+        [](const NoCellColumns&) { return std::string("NoCellColumns"); },
+        [](const NoCellRows& w) {
+            std::string text = "NoCellRows marks " + std::to_string(w.onlyMark ? 1 : 0);
+            if (w.onlyMark) text += " at y " + std::to_string(*w.onlyMark);
+            return text;
+        },
+        [](const OffKeyInCells& w) {
+            return "OffKeyColours pixels " + std::to_string(w.count) + " cells " +
+                   std::to_string(w.cells) + " first cell " + std::to_string(w.firstCell) + " at " +
+                   std::to_string(w.inCell.x) + "," + std::to_string(w.inCell.y) + " colour " +
+                   std::to_string(w.firstColour);
+        },
+        // The kinds these sheets must not give, each by name, so that a
+        // new kind is placed here or above before this compiles.
+        [](const NoKey&) { return kUnexpected; },
+        [](const MarksEverywhere&) { return kUnexpected; },
+        [](const NeighbouringMarks&) { return kUnexpected; },
+        [](const NearMissMarks&) { return kUnexpected; },
+        [](const InkOutsideCells&) { return kUnexpected; },
+        [](const DegenerateGrid&) { return kUnexpected; },
+    };
     std::string text;
-    for (const Warning& w : warnings) {
-        switch (w.kind) {
-            case WarningKind::ShortKey:
-                text += "ShortKey height " + std::to_string(w.count);
-                break;
-            case WarningKind::EqualKeyColours:
-                text += "EqualKeyColours";
-                for (KeyEntry key : w.keys) text += std::string(" ") + kKeys[static_cast<int>(key)];
-                text += " colour " + std::to_string(w.colour);
-                break;
-            case WarningKind::NoCellColumns:
-                text += "NoCellColumns";
-                break;
-            case WarningKind::NoCellRows:
-                text += "NoCellRows marks " + std::to_string(w.count);
-                if (w.count == 1) text += " at y " + std::to_string(w.onSheet.y);
-                break;
-            case WarningKind::OffKeyPixels:
-                text += "ForeignColours pixels " + std::to_string(w.count) + " cells " +
-                        std::to_string(w.cells) + " first cell " + std::to_string(w.cell) + " at " +
-                        std::to_string(w.inCell.x) + "," + std::to_string(w.inCell.y) + " colour " +
-                        std::to_string(w.colour);
-                break;
-            default:
-                text += "unexpected kind";
-        }
-        text += "\n";
-    }
+    for (const SheetWarning& w : warnings) text += std::visit(describe, w) + "\n";
     return text;
 }
 
@@ -147,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"Clean", singleCellSheet({"3210", "0..3"}), ""},
         // The red pixel of cell 0, kept on purpose.
         WarningCase{"WorkedExample", workedExampleText(),
-                    "ForeignColours pixels 1 cells 1 first cell 0 at 3,2 colour " + kRedValue +
+                    "OffKeyColours pixels 1 cells 1 first cell 0 at 3,2 colour " + kRedValue +
                         "\n"},
         WarningCase{"NoColumnMarks",
                     {"-----.", ".----3", "-----2", "-----1", ".----0"},
@@ -167,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"SeparatorIsCode3",
                     {".---.", "-2.2.", "-2222", "-...1", ".---0"},
                     "EqualKeyColours separator code3 colour " + std::to_string(kMagenta) + "\n"},
-        WarningCase{"ForeignInTwoCells",
+        WarningCase{"OffKeyInTwoCells",
                     {".---.---.", "-?.-.2..3", "-......?2", "-.......1", ".-------0"},
-                    "ForeignColours pixels 3 cells 2 first cell 0 at 0,0 colour " + kRedValue +
+                    "OffKeyColours pixels 3 cells 2 first cell 0 at 0,0 colour " + kRedValue +
                         "\n"}),
     [](const ::testing::TestParamInfo<WarningCase>& p) { return std::string(p.param.name); });
 // clang-format on

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <variant>
 
 #include "decode/load_sheet.h"
 #include "decode/png/png_colours.h"
@@ -107,15 +108,15 @@ Bytes bytesOfText(const char (&text)[N]) {
 }
 
 // The decoder's notes among `warnings`, in its words.
-std::vector<std::string> noteTexts(const std::vector<Warning>& warnings) {
+std::vector<std::string> noteTexts(const std::vector<DecoderWarning>& warnings) {
     std::vector<std::string> texts;
-    for (const Warning& warning : warnings)
-        if (warning.kind == WarningKind::DecoderNote) texts.push_back(warning.text);
+    for (const DecoderWarning& warning : warnings)
+        if (const auto* note = std::get_if<DecoderNote>(&warning)) texts.push_back(note->text);
     return texts;
 }
 
 // The pixels of a decoded sheet; none for a file that was refused.
-std::vector<COLORREF> pixelsOf(const Result<DecodedSheet>& result) {
+std::vector<Colour> pixelsOf(const Result<DecodedSheet>& result) {
     if (!result) return {};
     return {result->bitmap.pixels.begin(), result->bitmap.pixels.end()};
 }
@@ -214,7 +215,7 @@ TEST(PngSamples, SixteenBitsRoundToEight) {
     const Bytes withAlpha = rawPng(3, 1, 16, 4, alphaRows);
     const Result<DecodedSheet> alpha = decodePng(withAlpha.data(), withAlpha.size());
     ASSERT_TRUE(alpha.ok()) << alpha.error();
-    EXPECT_EQ(pixelsOf(alpha), (std::vector<COLORREF>{kTransparent, 0xFE808080, 0x00FFFFFF}));
+    EXPECT_EQ(pixelsOf(alpha), (std::vector<Colour>{kTransparent, 0xFE808080, 0x00FFFFFF}));
 }
 
 // Every fully transparent pixel is one colour whatever RGB it keeps; a
@@ -233,7 +234,7 @@ TEST(PngTransparency, AlphaZeroIsOneColourAndPartialAlphaIsItsOwn) {
             const Result<DecodedSheet> result = decodePng(png.data(), png.size());
             ASSERT_TRUE(result.ok()) << result.error();
             EXPECT_EQ(pixelsOf(result),
-                      (std::vector<COLORREF>{kTransparent, kTransparent, 0x7F00FF00, 0x0000FF00}))
+                      (std::vector<Colour>{kTransparent, kTransparent, 0x7F00FF00, 0x0000FF00}))
                 << depth;
         }
     }
@@ -259,7 +260,7 @@ TEST(PngTransparency, TrnsMakesItsColourTransparent) {
         const Bytes png = encodePng(table, options);
         const Result<DecodedSheet> result = decodePng(png.data(), png.size());
         ASSERT_TRUE(result.ok()) << c.name << ": " << result.error();
-        EXPECT_EQ(pixelsOf(result), (std::vector<COLORREF>{kTransparent, 0xAAAAAA, kTransparent}))
+        EXPECT_EQ(pixelsOf(result), (std::vector<Colour>{kTransparent, 0xAAAAAA, kTransparent}))
             << c.name;
     }
     // A palette's tRNS: entries 0 and 1 fully transparent over different RGB.
@@ -270,7 +271,7 @@ TEST(PngTransparency, TrnsMakesItsColourTransparent) {
     const Bytes png = encodePng(PixelTable{3, 1, {0x0000FF, 0xAAAAAA, 0xFF0000}}, palette);
     const Result<DecodedSheet> result = decodePng(png.data(), png.size());
     ASSERT_TRUE(result.ok()) << result.error();
-    EXPECT_EQ(pixelsOf(result), (std::vector<COLORREF>{kTransparent, 0xAAAAAA, kTransparent}));
+    EXPECT_EQ(pixelsOf(result), (std::vector<Colour>{kTransparent, 0xAAAAAA, kTransparent}));
 }
 
 // tRNS compares the stored 16-bit sample, before rounding: 0x1234 is
@@ -280,7 +281,7 @@ TEST(PngTransparency, SixteenBitTrnsComparesTheStoredSample) {
     const Bytes png = rawPng(2, 1, 16, 0, rows, {{0, "tRNS", {0x12, 0x34}}});
     const Result<DecodedSheet> result = decodePng(png.data(), png.size());
     ASSERT_TRUE(result.ok()) << result.error();
-    EXPECT_EQ(pixelsOf(result), (std::vector<COLORREF>{kTransparent, 0x121212}));
+    EXPECT_EQ(pixelsOf(result), (std::vector<Colour>{kTransparent, 0x121212}));
 }
 
 // A sprite sheet drawn on a transparent background, code 0 transparent in
@@ -472,7 +473,7 @@ Bytes withChunkBeforeIdat(const Bytes& file, const PngChunk& extra) {
 // ICC profile chunk is skipped unread and costs nothing.
 TEST(PngChunks, MetadataIsSkippedAndItsDamageWarned) {
     const Bytes plain = smallPalettePng();
-    const std::vector<COLORREF> pixels = pixelsOf(decodePng(plain.data(), plain.size()));
+    const std::vector<Colour> pixels = pixelsOf(decodePng(plain.data(), plain.size()));
     Bytes text = withChunkBeforeIdat(plain, {0, "tEXt", bytesOfText("Title\0sheet")});
     text = withBadCrc(text, "tEXt");
     const Result<DecodedSheet> damaged = decodePng(text.data(), text.size());
@@ -546,8 +547,8 @@ TEST(PngSources, LargeImageThroughAPipe) {
     ScratchDir dir;
     const Result<DecodedSheet> result = loadThroughFifo(dir, png, 0, loadSheetAt);
     ASSERT_TRUE(result.ok()) << result.error();
-    EXPECT_EQ(getPixel(result->bitmap, 4199, 4199), colourOf(4199 & 0xFF, 4199 & 0xFF, 0, 255));
-    EXPECT_EQ(getPixel(result->bitmap, 300, 7), colourOf(300 & 0xFF, 7, (300 ^ 7) & 0xFF, 255));
+    EXPECT_EQ(pixelAt(result->bitmap, 4199, 4199), colourOf(4199 & 0xFF, 4199 & 0xFF, 0, 255));
+    EXPECT_EQ(pixelAt(result->bitmap, 300, 7), colourOf(300 & 0xFF, 7, (300 ^ 7) & 0xFF, 255));
 }
 
 // Tables of at most 16 entries are looked up sixteen samples at a time by
@@ -585,7 +586,7 @@ TEST(PngExamples, SpriteSheetPacksEveryFrameWhole) {
     const std::string path = std::string(CELLPACK_EXAMPLES_DIR) + "/sprites.png";
     const Result<DecodedSheet> sheet = loadSheet(StreamPath::input(path));
     ASSERT_TRUE(sheet.ok()) << sheet.error();
-    EXPECT_EQ(getPixel(sheet->bitmap, sheet->bitmap.width - 1, 4), kTransparent);  // code 0
+    EXPECT_EQ(pixelAt(sheet->bitmap, sheet->bitmap.width - 1, 4), kTransparent);  // code 0
     ScratchDir dir;
     const CommandResult run = runProgram(CELLPACK_BINARY, {path, dir.file("sprites.bin")});
     EXPECT_EQ(run.exitStatus, 0);

@@ -47,7 +47,7 @@ TEST(PngSuite, EveryFileButTheCorruptedOnesLoads) {
         EXPECT_EQ(b.pixels.size(),
                   static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height))
             << name;
-        EXPECT_EQ(std::count(b.pixels.begin(), b.pixels.end(), CLR_INVALID), 0) << name;
+        EXPECT_EQ(std::count(b.pixels.begin(), b.pixels.end(), kOutsideImage), 0) << name;
         ++loaded;
     }
     EXPECT_GT(loaded, 150u);

@@ -5,13 +5,8 @@
 #   cmake -DMANUAL=... -DREADME=... -P readme_warnings_test.cmake
 cmake_minimum_required(VERSION 3.20)
 
-execute_process(COMMAND "${MANUAL}" --names cellpack warnings
-  OUTPUT_VARIABLE listed RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${MANUAL} --names cellpack warnings failed (${status})")
-endif()
-string(STRIP "${listed}" listed)
-string(REPLACE "\n" ";" entries "${listed}")
+include(${CMAKE_CURRENT_LIST_DIR}/manual_names.cmake)
+manual_names(cellpack warnings entries)
 
 # The rows after the header "| warning | its line (shortened) | cause and
 # fix |" and its rule, up to the first line that is not a row.

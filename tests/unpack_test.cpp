@@ -15,12 +15,12 @@
 #include "cli/run.h"
 #include "decode/bmp/bmp_decoder.h"
 #include "decode/load_sheet.h"
-#include "encode/image/rebuilt_sheet.h"
 #include "manual_lines.h"
 #include "run_binary.h"
 #include "sheet/layout.h"
-#include "sheet/rebuilt_sheet.h"
 #include "sheet_text.h"
+#include "unpack/rebuilt_drawing.h"
+#include "unpack/rebuilt_model.h"
 
 namespace cellpack::testing {
 namespace {
@@ -234,7 +234,7 @@ TEST_F(Unpack, RebuildsTheWorkedExampleAndPrintsCellpacksBlocks) {
     for (std::int32_t y = 1; y <= 5; ++y) {
         for (std::int32_t x = 8; x <= 13; ++x) {
             const bool drawn = x == 8 + 3 && y <= 2;
-            EXPECT_EQ(getPixel(sheet->bitmap, x, y), drawn ? 0x00000000u : 0x00FF00FFu)
+            EXPECT_EQ(pixelAt(sheet->bitmap, x, y), drawn ? 0x00000000u : 0x00FF00FFu)
                 << x << ", " << y;
         }
     }
@@ -510,9 +510,9 @@ TEST_F(UnpackBinary, WritesAPaletteOfTheFiveDefaultColoursToAPngName) {
     EXPECT_EQ(png[25], 3);  // palette
     const Result<DecodedSheet> sheet = loadSheet(StreamPath::input(s));
     ASSERT_TRUE(sheet.ok()) << sheet.error();
-    const std::set<COLORREF> colours(sheet->bitmap.pixels.begin(), sheet->bitmap.pixels.end());
-    EXPECT_EQ(colours, (std::set<COLORREF>{kMagenta, kBlack, kGrey, kLightGrey, kWhite,
-                                           guideColour(KeyColours{})}));
+    const std::set<Colour> colours(sheet->bitmap.pixels.begin(), sheet->bitmap.pixels.end());
+    EXPECT_EQ(colours, (std::set<Colour>{kMagenta, kBlack, kGrey, kLightGrey, kWhite,
+                                         guideColour(KeyColours{})}));
 }
 
 // The rebuilt sheet shows its grid lines in the guide colour: the columns
@@ -525,16 +525,16 @@ TEST_F(UnpackBinary, DrawsTheGridLinesInTheGuideColour) {
     ASSERT_EQ(runProgram(CELLUNPACK_BINARY, {p, s, "2"}).exitStatus, 0);
     const Result<DecodedSheet> sheet = loadSheet(StreamPath::input(s));
     ASSERT_TRUE(sheet.ok()) << sheet.error();
-    const COLORREF guide = guideColour(KeyColours{});
+    const Colour guide = guideColour(KeyColours{});
     struct Pixel {
         std::int32_t x, y;
-        COLORREF colour;
+        Colour colour;
     };
     for (const Pixel& pixel :
          {Pixel{7, 1, guide}, Pixel{7, 12, guide}, Pixel{1, 6, guide}, Pixel{13, 6, guide},
           Pixel{14, 5, guide}, Pixel{14, 12, guide}, Pixel{14, 4, kWhite}, Pixel{7, 0, kMagenta},
           Pixel{0, 6, kMagenta}, Pixel{0, 3, kWhite}, Pixel{1, 1, kMagenta}, Pixel{2, 2, kBlack}}) {
-        EXPECT_EQ(getPixel(sheet->bitmap, pixel.x, pixel.y), pixel.colour)
+        EXPECT_EQ(pixelAt(sheet->bitmap, pixel.x, pixel.y), pixel.colour)
             << "(" << pixel.x << ", " << pixel.y << ")";
     }
 }
@@ -547,7 +547,7 @@ TEST_F(UnpackBinary, DrawsTheKeyColoursAskedForAndPacksBack) {
     struct Case {
         const char* sheet;
         const char* colours;
-        std::vector<COLORREF> key;  // empty: a usage error
+        std::vector<Colour> key;  // empty: a usage error
     };
     const Case cases[] = {
         {"s.bmp",
@@ -584,7 +584,7 @@ TEST_F(UnpackBinary, DrawsTheKeyColoursAskedForAndPacksBack) {
         const Result<DecodedSheet> sheet = loadSheet(StreamPath::input(s));
         ASSERT_TRUE(sheet.ok()) << sheet.error();
         for (std::int32_t k = 0; k < 5; ++k)
-            EXPECT_EQ(getPixel(sheet->bitmap, sheet->bitmap.width - 1, k),
+            EXPECT_EQ(pixelAt(sheet->bitmap, sheet->bitmap.width - 1, k),
                       c.key[static_cast<std::size_t>(k)])
                 << k;
         const std::string again = dir.file("again.bin");

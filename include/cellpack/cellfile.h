@@ -338,11 +338,6 @@ CELLFILE_INTERNAL_FUNCTION void cellFileInternalPutChar(CellFileText* text, char
     ++text->length;
 }
 
-/* Internal, not for callers: adds a text held in data memory. */
-CELLFILE_INTERNAL_FUNCTION void cellFileTextPut(CellFileText* text, const char* piece) {
-    for (; *piece != '\0'; ++piece) cellFileInternalPutChar(text, *piece);
-}
-
 /* Internal, not for callers: adds `value` in decimal. */
 CELLFILE_INTERNAL_FUNCTION void cellFileTextNumber(CellFileText* text, size_t value) {
     char digits[24];
@@ -352,22 +347,6 @@ CELLFILE_INTERNAL_FUNCTION void cellFileTextNumber(CellFileText* text, size_t va
         value /= 10;
     } while (value != 0);
     while (count > 0) cellFileInternalPutChar(text, digits[--count]);
-}
-
-/* Internal, not for callers, and no longer used by the reader itself: a
- * count and its noun, singular for 1 ("1 byte", "6 bytes"). */
-CELLFILE_INTERNAL_FUNCTION void cellFileTextCount(CellFileText* text, size_t count, const char* one,
-                                                  const char* many) {
-    cellFileTextNumber(text, count);
-    cellFileTextPut(text, " ");
-    cellFileTextPut(text, count == 1 ? one : many);
-}
-
-/* Internal, not for callers, and no longer used by the reader itself:
- * "record " and the number of the record the error is about. */
-CELLFILE_INTERNAL_FUNCTION void cellFileTextRecord(CellFileText* text, const CellFile* file) {
-    cellFileTextPut(text, "record ");
-    cellFileTextNumber(text, (size_t)file->errorRecord);
 }
 
 #ifndef CELLFILE_NO_TEXT
@@ -412,14 +391,133 @@ enum CellFileInternalCode {
 #define CELLFILE_INTERNAL_PLURAL "\017"
 #define CELLFILE_INTERNAL_SINGULAR "\020"
 #define CELLFILE_INTERNAL_EMPTY " (an empty record is 00 00 00 00)"
-/* Where each group of texts starts: the short text of each error code
- * (and one for a code out of range), the long text of each code, and the
- * long text of a record error whose box lies outside the buffer, which the
- * short text then follows. */
+/* Internal, not for callers: the texts, in three lists of
+ * CELLFILE_INTERNAL_TEXT(code, text) entries with CELLFILE_INTERNAL_THEN
+ * between one and the next: the short text of each error code, then its
+ * long text in two parts (the second part in an array of its own, for the
+ * length C89 promises a string literal). Each list is expanded three
+ * times, those two macros defined anew each time (cc65 does not expand a
+ * macro whose name is passed as an argument, so they are not): into an
+ * enum of each text's place, by which the lookup below finds it; into a
+ * check that each text's place is its code; and into an array of the
+ * texts, each ended by a NUL. So a code added to CellFileError, or a text
+ * moved or left out, stops the build (an array of negative size, named
+ * after the code) instead of giving some code another's text. */
+/* clang-format off */
+#define CELLFILE_INTERNAL_SHORT_TEXTS                                                              \
+    CELLFILE_INTERNAL_TEXT(CELLFILE_OK, "no error")                                                \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_TOO_SHORT,                              \
+        "file shorter than the 4-byte header")                                                     \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_BAD_FORMAT, "format byte is not 2")     \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_MISSING_RECORD,                         \
+        "file ends before the last record")                                                        \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_CUT_BOX,                                \
+        "file ends inside a record's box bytes")                                                   \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_ZERO_WIDTH,                             \
+        "record with width 0 but height not 0")                                                    \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_ZERO_HEIGHT,                            \
+        "record with height 0 but width not 0")                                                    \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_BAD_EMPTY,                              \
+        "empty record with minx or miny not 0")                                                    \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_TOO_WIDE,                               \
+        "record's minx + width is more than maxWidth")                                             \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_TOO_TALL,                               \
+        "record's miny + height is more than maxHeight")                                           \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_CUT_ROWS,                               \
+        "record runs past the end of the file")                                                    \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_TRAILING_BYTES,                         \
+        "bytes follow the last record")
+#define CELLFILE_INTERNAL_LONG_TEXTS                                                               \
+    CELLFILE_INTERNAL_TEXT(CELLFILE_OK, "no error")                                                \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_TOO_SHORT,                              \
+        "the file is " CELLFILE_INTERNAL_SIZE " byte" CELLFILE_INTERNAL_PLURAL                     \
+        " long, shorter than the 4-byte header")                                                   \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_BAD_FORMAT,                             \
+        "the format byte is " CELLFILE_INTERNAL_FORMAT ", not 2")                                  \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_MISSING_RECORD,                         \
+        "record " CELLFILE_INTERNAL_RECORD " is missing: the file ends after "                     \
+        CELLFILE_INTERNAL_RECORD " of " CELLFILE_INTERNAL_COUNT " record"                          \
+        CELLFILE_INTERNAL_PLURAL)                                                                  \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_CUT_BOX,                                \
+        "record " CELLFILE_INTERNAL_RECORD " is cut short: the file ends inside its 4 box bytes")  \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_ZERO_WIDTH,                             \
+        "record " CELLFILE_INTERNAL_RECORD " has width 0 but height " CELLFILE_INTERNAL_HEIGHT     \
+        CELLFILE_INTERNAL_EMPTY)                                                                   \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_ZERO_HEIGHT,                            \
+        "record " CELLFILE_INTERNAL_RECORD " has height 0 but width " CELLFILE_INTERNAL_WIDTH      \
+        CELLFILE_INTERNAL_EMPTY)
+#define CELLFILE_INTERNAL_LONG_REST_TEXTS                                                          \
+    CELLFILE_INTERNAL_TEXT(CELLFILE_BAD_EMPTY,                                                     \
+        "record " CELLFILE_INTERNAL_RECORD " has width and height 0 but minx "                     \
+        CELLFILE_INTERNAL_MINX " and miny " CELLFILE_INTERNAL_MINY CELLFILE_INTERNAL_EMPTY)        \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_TOO_WIDE,                               \
+        "record " CELLFILE_INTERNAL_RECORD " is wider than the cells: minx "                       \
+        CELLFILE_INTERNAL_MINX " + width " CELLFILE_INTERNAL_WIDTH " is more than maxWidth "       \
+        CELLFILE_INTERNAL_MAX_WIDTH)                                                               \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_TOO_TALL,                               \
+        "record " CELLFILE_INTERNAL_RECORD " is taller than the cells: miny "                      \
+        CELLFILE_INTERNAL_MINY " + height " CELLFILE_INTERNAL_HEIGHT " is more than maxHeight "    \
+        CELLFILE_INTERNAL_MAX_HEIGHT)                                                              \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_CUT_ROWS,                               \
+        "record " CELLFILE_INTERNAL_RECORD " runs past the end of the file: its "                  \
+        CELLFILE_INTERNAL_HEIGHT " packed row" CELLFILE_INTERNAL_PLURAL " of "                     \
+        CELLFILE_INTERNAL_ROW_BYTES " byte" CELLFILE_INTERNAL_PLURAL " need"                       \
+        CELLFILE_INTERNAL_SINGULAR CELLFILE_INTERNAL_HEIGHT " " CELLFILE_INTERNAL_ROWS_SIZE        \
+        " byte" CELLFILE_INTERNAL_PLURAL ", " CELLFILE_INTERNAL_ROWS_LEFT " left")                 \
+    CELLFILE_INTERNAL_THEN CELLFILE_INTERNAL_TEXT(CELLFILE_TRAILING_BYTES,                         \
+        CELLFILE_INTERNAL_TRAILING " byte" CELLFILE_INTERNAL_PLURAL " follow"                      \
+        CELLFILE_INTERNAL_SINGULAR CELLFILE_INTERNAL_TRAILING " the last record")
+/* clang-format on */
+
+/* Internal, not for callers: the place of each text in its group. After
+ * the short texts, the one for a code out of range; after the long texts,
+ * the long text of a record error whose box lies outside the buffer, which
+ * the short text then follows. */
+#define CELLFILE_INTERNAL_THEN
+#define CELLFILE_INTERNAL_TEXT(code, text) CELLFILE_INTERNAL_SHORT_AT_##code,
+enum CellFileInternalShortPlace {
+    CELLFILE_INTERNAL_SHORT_TEXTS CELLFILE_INTERNAL_SHORT_AT_UNKNOWN
+};
+#undef CELLFILE_INTERNAL_TEXT
+#define CELLFILE_INTERNAL_TEXT(code, text) CELLFILE_INTERNAL_LONG_AT_##code,
+enum CellFileInternalLongPlace { CELLFILE_INTERNAL_LONG_TEXTS CELLFILE_INTERNAL_LONG_AT_REST };
+enum CellFileInternalLongRestPlace {
+    CELLFILE_INTERNAL_LONG_BEFORE_REST = CELLFILE_INTERNAL_LONG_AT_REST - 1,
+    CELLFILE_INTERNAL_LONG_REST_TEXTS CELLFILE_INTERNAL_LONG_AT_NO_BOX
+};
+#undef CELLFILE_INTERNAL_TEXT
+#undef CELLFILE_INTERNAL_THEN
+
+/* Internal, not for callers: each text is at its code's place, and each
+ * group holds a text for every code. A check is an array type whose size
+ * is 1 when `place` and `code` are equal and negative when they are not,
+ * written without a comparison, which cc65 would warn about. */
+#define CELLFILE_INTERNAL_CHECK(name, place, code) \
+    typedef char name[1 - 2 * ((int)(place) - (int)(code)) * ((int)(place) - (int)(code))]
+#define CELLFILE_INTERNAL_THEN ;
+#define CELLFILE_INTERNAL_TEXT(code, text)                                                         \
+    CELLFILE_INTERNAL_CHECK(cellFileInternalShortTextOf_##code, CELLFILE_INTERNAL_SHORT_AT_##code, \
+                            code)
+CELLFILE_INTERNAL_SHORT_TEXTS;
+#undef CELLFILE_INTERNAL_TEXT
+#define CELLFILE_INTERNAL_TEXT(code, text)                                                       \
+    CELLFILE_INTERNAL_CHECK(cellFileInternalLongTextOf_##code, CELLFILE_INTERNAL_LONG_AT_##code, \
+                            code)
+CELLFILE_INTERNAL_LONG_TEXTS;
+CELLFILE_INTERNAL_LONG_REST_TEXTS;
+#undef CELLFILE_INTERNAL_TEXT
+#undef CELLFILE_INTERNAL_THEN
+CELLFILE_INTERNAL_CHECK(cellFileInternalShortTextOfEveryCode, CELLFILE_INTERNAL_SHORT_AT_UNKNOWN,
+                        CELLFILE_ERROR_COUNT);
+CELLFILE_INTERNAL_CHECK(cellFileInternalLongTextOfEveryCode, CELLFILE_INTERNAL_LONG_AT_NO_BOX,
+                        CELLFILE_ERROR_COUNT);
+
+/* Where each group of texts starts, in the numbering of
+ * cellFileInternalText. */
 #define CELLFILE_INTERNAL_SHORT 0
-#define CELLFILE_INTERNAL_LONG (CELLFILE_ERROR_COUNT + 1)
-#define CELLFILE_INTERNAL_LONG_REST (CELLFILE_INTERNAL_LONG + CELLFILE_BAD_EMPTY)
-#define CELLFILE_INTERNAL_NO_BOX (CELLFILE_INTERNAL_LONG + CELLFILE_ERROR_COUNT)
+#define CELLFILE_INTERNAL_LONG ((int)CELLFILE_INTERNAL_SHORT_AT_UNKNOWN + 1)
+#define CELLFILE_INTERNAL_LONG_REST (CELLFILE_INTERNAL_LONG + (int)CELLFILE_INTERNAL_LONG_AT_REST)
+#define CELLFILE_INTERNAL_NO_BOX (CELLFILE_INTERNAL_LONG + (int)CELLFILE_INTERNAL_LONG_AT_NO_BOX)
 
 /* Internal, not for callers: text number `index`, in the memory that
  * CELLFILE_TEXT_ATTRIBUTES names. The texts are held in three arrays of
@@ -427,55 +525,17 @@ enum CellFileInternalCode {
  * promises for a string literal; a few tables read by one small loop keep
  * the code small and quick to compile on every compiler. */
 CELLFILE_INTERNAL_FUNCTION const char* cellFileInternalText(int index) {
-    /* clang-format off */
-    static const char shortTexts[] CELLFILE_TEXT_ATTRIBUTES =
-        "no error\0"
-        "file shorter than the 4-byte header\0"
-        "format byte is not 2\0"
-        "file ends before the last record\0"
-        "file ends inside a record's box bytes\0"
-        "record with width 0 but height not 0\0"
-        "record with height 0 but width not 0\0"
-        "empty record with minx or miny not 0\0"
-        "record's minx + width is more than maxWidth\0"
-        "record's miny + height is more than maxHeight\0"
-        "record runs past the end of the file\0"
-        "bytes follow the last record\0"
+#define CELLFILE_INTERNAL_TEXT(code, text) text
+#define CELLFILE_INTERNAL_THEN "\0"
+    static const char shortTexts[] CELLFILE_TEXT_ATTRIBUTES = CELLFILE_INTERNAL_SHORT_TEXTS
+        "\0"
         "unknown error";
-    static const char longTexts[] CELLFILE_TEXT_ATTRIBUTES =
-        "no error\0"
-        "the file is " CELLFILE_INTERNAL_SIZE " byte" CELLFILE_INTERNAL_PLURAL
-            " long, shorter than the 4-byte header\0"
-        "the format byte is " CELLFILE_INTERNAL_FORMAT ", not 2\0"
-        "record " CELLFILE_INTERNAL_RECORD " is missing: the file ends after "
-            CELLFILE_INTERNAL_RECORD " of " CELLFILE_INTERNAL_COUNT " record"
-            CELLFILE_INTERNAL_PLURAL "\0"
-        "record " CELLFILE_INTERNAL_RECORD
-            " is cut short: the file ends inside its 4 box bytes\0"
-        "record " CELLFILE_INTERNAL_RECORD " has width 0 but height "
-            CELLFILE_INTERNAL_HEIGHT CELLFILE_INTERNAL_EMPTY "\0"
-        "record " CELLFILE_INTERNAL_RECORD " has height 0 but width "
-            CELLFILE_INTERNAL_WIDTH CELLFILE_INTERNAL_EMPTY;
-    static const char restTexts[] CELLFILE_TEXT_ATTRIBUTES =
-        "record " CELLFILE_INTERNAL_RECORD " has width and height 0 but minx "
-            CELLFILE_INTERNAL_MINX " and miny " CELLFILE_INTERNAL_MINY
-            CELLFILE_INTERNAL_EMPTY "\0"
-        "record " CELLFILE_INTERNAL_RECORD " is wider than the cells: minx "
-            CELLFILE_INTERNAL_MINX " + width " CELLFILE_INTERNAL_WIDTH
-            " is more than maxWidth " CELLFILE_INTERNAL_MAX_WIDTH "\0"
-        "record " CELLFILE_INTERNAL_RECORD " is taller than the cells: miny "
-            CELLFILE_INTERNAL_MINY " + height " CELLFILE_INTERNAL_HEIGHT
-            " is more than maxHeight " CELLFILE_INTERNAL_MAX_HEIGHT "\0"
-        "record " CELLFILE_INTERNAL_RECORD " runs past the end of the file: its "
-            CELLFILE_INTERNAL_HEIGHT " packed row" CELLFILE_INTERNAL_PLURAL " of "
-            CELLFILE_INTERNAL_ROW_BYTES " byte" CELLFILE_INTERNAL_PLURAL " need"
-            CELLFILE_INTERNAL_SINGULAR CELLFILE_INTERNAL_HEIGHT " "
-            CELLFILE_INTERNAL_ROWS_SIZE " byte" CELLFILE_INTERNAL_PLURAL ", "
-            CELLFILE_INTERNAL_ROWS_LEFT " left\0"
-        CELLFILE_INTERNAL_TRAILING " byte" CELLFILE_INTERNAL_PLURAL " follow"
-            CELLFILE_INTERNAL_SINGULAR CELLFILE_INTERNAL_TRAILING " the last record\0"
+    static const char longTexts[] CELLFILE_TEXT_ATTRIBUTES = CELLFILE_INTERNAL_LONG_TEXTS;
+    static const char restTexts[] CELLFILE_TEXT_ATTRIBUTES = CELLFILE_INTERNAL_LONG_REST_TEXTS
+        "\0"
         "record " CELLFILE_INTERNAL_RECORD ": ";
-    /* clang-format on */
+#undef CELLFILE_INTERNAL_TEXT
+#undef CELLFILE_INTERNAL_THEN
     const char* text = shortTexts;
     if (index >= CELLFILE_INTERNAL_LONG_REST) {
         text = restTexts;
@@ -622,10 +682,7 @@ static void cellFileInternalMentionAll(void) {
     (void)cellRecordIsEmpty;
     (void)cellRecordPixel;
     (void)cellFileInternalPutChar;
-    (void)cellFileTextPut;
     (void)cellFileTextNumber;
-    (void)cellFileTextCount;
-    (void)cellFileTextRecord;
 #ifndef CELLFILE_NO_TEXT
     (void)cellFileInternalText;
     (void)cellFileInternalValue;

@@ -2,6 +2,7 @@
 #include "cli/pack_outputs.h"
 
 #include "encode/annotated/annotate.h"
+#include "encode/annotated/warning_rings.h"
 #include "encode/c_source/c_source_files.h"
 #include "encode/packed/packfile.h"
 
@@ -18,27 +19,6 @@ CSourceFacts factsOf(const PackOptions& options, std::span<const CellName> cellN
     for (const CellName& cell : cellNames) facts.cellNames.push_back(cell.name);
     facts.firstCode = options.firstCode;
     return facts;
-}
-
-// The pixels a warning is about, each of a pair of neighbouring marks.
-void addRinged(const Warning& warning, std::vector<Place>& ringed) {
-    switch (warning.kind) {
-        case WarningKind::NeighbouringMarks:
-            for (const Place& first : warning.places) {
-                ringed.push_back(first);
-                ringed.push_back(warning.line == SheetLine::Row0 ? Place{first.x + 1, first.y}
-                                                                 : Place{first.x, first.y + 1});
-            }
-            break;
-        case WarningKind::OffKeyPixels:
-        case WarningKind::NearMissMarks:
-        case WarningKind::InkOutsideCells:
-        case WarningKind::DegenerateGrid:
-            ringed.insert(ringed.end(), warning.places.begin(), warning.places.end());
-            break;
-        default:
-            break;
-    }
 }
 
 }  // namespace
@@ -81,7 +61,7 @@ Status writeAnnotation(const PackOptions& options, const Bitmap& bitmap, const P
     AnnotationRequest request;
     request.sheet = &bitmap;
     request.model = &sheet.model;
-    for (const Warning& warning : sheet.warnings) addRinged(warning, request.ringed);
+    request.ringed = ringedPlaces(sheet.warnings);
     request.legend = std::move(legend);
     request.scale = options.scale;
     Result<std::vector<std::uint8_t>> drawn = drawAnnotatedSheet(request);

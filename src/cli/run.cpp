@@ -26,9 +26,11 @@ bool writesToStandardOutput(const StreamPath& output) {
                                                    platform::identifyStandardStream(1));
 }
 
+// The decoder's warnings or the sheet's; answers how many.
+template <typename Kinds>
 std::int32_t printWarnings(Console& errors, const StreamPath& sheet,
-                           const std::vector<Warning>& warnings) {
-    for (const Warning& warning : warnings) printWarning(errors, sheet, warning);
+                           const std::vector<Kinds>& warnings) {
+    for (const Kinds& warning : warnings) printWarning(errors, sheet, warning);
     return static_cast<std::int32_t>(warnings.size());
 }
 
@@ -52,7 +54,7 @@ namespace {
 // The legend under the picture: the grid's counts, then every warning's
 // words (without the tool's name).
 std::vector<std::string> legendOf(const StreamPath& sheet, const PackedSheet& packed,
-                                  const std::vector<Warning>& decoderNotes) {
+                                  const std::vector<DecoderWarning>& decoderNotes) {
     const SheetGrid& grid = packed.model.grid;
     std::vector<std::string> legend;
     legend.push_back(sheet.shown() + ": " + std::to_string(grid.columns) + " columns, " +
@@ -61,14 +63,16 @@ std::vector<std::string> legendOf(const StreamPath& sheet, const PackedSheet& pa
                      std::to_string(grid.maxHeight));
     std::string words;
     Console console = Console::toString(&words);
-    for (const Warning& warning : decoderNotes) printWarning(console, sheet, warning);
-    for (const Warning& warning : packed.warnings) printWarning(console, sheet, warning);
-    if (!packed.packed()) console.put("cellpack: cannot pack: ").put(packed.refusal).endLine();
+    const auto add = [&](const auto& warning) {
+        putWarning(console, sheet, warning);
+        console.endLine();
+    };
+    for (const DecoderWarning& warning : decoderNotes) add(warning);
+    for (const SheetWarning& warning : packed.warnings) add(warning);
+    if (!packed.packed()) console.put("cannot pack: ").put(packed.refusal).endLine();
     for (std::size_t start = 0; start < words.size();) {
         const std::size_t end = words.find('\n', start);
-        std::string line = words.substr(start, end - start);
-        if (line.rfind("cellpack: ", 0) == 0) line.erase(0, 10);
-        legend.push_back(std::move(line));
+        legend.push_back(words.substr(start, end - start));
         start = end + 1;
     }
     return legend;

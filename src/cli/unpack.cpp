@@ -13,14 +13,15 @@
 #include "cli/image_guard.h"
 #include "cli/usage.h"
 #include "decode/load_sheet.h"
-#include "encode/image/rebuilt_sheet.h"
 #include "encode/outputs.h"
+#include "encode/packed/packfile.h"
 #include "platform/console_output.h"
 #include "platform/file_probe.h"
 #include "report/output_words.h"
 #include "report/report.h"
 #include "report/run_messages.h"
-#include "sheet/rebuilt_sheet.h"
+#include "unpack/rebuilt_drawing.h"
+#include "unpack/rebuilt_model.h"
 
 namespace cellpack {
 namespace {
@@ -87,12 +88,7 @@ Result<PackedInput> openPackedFile(const StreamPath& packedPath) {
 // per cell. The blank sheet is drawn from it like any unpacked file.
 PackedInput blankPackedFile(const UnpackOptions& options) {
     PackedInput input;
-    input.bytes.assign(
-        CELLFILE_HEADER_SIZE + CELLFILE_BOX_SIZE * static_cast<std::size_t>(options.count), 0);
-    input.bytes[0] = CELLFILE_FORMAT;
-    input.bytes[1] = static_cast<std::uint8_t>(options.count);
-    input.bytes[2] = static_cast<std::uint8_t>(options.width);
-    input.bytes[3] = static_cast<std::uint8_t>(options.height);
+    input.bytes = emptyCellFile(options.count, options.width, options.height);
     cellFileOpen(&input.file, input.bytes.data(), input.bytes.size());
     return input;
 }

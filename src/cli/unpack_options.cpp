@@ -72,7 +72,7 @@ std::string unwrittenFormatError(const std::string& sheetPath) {
 }
 
 // One colour of --colours: #RRGGBB, or #RRGGBBAA with its alpha.
-bool parseColour(std::string_view text, COLORREF& colour, bool& transparent) {
+bool parseColour(std::string_view text, Colour& colour, bool& transparent) {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
     std::uint32_t channels[4] = {0, 0, 0, 0xFF};
     for (std::size_t k = 1; k < text.size(); ++k) {
@@ -90,7 +90,7 @@ bool parseColour(std::string_view text, COLORREF& colour, bool& transparent) {
 
 // --colours: five different colours, with transparency only for a PNG.
 std::string parseColours(const std::string& text, const std::string& sheetPath, KeyColours& key) {
-    COLORREF colours[5] = {};
+    Colour colours[5] = {};
     std::size_t from = 0;
     for (std::size_t k = 0; k < 5; ++k) {
         const std::size_t comma = text.find(',', from);

@@ -9,7 +9,7 @@
 //   colour;
 // - a partly transparent pixel keeps its RGB, with 255 - alpha (1 to 254) in
 //   the top byte, so it is a colour of its own.
-// No pixel can therefore equal CLR_INVALID, the answer for a point outside
+// No pixel can therefore equal kOutsideImage, the answer for a point outside
 // the image: its top byte is 255 but its RGB is not 0.
 #pragma once
 
@@ -21,18 +21,36 @@
 
 namespace cellpack {
 
-using COLORREF = std::uint32_t;
-inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
-inline constexpr COLORREF kTransparent = 0xFF000000u;
+using Colour = std::uint32_t;
+inline constexpr Colour kOutsideImage = 0xFFFFFFFFu;
+inline constexpr Colour kTransparent = 0xFF000000u;
 
 // The value of a pixel of 8-bit channels, by the rule above.
-constexpr COLORREF colourOf(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
-                            std::uint32_t alpha) {
+constexpr Colour colourOf(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
+                          std::uint32_t alpha) {
     if (alpha == 0) return kTransparent;
     return ((255 - alpha) << 24) | (blue << 16) | (green << 8) | red;
 }
 
-using PixelStore = std::vector<COLORREF, PixelAllocator<COLORREF>>;
+// The channels of a colour value, by the same rule; a transparent pixel
+// reads as alpha 0 over black.
+constexpr std::uint32_t redOf(Colour colour) {
+    return colour & 0xFFu;
+}
+constexpr std::uint32_t greenOf(Colour colour) {
+    return colour >> 8 & 0xFFu;
+}
+constexpr std::uint32_t blueOf(Colour colour) {
+    return colour >> 16 & 0xFFu;
+}
+constexpr std::uint32_t alphaOf(Colour colour) {
+    return 255u - (colour >> 24);
+}
+constexpr bool isOpaque(Colour colour) {
+    return colour >> 24 == 0;
+}
+
+using PixelStore = std::vector<Colour, PixelAllocator<Colour>>;
 
 struct Bitmap {
     std::int32_t width = 0;
@@ -41,15 +59,15 @@ struct Bitmap {
     PixelStore pixels;
 };
 
-inline COLORREF getPixel(const Bitmap& bitmap, std::int32_t x, std::int32_t y) {
-    if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height) return CLR_INVALID;
+inline Colour pixelAt(const Bitmap& bitmap, std::int32_t x, std::int32_t y) {
+    if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height) return kOutsideImage;
     return bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) +
                          static_cast<std::size_t>(x)];
 }
 
 // The first pixel of row y, for loops that walk a run of pixels inside the
 // image. The caller keeps 0 <= y < height and stays inside the row.
-inline const COLORREF* rowPixels(const Bitmap& bitmap, std::int32_t y) {
+inline const Colour* rowPixels(const Bitmap& bitmap, std::int32_t y) {
     return bitmap.pixels.data() +
            static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width);
 }

@@ -5,131 +5,169 @@
 #include <cstddef>
 #include <cstdint>
 #include <regex>
+#include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
+
+#include "report/sheet_warnings.h"
 
 namespace cellpack {
 
-ManualEntry manualEntry(WarningKind kind) {
-    switch (kind) {
-        case WarningKind::NoKey:
-            return {"no key",
-                    "cellpack: warning: the key of '{SHEET}' is read from the top five pixels of "
-                    "its rightmost column (x = {X}, y = 0 to 4), and they are all {COLOUR}: there "
-                    "is no key there; ...",
-                    "the sheet lies on a larger canvas, so the rightmost column is background",
-                    "crop the canvas so that the key stands at the top of the rightmost column"};
-        case WarningKind::MarksEverywhere:
-            return {
-                "marks everywhere",
-                "cellpack: warning: {every pixel|{N} of the {N} pixels} of {row|column} 0 of "
-                "'{SHEET}' ... in the separator colour {COLOUR}..., so {every|nearly every} "
-                "cell {column|row} is 0 pixels {wide|high}; draw {row|column} 0 in another colour "
-                "between the marks",
-                "row 0 or column 0 was left in the separator colour between the marks (all "
-                "but at most one pixel in 8, on a line of at least 3 marks), as easily "
-                "happens with a transparent separator, so nearly every cell is 0 pixels wide "
-                "or high",
-                "draw the line in another colour between the marks"};
-        case WarningKind::NeighbouringMarks:
-            return {"marks side by side",
-                    "cellpack: warning: {row|column} 0 of '{SHEET}' has {marks side by side at "
-                    "|{N} pairs "
-                    "of marks side by side (}{x|y} = {N} and {N}..., {giving|each giving} a cell "
-                    "{column|row} 0 pixels {wide|high} that shifts the number of every later "
-                    "cell; make each mark one pixel {wide|high}",
-                    "a mark two pixels wide (or high): the cell of width 0 between its two "
-                    "pixels shifts the number of every later cell",
-                    "make each mark one pixel wide (or high)"};
-        case WarningKind::NearMissMarks:
-            return {
-                "near shades",
-                "cellpack: warning: {row|column} 0 of '{SHEET}' {holds no mark of its own|has its "
-                "marks} in the separator colour {COLOUR}, but {N} pixel{s|} ... a shade off "
-                "it ...",
-                "marks drawn in a near shade of the separator colour (every channel within 8 "
-                "of it), or a sheet that went through JPEG; when the line holds exact marks "
-                "too, the few pixels a shade off them mark nothing, so the cells on either "
-                "side of each are read as one and every later cell's number shifts",
-                "draw the marks in exactly the separator colour (or make the key's top pixel "
-                "that shade), and save the sheet as PNG or BMP"};
-        case WarningKind::NoCellColumns:
-            return {"no column marks",
-                    "cellpack: warning: row 0 of '{SHEET}' holds no pixel of the separator colour "
-                    "besides the key's own, so the sheet has no cell columns",
-                    "the column marks in row 0 were forgotten, or drawn in another colour; the "
-                    "file has no cells",
-                    "mark every column boundary with one pixel of the separator colour in row 0"};
-        case WarningKind::NoCellRows:
-            return {"no row marks",
-                    "cellpack: warning: column 0 of '{SHEET}' holds {no pixel|only one pixel} of "
-                    "the separator colour..., so the sheet has no cell rows",
-                    "the row marks in column 0 were forgotten, or drawn in another colour (one "
-                    "mark alone makes no row); the file has no cells",
-                    "mark every row boundary with one pixel of the separator colour in column 0"};
-        case WarningKind::DegenerateGrid:
-            return {"degenerate grid",
-                    "cellpack: warning: the grid of '{SHEET}' came out degenerate: {N} of its {N} "
-                    "cells are empty or at most 1 pixel wide or high, while {N} pixels of code 3, "
-                    "2 or 1's colours lie outside every cell ...; the key was read from ...",
-                    "the grid was misread (at least 90% of the cells empty or at most 1 pixel "
-                    "wide or high, and more ink outside the cells than in them), most often "
-                    "because the key starts one pixel too low or too high, so the separator read "
-                    "is another colour; the line names the five key colours read",
-                    "move the key's five pixels to the top of the rightmost column"};
-        case WarningKind::InkOutsideCells:
-            return {"ink outside every cell",
-                    "cellpack: warning: {N} pixel{s|} of code 3, 2 or 1's colours in '{SHEET}' "
-                    "{lie|lies} on a grid line or outside the grid, in no cell, and {are|is} not "
-                    "packed (at ...); ...",
-                    "a stroke across a cell's edge, on a grid line, or onto row 0 or column 0 "
-                    "between the marks; guides drawn in a colour outside the key, the separator "
-                    "or code 0 are not counted, nor is a row 0 or column 0 drawn all in one ink "
-                    "colour",
-                    "move the pixels into a cell, or draw guides in a colour outside the key"};
-        case WarningKind::OffKeyPixels:
-            return {"pixels of no key colour",
-                    "cellpack: warning: {N} pixel{s|} in {N} cell{s|} of '{SHEET}' {are|is} of "
-                    "none of the five key colours (...)...; {they pack|it packs} as code 0 and "
-                    "{show|shows} as X",
-                    "cells hold pixels whose colour is none of the five key colours: a slip of "
-                    "the colour picker, or smoothing (antialiasing) or a lossy format such as "
-                    "JPEG when there are many (8 or more) different ones; the line names the "
-                    "first pixel on the sheet and in its cell, and the most common colours with "
-                    "the key colour nearest each; they pack as code 0 and show as X in the "
-                    "preview",
-                    "draw in the key colours with smoothing off, and save the sheet as PNG or "
-                    "BMP"};
-        case WarningKind::ShortKey:
-            return {"short key",
-                    "cellpack: warning: '{SHEET}' is {N} pixel{s|} high, less than the 5 pixels "
-                    "of its key, so the key colours of ... are read from outside the image and "
-                    "match no pixel",
-                    "the sheet is too short for its key column",
-                    "make the sheet at least 5 pixels high"};
-        case WarningKind::EqualKeyColours:
-            return {"equal key colours",
-                    "cellpack: warning: in the key of '{SHEET}', {ENTRIES} are {both|all} "
-                    "{COLOUR}, so ...",
-                    "two or more of the five key colours are the same: pixels take the first "
-                    "code that matches, from code 3 down, so the later codes are never used; "
-                    "with the separator equal to a code colour, holes in a box pack as that code "
-                    "instead of code 0 (or pixels drawn in code 0 count as empty)",
-                    "give each key entry a colour of its own, unless that is what is meant"};
-        case WarningKind::IgnoredAlpha:
-            return {"BMP alpha",
-                    "cellpack: warning: '{SHEET}' is a BMP whose alpha channel holds both "
-                    "transparent and opaque pixels; BMP alpha is ignored, ...",
-                    "a 16- or 32-bit BMP with transparency: BMP alpha is ignored, so transparent "
-                    "pixels count as the colour stored under them",
-                    "save the sheet as PNG to use transparency"};
-        case WarningKind::DecoderNote:
-            return {"decoder note", "cellpack: warning: '{SHEET}': libpng: {NOTE}",
-                    "libpng passed over damage or an oddity in a part of the PNG that the pixels "
-                    "do not depend on (its own words follow)",
-                    "nothing is needed for the packed file; saving the sheet again makes a clean "
-                    "file"};
-    }
-    return {};
+namespace {
+
+// The entry of each warning, one function a type of Warning.
+ManualEntry manualEntry(std::type_identity<NoKey>) {
+    return {"no key",
+            "cellpack: warning: the key of '{SHEET}' is read from the top five pixels of "
+            "its rightmost column (x = {X}, y = 0 to 4), and they are all {COLOUR}: there "
+            "is no key there; ...",
+            "the sheet lies on a larger canvas, so the rightmost column is background",
+            "crop the canvas so that the key stands at the top of the rightmost column"};
+}
+
+ManualEntry manualEntry(std::type_identity<MarksEverywhere>) {
+    return {"marks everywhere",
+            "cellpack: warning: {every pixel|{N} of the {N} pixels} of {row|column} 0 of "
+            "'{SHEET}' ... in the separator colour {COLOUR}..., so {every|nearly every} "
+            "cell {column|row} is 0 pixels {wide|high}; draw {row|column} 0 in another colour "
+            "between the marks",
+            "row 0 or column 0 was left in the separator colour between the marks (all "
+            "but at most one pixel in 8, on a line of at least 3 marks), as easily "
+            "happens with a transparent separator, so nearly every cell is 0 pixels wide "
+            "or high",
+            "draw the line in another colour between the marks"};
+}
+
+ManualEntry manualEntry(std::type_identity<NeighbouringMarks>) {
+    return {"marks side by side",
+            "cellpack: warning: {row|column} 0 of '{SHEET}' has {marks side by side at "
+            "|{N} pairs "
+            "of marks side by side (}{x|y} = {N} and {N}..., {giving|each giving} a cell "
+            "{column|row} 0 pixels {wide|high} that shifts the number of every later "
+            "cell; make each mark one pixel {wide|high}",
+            "a mark two pixels wide (or high): the cell of width 0 between its two "
+            "pixels shifts the number of every later cell",
+            "make each mark one pixel wide (or high)"};
+}
+
+ManualEntry manualEntry(std::type_identity<NearMissMarks>) {
+    return {"near shades",
+            "cellpack: warning: {row|column} 0 of '{SHEET}' {holds no mark of its own|has its "
+            "marks} in the separator colour {COLOUR}, but {N} pixel{s|} ... a shade off "
+            "it ...",
+            "marks drawn in a near shade of the separator colour (every channel within 8 "
+            "of it), or a sheet that went through JPEG; when the line holds exact marks "
+            "too, the few pixels a shade off them mark nothing, so the cells on either "
+            "side of each are read as one and every later cell's number shifts",
+            "draw the marks in exactly the separator colour (or make the key's top pixel "
+            "that shade), and save the sheet as PNG or BMP"};
+}
+
+ManualEntry manualEntry(std::type_identity<NoCellColumns>) {
+    return {"no column marks",
+            "cellpack: warning: row 0 of '{SHEET}' holds no pixel of the separator colour "
+            "besides the key's own, so the sheet has no cell columns",
+            "the column marks in row 0 were forgotten, or drawn in another colour; the "
+            "file has no cells",
+            "mark every column boundary with one pixel of the separator colour in row 0"};
+}
+
+ManualEntry manualEntry(std::type_identity<NoCellRows>) {
+    return {"no row marks",
+            "cellpack: warning: column 0 of '{SHEET}' holds {no pixel|only one pixel} of "
+            "the separator colour..., so the sheet has no cell rows",
+            "the row marks in column 0 were forgotten, or drawn in another colour (one "
+            "mark alone makes no row); the file has no cells",
+            "mark every row boundary with one pixel of the separator colour in column 0"};
+}
+
+ManualEntry manualEntry(std::type_identity<DegenerateGrid>) {
+    return {"degenerate grid",
+            "cellpack: warning: the grid of '{SHEET}' came out degenerate: {N} of its {N} "
+            "cells are empty or at most 1 pixel wide or high, while {N} pixels of code 3, "
+            "2 or 1's colours lie outside every cell ...; the key was read from ...",
+            "the grid was misread (at least 90% of the cells empty or at most 1 pixel "
+            "wide or high, and more ink outside the cells than in them), most often "
+            "because the key starts one pixel too low or too high, so the separator read "
+            "is another colour; the line names the five key colours read",
+            "move the key's five pixels to the top of the rightmost column"};
+}
+
+ManualEntry manualEntry(std::type_identity<InkOutsideCells>) {
+    return {"ink outside every cell",
+            "cellpack: warning: {N} pixel{s|} of code 3, 2 or 1's colours in '{SHEET}' "
+            "{lie|lies} on a grid line or outside the grid, in no cell, and {are|is} not "
+            "packed (at ...); ...",
+            "a stroke across a cell's edge, on a grid line, or onto row 0 or column 0 "
+            "between the marks; guides drawn in a colour outside the key, the separator "
+            "or code 0 are not counted, nor is a row 0 or column 0 drawn all in one ink "
+            "colour",
+            "move the pixels into a cell, or draw guides in a colour outside the key"};
+}
+
+ManualEntry manualEntry(std::type_identity<OffKeyInCells>) {
+    return {"pixels of no key colour",
+            "cellpack: warning: {N} pixel{s|} in {N} cell{s|} of '{SHEET}' {are|is} of "
+            "none of the five key colours (...)...; {they pack|it packs} as code 0 and "
+            "{show|shows} as X",
+            "cells hold pixels whose colour is none of the five key colours: a slip of "
+            "the colour picker, or smoothing (antialiasing) or a lossy format such as "
+            "JPEG when there are many (8 or more) different ones; the line names the "
+            "first pixel on the sheet and in its cell, and the most common colours with "
+            "the key colour nearest each; they pack as code 0 and show as X in the "
+            "preview",
+            "draw in the key colours with smoothing off, and save the sheet as PNG or "
+            "BMP"};
+}
+
+ManualEntry manualEntry(std::type_identity<ShortKey>) {
+    return {"short key",
+            "cellpack: warning: '{SHEET}' is {N} pixel{s|} high, less than the 5 pixels "
+            "of its key, so the key colours of ... are read from outside the image and "
+            "match no pixel",
+            "the sheet is too short for its key column", "make the sheet at least 5 pixels high"};
+}
+
+ManualEntry manualEntry(std::type_identity<EqualKeyColours>) {
+    return {"equal key colours",
+            "cellpack: warning: in the key of '{SHEET}', {ENTRIES} are {both|all} "
+            "{COLOUR}, so ...",
+            "two or more of the five key colours are the same: pixels take the first "
+            "code that matches, from code 3 down, so the later codes are never used; "
+            "with the separator equal to a code colour, holes in a box pack as that code "
+            "instead of code 0 (or pixels drawn in code 0 count as empty)",
+            "give each key entry a colour of its own, unless that is what is meant"};
+}
+
+ManualEntry manualEntry(std::type_identity<IgnoredAlpha>) {
+    return {"BMP alpha",
+            "cellpack: warning: '{SHEET}' is a BMP whose alpha channel holds both "
+            "transparent and opaque pixels; BMP alpha is ignored, ...",
+            "a 16- or 32-bit BMP with transparency: BMP alpha is ignored, so transparent "
+            "pixels count as the colour stored under them",
+            "save the sheet as PNG to use transparency"};
+}
+
+ManualEntry manualEntry(std::type_identity<DecoderNote>) {
+    return {"decoder note", "cellpack: warning: '{SHEET}': libpng: {NOTE}",
+            "libpng passed over damage or an oddity in a part of the PNG that the pixels "
+            "do not depend on (its own words follow)",
+            "nothing is needed for the packed file; saving the sheet again makes a clean "
+            "file"};
+}
+
+// The entries of the types of `Variant`, in its order: a type without its
+// function above does not compile.
+template <typename Variant, std::size_t... K>
+std::vector<ManualEntry> entriesOf(std::index_sequence<K...>) {
+    return {manualEntry(std::type_identity<std::variant_alternative_t<K, Variant>>{})...};
+}
+
+}  // namespace
+
+std::vector<ManualEntry> warningEntries() {
+    return entriesOf<Warning>(std::make_index_sequence<std::variant_size_v<Warning>>{});
 }
 
 ManualEntry manualEntry(UnpackWarning kind) {
@@ -333,16 +371,6 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
-// The end of the brace group that opens at `open`, nested groups included.
-std::size_t groupEnd(std::string_view shape, std::size_t open) {
-    std::int32_t depth = 0;
-    for (std::size_t k = open; k < shape.size(); ++k) {
-        if (shape[k] == '{') ++depth;
-        if (shape[k] == '}' && --depth == 0) return k;
-    }
-    return shape.size();
-}
-
 // "{a|b}": the alternatives at the group's own level.
 std::vector<std::string_view> alternatives(std::string_view group) {
     std::vector<std::string_view> parts;
@@ -372,13 +400,13 @@ void appendPattern(std::string& pattern, std::string_view shape) {
             pattern += ".*";
             k += 3;
         } else if (shape[k] == '\'' && k + 1 < shape.size() && shape[k + 1] == '{' &&
-                   groupEnd(shape, k + 1) + 1 < shape.size() &&
-                   shape[groupEnd(shape, k + 1) + 1] == '\'') {
+                   shapeGroupEnd(shape, k + 1) + 1 < shape.size() &&
+                   shape[shapeGroupEnd(shape, k + 1) + 1] == '\'') {
             // A path in quotes, or a standard stream by its name, unquoted.
             pattern += "(?:'.+'|\\(standard (?:input|output)\\))";
-            k = groupEnd(shape, k + 1) + 2;
+            k = shapeGroupEnd(shape, k + 1) + 2;
         } else if (shape[k] == '{') {
-            const std::size_t end = groupEnd(shape, k);
+            const std::size_t end = shapeGroupEnd(shape, k);
             const std::vector<std::string_view> parts =
                 alternatives(shape.substr(k + 1, end - k - 1));
             if (parts.size() == 1) {
@@ -401,6 +429,15 @@ void appendPattern(std::string& pattern, std::string_view shape) {
 }
 
 }  // namespace
+
+std::size_t shapeGroupEnd(std::string_view shape, std::size_t open) {
+    std::int32_t depth = 0;
+    for (std::size_t k = open; k < shape.size(); ++k) {
+        if (shape[k] == '{') ++depth;
+        if (shape[k] == '}' && --depth == 0) return k;
+    }
+    return shape.size();
+}
 
 bool hasShape(std::string_view line, std::string_view shape) {
     std::string pattern;

@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/warning.h"
-
 namespace cellpack {
 
 // cellunpack's warnings: what a rebuilt sheet cannot give back.
@@ -68,9 +66,13 @@ struct ManualEntry {
 
 // Every kind has its entry: these switch over their enum with no default,
 // and the build makes a missing case an error.
-ManualEntry manualEntry(WarningKind kind);
 ManualEntry manualEntry(UnpackWarning kind);
 ManualEntry manualEntry(Refusal kind);
+
+// The entry of every warning of cellpack, in the order of the types of
+// Warning (report/sheet_warnings.h): one function a type, so a type without
+// its entry does not compile.
+std::vector<ManualEntry> warningEntries();
 
 // Whether `line` is a line of the shape `shape`: its words as they stand,
 // digits for a count, place or line number ({N}, {X}, {Y}, {LINE}), any
@@ -78,6 +80,10 @@ ManualEntry manualEntry(Refusal kind);
 // "'{SHEET}'", also a standard stream's name, which is never quoted), one
 // of the forms of "{a|b}", any text for "...".
 bool hasShape(std::string_view line, std::string_view shape);
+
+// The end of the brace group of `shape` that opens at `open`, nested groups
+// included; the shape's size when it does not close.
+std::size_t shapeGroupEnd(std::string_view shape, std::size_t open);
 
 enum class ManualSection { Diagnostics, Warnings };
 

@@ -28,15 +28,6 @@ std::string roffText(std::string_view text) {
     return out;
 }
 
-std::size_t groupEnd(std::string_view shape, std::size_t open) {
-    std::int32_t depth = 0;
-    for (std::size_t k = open; k < shape.size(); ++k) {
-        if (shape[k] == '{') ++depth;
-        if (shape[k] == '}' && --depth == 0) return k;
-    }
-    return shape.size();
-}
-
 // The first of "{a|b}"'s alternatives at the group's own level, or the
 // group itself when it has none: a value's name.
 std::string_view firstAlternative(std::string_view group, bool& isValue) {
@@ -64,7 +55,7 @@ void appendShape(std::string& out, std::string_view shape) {
             k = next;
             continue;
         }
-        const std::size_t end = groupEnd(shape, k);
+        const std::size_t end = shapeGroupEnd(shape, k);
         bool isValue = false;
         const std::string_view shown = firstAlternative(shape.substr(k + 1, end - k - 1), isValue);
         if (isValue) {
@@ -111,7 +102,7 @@ std::vector<ManualEntry> manualEntries(ManualPage page, ManualSection section) {
     } else if (page == ManualPage::Cellunpack) {
         forEachEntry<UnpackWarning>(add);
     } else {
-        forEachEntry<WarningKind>(add);
+        for (const ManualEntry& entry : warningEntries()) add(entry);
     }
     return entries;
 }

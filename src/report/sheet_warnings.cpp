@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/hex.h"
+#include "base/variants.h"
 #include "sheet/sheet_checks.h"
 
 namespace cellpack {
@@ -42,7 +43,7 @@ void putCount(Console& out, std::int32_t count, const char* one, const char* man
 // What equal key colours do: pixels are coded by the first code that
 // matches, from code 3 down, and a pixel of the separator colour is empty
 // but is coded like any other pixel where it lies inside a box (a hole).
-void putEqualKeys(Console& errors, const StreamPath& sheet, const Warning& warning) {
+void putEqualKeys(Console& errors, const StreamPath& sheet, const EqualKeyColours& warning) {
     const std::vector<KeyEntry>& keys = warning.keys;
     errors.put("in the key of ");
     errors.put(sheet.shown());
@@ -67,26 +68,26 @@ void putEqualKeys(Console& errors, const StreamPath& sheet, const Warning& warni
 }
 
 // The key entries that a sheet of this height reads from outside the image.
-void putShortKey(Console& errors, const StreamPath& sheet, const Warning& warning) {
+void putShortKey(Console& errors, const StreamPath& sheet, const ShortKey& warning) {
     static constexpr KeyEntry kBelow[] = {KeyEntry::Separator, KeyEntry::Code3, KeyEntry::Code2,
                                           KeyEntry::Code1, KeyEntry::Code0};
-    std::vector<KeyEntry> missing(std::begin(kBelow) + warning.count, std::end(kBelow));
+    std::vector<KeyEntry> missing(std::begin(kBelow) + warning.height, std::end(kBelow));
     errors.put(sheet.shown());
     errors.put(" is ");
-    putCount(errors, warning.count, "pixel", "pixels");
+    putCount(errors, warning.height, "pixel", "pixels");
     errors.put(" high, less than the 5 pixels of its key, so the key colours of ");
     putList(errors, missing, 0);
     errors.put(" are read from outside the image and match no pixel");
 }
 
-void putNoCellRows(Console& errors, const StreamPath& sheet, const Warning& warning) {
+void putNoCellRows(Console& errors, const StreamPath& sheet, const NoCellRows& warning) {
     errors.put("column 0 of ");
     errors.put(sheet.shown());
-    if (warning.count == 0) {
+    if (!warning.onlyMark) {
         errors.put(" holds no pixel of the separator colour");
     } else {
         errors.put(" holds only one pixel of the separator colour (at y = ");
-        errors.put(warning.onSheet.y).put(")");
+        errors.put(*warning.onlyMark).put(")");
     }
     errors.put(", so the sheet has no cell rows");
 }
@@ -131,7 +132,7 @@ void putKeyColour(Console& out, const ColourTally& colour) {
 
 // The first pixel in sheet and cell coordinates, the most common colours
 // with the key colour each is closest to, and what makes many of them.
-void putOffKey(Console& errors, const StreamPath& sheet, const Warning& warning) {
+void putOffKey(Console& errors, const StreamPath& sheet, const OffKeyInCells& warning) {
     const bool one = warning.count == 1;
     putCount(errors, warning.count, "pixel", "pixels");
     errors.put(" in ");
@@ -140,7 +141,7 @@ void putOffKey(Console& errors, const StreamPath& sheet, const Warning& warning)
     errors.put(one ? " is" : " are").put(" of none of the five key colours (");
     errors.put(one ? "at " : "the first at ");
     putPlace(errors, warning.onSheet);
-    errors.put(" on the sheet, cell #").put(warning.cell).put(" at ");
+    errors.put(" on the sheet, cell #").put(warning.firstCell).put(" at ");
     putPlace(errors, warning.inCell);
     errors.put(")");
     if (warning.distinctColours <= 1 && !warning.colours.empty()) {
@@ -169,7 +170,7 @@ void putOffKey(Console& errors, const StreamPath& sheet, const Warning& warning)
     errors.put(one ? "; it packs as code 0 and shows as X" : "; they pack as code 0 and show as X");
 }
 
-void putNoKey(Console& errors, const StreamPath& sheet, const Warning& warning) {
+void putNoKey(Console& errors, const StreamPath& sheet, const NoKey& warning) {
     errors.put("the key of ").put(sheet.shown());
     errors.put(" is read from the top five pixels of its rightmost column (x = ");
     errors.put(warning.keyColumn).put(", y = 0 to 4), and they are all ");
@@ -178,20 +179,20 @@ void putNoKey(Console& errors, const StreamPath& sheet, const Warning& warning) 
     errors.put("rightmost column");
 }
 
-void putMarksEverywhere(Console& errors, const StreamPath& sheet, const Warning& warning) {
-    const bool all = warning.count == warning.total;
+void putMarksEverywhere(Console& errors, const StreamPath& sheet, const MarksEverywhere& warning) {
+    const bool all = warning.marks == warning.length;
     if (all) {
         errors.put("every pixel of ").put(lineName(warning.line)).put(" of ").put(sheet.shown());
-        errors.put(" (").put(warning.total).put(") is a mark in the separator colour ");
+        errors.put(" (").put(warning.length).put(") is a mark in the separator colour ");
     } else {
-        errors.put(warning.count).put(" of the ").put(warning.total).put(" pixels of ");
+        errors.put(warning.marks).put(" of the ").put(warning.length).put(" pixels of ");
         errors.put(lineName(warning.line)).put(" of ").put(sheet.shown());
         errors.put(" are marks in the separator colour ");
     }
-    errors.put(colourText(warning.colour));
+    errors.put(colourText(warning.separator));
     if (!all) {
         errors.put(" (the others at ");
-        putPlaces(errors, warning.places, warning.total - warning.count);
+        putPlaces(errors, warning.others, warning.length - warning.marks);
         errors.put(")");
     }
     errors.put(", so ").put(all ? "every " : "nearly every ").put(lineCells(warning.line));
@@ -200,28 +201,29 @@ void putMarksEverywhere(Console& errors, const StreamPath& sheet, const Warning&
 }
 
 // The pairs by their positions along the line: "x = 7 and 8, 20 and 21".
-void putPairs(Console& out, const Warning& warning) {
+void putPairs(Console& out, const NeighbouringMarks& warning) {
     const bool row = warning.line == SheetLine::Row0;
-    const auto named = std::min<std::int32_t>(std::min<std::int32_t>(warning.count, kPlacesNamed),
-                                              static_cast<std::int32_t>(warning.places.size()));
+    const auto named = std::min<std::int32_t>(std::min<std::int32_t>(warning.pairs, kPlacesNamed),
+                                              static_cast<std::int32_t>(warning.firsts.size()));
     out.put(row ? "x = " : "y = ");
     for (std::int32_t k = 0; k < named; ++k) {
-        const Place& first = warning.places[static_cast<std::size_t>(k)];
+        const Place& first = warning.firsts[static_cast<std::size_t>(k)];
         const std::int32_t p = row ? first.x : first.y;
         if (k > 0) out.put(", ");
         out.put(p).put(" and ").put(p + 1);
     }
-    if (warning.count > named) out.put(", and ").put(warning.count - named).put(" more");
+    if (warning.pairs > named) out.put(", and ").put(warning.pairs - named).put(" more");
 }
 
-void putNeighbouringMarks(Console& errors, const StreamPath& sheet, const Warning& warning) {
-    const bool one = warning.count == 1;
+void putNeighbouringMarks(Console& errors, const StreamPath& sheet,
+                          const NeighbouringMarks& warning) {
+    const bool one = warning.pairs == 1;
     errors.put(lineName(warning.line)).put(" of ").put(sheet.shown());
     if (one) {
         errors.put(" has marks side by side at ");
         putPairs(errors, warning);
     } else {
-        errors.put(" has ").put(warning.count).put(" pairs of marks side by side (");
+        errors.put(" has ").put(warning.pairs).put(" pairs of marks side by side (");
         putPairs(errors, warning);
         errors.put(")");
     }
@@ -232,39 +234,41 @@ void putNeighbouringMarks(Console& errors, const StreamPath& sheet, const Warnin
 }
 
 // A marked line with a few pixels a shade off its marks' colour.
-void putStrayShades(Console& errors, const StreamPath& sheet, const Warning& warning) {
+void putStrayShades(Console& errors, const StreamPath& sheet, const NearMissMarks& warning) {
     const bool one = warning.count == 1;
-    const ColourTally& shade = warning.colours.front();
+    const ColourCount& shade = warning.shades.front();
     errors.put(lineName(warning.line)).put(" of ").put(sheet.shown());
-    errors.put(" has its marks in the separator colour ").put(colourText(warning.colour));
+    errors.put(" has its marks in the separator colour ").put(colourText(warning.separator));
     errors.put(", but ");
     putCount(errors, warning.count, "pixel", "pixels");
-    if (warning.colours.size() == 1) {
+    if (warning.shades.size() == 1) {
         errors.put(" of ").put(colourText(shade.colour)).put(", a shade off it (");
     } else {
         errors.put(" a shade off it (most of them ").put(colourText(shade.colour)).put("; ");
     }
     errors.put("every channel within ").put(kNearShade).put("; at ");
     putPlaces(errors, warning.places, warning.count);
-    errors.put(warning.colours.size() == 1 ? "), " : ") ");
+    errors.put(warning.shades.size() == 1 ? "), " : ") ");
     errors.put(one ? "marks" : "mark").put(" nothing, so the ");
     errors.put(lineCells(warning.line)).put("s on either side of ").put(one ? "it" : "each");
     errors.put(" are one; draw ").put(one ? "it" : "them").put(" in exactly ");
-    errors.put(colourText(warning.colour)).put(one ? " if it is" : " where they are");
+    errors.put(colourText(warning.separator)).put(one ? " if it is" : " where they are");
     errors.put(" meant as ").put(one ? "a mark" : "marks");
 }
 
-void putNearMiss(Console& errors, const StreamPath& sheet, const Warning& warning) {
-    if (warning.total > 1) {
+// Two marks are the fewest a line with cells has: one alone (the key's, on
+// row 0) is none of its own.
+void putNearMiss(Console& errors, const StreamPath& sheet, const NearMissMarks& warning) {
+    if (warning.marks > 1) {
         putStrayShades(errors, sheet, warning);
         return;
     }
-    const ColourTally& shade = warning.colours.front();
+    const ColourCount& shade = warning.shades.front();
     errors.put(lineName(warning.line)).put(" of ").put(sheet.shown());
     errors.put(" holds no mark of its own in the separator colour ");
-    errors.put(colourText(warning.colour)).put(", but ");
+    errors.put(colourText(warning.separator)).put(", but ");
     putCount(errors, warning.count, "pixel", "pixels");
-    if (warning.colours.size() == 1) {
+    if (warning.shades.size() == 1) {
         errors.put(" of ").put(colourText(shade.colour)).put(", a shade off it");
     } else {
         errors.put(" a shade off it, most of them ").put(colourText(shade.colour));
@@ -272,15 +276,15 @@ void putNearMiss(Console& errors, const StreamPath& sheet, const Warning& warnin
     }
     errors.put(" (every channel within ").put(kNearShade).put("; the first at ");
     putPlace(errors, warning.places.front());
-    errors.put("); draw the marks in exactly ").put(colourText(warning.colour));
-    if (warning.colours.size() == 1) {
+    errors.put("); draw the marks in exactly ").put(colourText(warning.separator));
+    if (warning.shades.size() == 1) {
         errors.put(", or make the key's top pixel ").put(colourText(shade.colour));
     } else {
         errors.put(" and save the sheet as PNG or BMP, not JPEG");
     }
 }
 
-void putInkOutside(Console& errors, const StreamPath& sheet, const Warning& warning) {
+void putInkOutside(Console& errors, const StreamPath& sheet, const InkOutsideCells& warning) {
     const bool one = warning.count == 1;
     putCount(errors, warning.count, "pixel", "pixels");
     errors.put(" of code 3, 2 or 1's colours in ").put(sheet.shown());
@@ -291,21 +295,23 @@ void putInkOutside(Console& errors, const StreamPath& sheet, const Warning& warn
     errors.put("a colour outside the key");
 }
 
-void putDegenerate(Console& errors, const StreamPath& sheet, const Warning& warning) {
+void putDegenerate(Console& errors, const StreamPath& sheet, const DegenerateGrid& warning) {
     static constexpr const char* kEntries[] = {"separator", "code 3", "code 2", "code 1", "code 0"};
+    const KeyColours& key = warning.key;
+    const Colour colours[] = {key.separator, key.code3, key.code2, key.code1, key.code0};
     errors.put("the grid of ").put(sheet.shown()).put(" came out degenerate: ");
-    errors.put(warning.cells).put(" of its ").put(warning.total);
-    errors.put(warning.total == 1 ? " cell is" : " cells are");
+    errors.put(warning.thinCells).put(" of its ").put(warning.cells);
+    errors.put(warning.cells == 1 ? " cell is" : " cells are");
     errors.put(" empty or at most 1 pixel wide or high, while ");
-    putCount(errors, warning.count, "pixel", "pixels");
-    errors.put(" of code 3, 2 or 1's colours ").put(warning.count == 1 ? "lies" : "lie");
+    putCount(errors, warning.inkOutside, "pixel", "pixels");
+    errors.put(" of code 3, 2 or 1's colours ").put(warning.inkOutside == 1 ? "lies" : "lie");
     errors.put(" outside every cell (the first at ");
-    putPlace(errors, warning.onSheet);
+    putPlace(errors, warning.places.front());
     errors.put("); the key was read from the top five pixels of the rightmost column (x = ");
     errors.put(warning.keyColumn).put(", y = 0 to 4): ");
-    for (std::size_t k = 0; k < warning.colours.size() && k < 5; ++k) {
+    for (std::size_t k = 0; k < 5; ++k) {
         if (k > 0) errors.put(", ");
-        errors.put(kEntries[k]).put(' ').put(colourText(warning.colours[k].colour));
+        errors.put(kEntries[k]).put(' ').put(colourText(colours[k]));
     }
     errors.put("; a key read from the wrong place is the usual cause, so check that its five ");
     errors.put("pixels start at the top of that column");
@@ -320,62 +326,64 @@ void putIgnoredAlpha(Console& errors, const StreamPath& sheet) {
     errors.put("(save the sheet as PNG to use transparency)");
 }
 
+// The words of each kind, one overload a type of DecoderWarning and of
+// SheetWarning: a type without its words does not compile.
+struct Words {
+    Console& out;
+    const StreamPath& sheet;
+
+    void operator()(const DecoderNote& note) const {
+        out.put(sheet.shown()).put(": ").put(note.text);
+    }
+    void operator()(const IgnoredAlpha&) const { putIgnoredAlpha(out, sheet); }
+    void operator()(const ShortKey& warning) const { putShortKey(out, sheet, warning); }
+    void operator()(const EqualKeyColours& warning) const { putEqualKeys(out, sheet, warning); }
+    void operator()(const NoCellColumns&) const { putNoCellColumns(out, sheet); }
+    void operator()(const NoCellRows& warning) const { putNoCellRows(out, sheet, warning); }
+    void operator()(const OffKeyInCells& warning) const { putOffKey(out, sheet, warning); }
+    void operator()(const NoKey& warning) const { putNoKey(out, sheet, warning); }
+    void operator()(const MarksEverywhere& warning) const {
+        putMarksEverywhere(out, sheet, warning);
+    }
+    void operator()(const NeighbouringMarks& warning) const {
+        putNeighbouringMarks(out, sheet, warning);
+    }
+    void operator()(const NearMissMarks& warning) const { putNearMiss(out, sheet, warning); }
+    void operator()(const InkOutsideCells& warning) const { putInkOutside(out, sheet, warning); }
+    void operator()(const DegenerateGrid& warning) const { putDegenerate(out, sheet, warning); }
+};
+
 }  // namespace
 
-std::string colourText(COLORREF colour) {
+std::string colourText(Colour colour) {
     std::string text = "#";
-    appendHexByte(text, colour & 0xFF);
-    appendHexByte(text, (colour >> 8) & 0xFF);
-    appendHexByte(text, (colour >> 16) & 0xFF);
-    // The top byte is 255 - alpha: 0 for an opaque pixel.
-    const std::uint32_t transparency = colour >> 24;
-    if (transparency != 0) appendHexByte(text, 255 - transparency);
+    appendHexByte(text, redOf(colour));
+    appendHexByte(text, greenOf(colour));
+    appendHexByte(text, blueOf(colour));
+    // The alpha only when it is not opaque.
+    if (!isOpaque(colour)) appendHexByte(text, alphaOf(colour));
     return text;
 }
 
-void printWarning(Console& errors, const StreamPath& sheet, const Warning& warning) {
-    errors.put("cellpack: warning: ");
-    switch (warning.kind) {
-        case WarningKind::DecoderNote:
-            errors.put(sheet.shown()).put(": ").put(warning.text);
-            break;
-        case WarningKind::IgnoredAlpha:
-            putIgnoredAlpha(errors, sheet);
-            break;
-        case WarningKind::ShortKey:
-            putShortKey(errors, sheet, warning);
-            break;
-        case WarningKind::EqualKeyColours:
-            putEqualKeys(errors, sheet, warning);
-            break;
-        case WarningKind::NoCellColumns:
-            putNoCellColumns(errors, sheet);
-            break;
-        case WarningKind::NoCellRows:
-            putNoCellRows(errors, sheet, warning);
-            break;
-        case WarningKind::OffKeyPixels:
-            putOffKey(errors, sheet, warning);
-            break;
-        case WarningKind::NoKey:
-            putNoKey(errors, sheet, warning);
-            break;
-        case WarningKind::MarksEverywhere:
-            putMarksEverywhere(errors, sheet, warning);
-            break;
-        case WarningKind::NeighbouringMarks:
-            putNeighbouringMarks(errors, sheet, warning);
-            break;
-        case WarningKind::NearMissMarks:
-            putNearMiss(errors, sheet, warning);
-            break;
-        case WarningKind::InkOutsideCells:
-            putInkOutside(errors, sheet, warning);
-            break;
-        case WarningKind::DegenerateGrid:
-            putDegenerate(errors, sheet, warning);
-            break;
-    }
+void putWarning(Console& out, const StreamPath& sheet, const DecoderWarning& warning) {
+    out.put("warning: ");
+    visitKind(Words{out, sheet}, warning);
+}
+
+void putWarning(Console& out, const StreamPath& sheet, const SheetWarning& warning) {
+    out.put("warning: ");
+    visitKind(Words{out, sheet}, warning);
+}
+
+void printWarning(Console& errors, const StreamPath& sheet, const DecoderWarning& warning) {
+    errors.put("cellpack: ");
+    putWarning(errors, sheet, warning);
+    errors.endLine();
+}
+
+void printWarning(Console& errors, const StreamPath& sheet, const SheetWarning& warning) {
+    errors.put("cellpack: ");
+    putWarning(errors, sheet, warning);
     errors.endLine();
 }
 

@@ -6,15 +6,28 @@
 #include <string>
 
 #include "base/stream_path.h"
-#include "base/warning.h"
+#include "base/variants.h"
 #include "image/bitmap.h"
+#include "image/decoder_warnings.h"
 #include "report/console.h"
+#include "sheet/sheet_warnings.h"
 
 namespace cellpack {
 
-// "#RRGGBB" for an opaque colour, "#RRGGBBAA" for one with transparency.
-std::string colourText(COLORREF colour);
+// Every warning that a run of cellpack can give, the decoders' and the
+// sheet's, in the order the manual lists them.
+using Warning = JoinedVariant<DecoderWarning, SheetWarning>;
 
-void printWarning(Console& errors, const StreamPath& sheet, const Warning& warning);
+// "#RRGGBB" for an opaque colour, "#RRGGBBAA" for one with transparency.
+std::string colourText(Colour colour);
+
+// The warning's line without the tool's name, "warning: ..." (the legend of
+// the annotated picture shows it so), with no line end.
+void putWarning(Console& out, const StreamPath& sheet, const DecoderWarning& warning);
+void putWarning(Console& out, const StreamPath& sheet, const SheetWarning& warning);
+
+// The warning's whole line, "cellpack: warning: ...".
+void printWarning(Console& errors, const StreamPath& sheet, const DecoderWarning& warning);
+void printWarning(Console& errors, const StreamPath& sheet, const SheetWarning& warning);
 
 }  // namespace cellpack

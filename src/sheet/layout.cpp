@@ -8,27 +8,27 @@ namespace cellpack {
 KeyColours readKeyColours(const Bitmap& bitmap) {
     const std::int32_t keyX = bitmap.width - 1;
     KeyColours key;
-    key.separator = getPixel(bitmap, keyX, 0);
-    key.code3 = getPixel(bitmap, keyX, 1);
-    key.code2 = getPixel(bitmap, keyX, 2);
-    key.code1 = getPixel(bitmap, keyX, 3);
-    key.code0 = getPixel(bitmap, keyX, 4);
+    key.separator = pixelAt(bitmap, keyX, 0);
+    key.code3 = pixelAt(bitmap, keyX, 1);
+    key.code2 = pixelAt(bitmap, keyX, 2);
+    key.code1 = pixelAt(bitmap, keyX, 3);
+    key.code0 = pixelAt(bitmap, keyX, 4);
     return key;
 }
 
-std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, ScanLine line, COLORREF separator) {
-    const bool alongRow = line == ScanLine::Row0;
+std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, SheetLine line, Colour separator) {
+    const bool alongRow = line == SheetLine::Row0;
     const std::int32_t length = alongRow ? bitmap.width : bitmap.height;
-    auto pixelAt = [&](std::int32_t p) {
-        return alongRow ? getPixel(bitmap, p, 0) : getPixel(bitmap, 0, p);
+    auto onLine = [&](std::int32_t p) {
+        return alongRow ? pixelAt(bitmap, p, 0) : pixelAt(bitmap, 0, p);
     };
     // Count first so the array is allocated once at its exact size.
     std::size_t count = 0;
-    for (std::int32_t p = 0; p < length; ++p) count += pixelAt(p) == separator;
+    for (std::int32_t p = 0; p < length; ++p) count += onLine(p) == separator;
     std::vector<std::int32_t> positions;
     positions.reserve(count);
     for (std::int32_t p = 0; p < length; ++p)
-        if (pixelAt(p) == separator) positions.push_back(p);
+        if (onLine(p) == separator) positions.push_back(p);
     return positions;
 }
 
@@ -49,15 +49,15 @@ std::int32_t largestGap(const std::vector<std::int32_t>& separators) {
 
 }  // namespace
 
-SheetGrid buildSheetGrid(const Bitmap& bitmap, COLORREF separator, SheetProgress& progress) {
+SheetGrid buildSheetGrid(const Bitmap& bitmap, Colour separator, SheetProgress& progress) {
     SheetGrid grid;
     progress.countingColumns();
-    grid.columnSeparators = scanSeparators(bitmap, ScanLine::Row0, separator);
+    grid.columnSeparators = scanSeparators(bitmap, SheetLine::Row0, separator);
     grid.columns = cellCount(grid.columnSeparators);
     progress.columnsCounted(grid.columns);
 
     progress.countingRows();
-    grid.rowSeparators = scanSeparators(bitmap, ScanLine::Column0, separator);
+    grid.rowSeparators = scanSeparators(bitmap, SheetLine::Column0, separator);
     grid.rows = cellCount(grid.rowSeparators);
     progress.rowsCounted(grid.rows);
 

@@ -13,11 +13,11 @@ namespace cellpack {
 // Initialised to the default palette (magenta separator over a four-level
 // grey scale); readKeyColours always overwrites every field.
 struct KeyColours {
-    COLORREF separator = 0x00FF00FF;
-    COLORREF code3 = 0x00000000;
-    COLORREF code2 = 0x00808080;
-    COLORREF code1 = 0x00C0C0C0;
-    COLORREF code0 = 0x00FFFFFF;
+    Colour separator = 0x00FF00FF;
+    Colour code3 = 0x00000000;
+    Colour code2 = 0x00808080;
+    Colour code1 = 0x00C0C0C0;
+    Colour code0 = 0x00FFFFFF;
 };
 
 struct SheetGrid {
@@ -30,20 +30,30 @@ struct SheetGrid {
     std::int32_t maxHeight = 0;  // tallest untrimmed cell interior
 };
 
-enum class ScanLine { Row0, Column0 };
+// The two lines that hold the grid's marks.
+enum class SheetLine { Row0, Column0 };
+
+// The five entries of the key column, from the top.
+enum class KeyEntry { Separator, Code3, Code2, Code1, Code0 };
+
+// A pixel's place, in sheet coordinates or in a cell's own.
+struct Place {
+    std::int32_t x = -1;
+    std::int32_t y = -1;
+};
 
 KeyColours readKeyColours(const Bitmap& bitmap);
 
 // Positions along row 0 or column 0 whose pixel equals `separator`, in
 // increasing order, one per pixel.
-std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, ScanLine line, COLORREF separator);
+std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, SheetLine line, Colour separator);
 
 class SheetProgress;
 
 // Scans both lines and derives the counts and largest interiors, telling
 // `progress` each step as it ends. A line with no separator at all gives 0
 // cell rows or columns rather than -1, so no count is ever negative.
-SheetGrid buildSheetGrid(const Bitmap& bitmap, COLORREF separator, SheetProgress& progress);
+SheetGrid buildSheetGrid(const Bitmap& bitmap, Colour separator, SheetProgress& progress);
 
 // Interior size of cell column j and cell row i.
 inline std::int32_t interiorWidth(const SheetGrid& grid, std::int32_t j) {

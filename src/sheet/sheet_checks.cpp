@@ -10,33 +10,32 @@ namespace {
 
 constexpr std::int32_t kKeyLength = 5;
 
-Warning warningOf(WarningKind kind) {
-    Warning warning;
-    warning.kind = kind;
-    return warning;
+void keepPlace(std::vector<Place>& places, Place place) {
+    if (static_cast<std::int32_t>(places.size()) < kPlacesKept) places.push_back(place);
 }
 
-void keepPlace(Warning& warning, Place place) {
-    if (static_cast<std::int32_t>(warning.places.size()) < kPlacesKept)
-        warning.places.push_back(place);
+// Drops the warnings of the given kinds, which a warning that names their
+// cause stands in for.
+template <typename... Kinds>
+void dropWarnings(std::vector<SheetWarning>& warnings) {
+    std::erase_if(warnings, [](const SheetWarning& warning) {
+        return (std::holds_alternative<Kinds>(warning) || ...);
+    });
 }
 
 struct Channels {
     std::int32_t red, green, blue, alpha;
 };
 
-// The top byte of a colour value is 255 - alpha.
-Channels channelsOf(COLORREF colour) {
-    return {static_cast<std::int32_t>(colour & 0xFF),
-            static_cast<std::int32_t>((colour >> 8) & 0xFF),
-            static_cast<std::int32_t>((colour >> 16) & 0xFF),
-            255 - static_cast<std::int32_t>(colour >> 24)};
+Channels channelsOf(Colour colour) {
+    return {static_cast<std::int32_t>(redOf(colour)), static_cast<std::int32_t>(greenOf(colour)),
+            static_cast<std::int32_t>(blueOf(colour)), static_cast<std::int32_t>(alphaOf(colour))};
 }
 
-bool isNearShade(COLORREF colour, COLORREF of) {
+bool isNearShade(Colour colour, Colour of) {
     // The usual pixel is far off in red already: one subtraction decides.
     const std::int32_t red =
-        static_cast<std::int32_t>(colour & 0xFF) - static_cast<std::int32_t>(of & 0xFF);
+        static_cast<std::int32_t>(redOf(colour)) - static_cast<std::int32_t>(redOf(of));
     if (red > kNearShade || red < -kNearShade || colour == of) return false;
     const Channels a = channelsOf(colour);
     const Channels b = channelsOf(of);
@@ -44,7 +43,7 @@ bool isNearShade(COLORREF colour, COLORREF of) {
            std::abs(a.blue - b.blue) <= kNearShade && std::abs(a.alpha - b.alpha) <= kNearShade;
 }
 
-std::int32_t distanceSquared(COLORREF first, COLORREF second) {
+std::int32_t distanceSquared(Colour first, Colour second) {
     const Channels a = channelsOf(first);
     const Channels b = channelsOf(second);
     const std::int32_t dr = a.red - b.red, dg = a.green - b.green, db = a.blue - b.blue,
@@ -62,36 +61,38 @@ struct LineOf {
           count(which == SheetLine::Row0 ? bitmap.width : bitmap.height) {}
 
     SheetLine line;
-    const COLORREF* first;
+    const Colour* first;
     std::size_t stride;
     std::int32_t count;
 
     std::int32_t length() const { return count; }
-    COLORREF at(std::int32_t p) const { return first[static_cast<std::size_t>(p) * stride]; }
+    Colour at(std::int32_t p) const { return first[static_cast<std::size_t>(p) * stride]; }
     Place place(std::int32_t p) const {
         return line == SheetLine::Row0 ? Place{p, 0} : Place{0, p};
     }
 };
 
 // The pixels of a line that are a shade off the separator colour, most
-// common shade first; a count of 0 when there are none.
-Warning nearShadesOn(const LineOf& line, COLORREF separator) {
-    Warning warning = warningOf(WarningKind::NearMissMarks);
+// common shade first, beside `marks` exact marks; a count of 0 when there
+// are none.
+NearMissMarks nearShadesOn(const LineOf& line, Colour separator, std::int32_t marks) {
+    NearMissMarks warning;
     warning.line = line.line;
-    warning.colour = separator;
-    std::map<COLORREF, std::int32_t> shades;
+    warning.separator = separator;
+    warning.marks = marks;
+    std::map<Colour, std::int32_t> shades;
     for (std::int32_t p = 0; p < line.length(); ++p) {
-        const COLORREF colour = line.at(p);
+        const Colour colour = line.at(p);
         if (!isNearShade(colour, separator)) continue;
         ++shades[colour];
         ++warning.count;
-        keepPlace(warning, line.place(p));
+        keepPlace(warning.places, line.place(p));
     }
-    for (const auto& [colour, count] : shades) warning.colours.push_back({colour, count});
-    std::stable_sort(warning.colours.begin(), warning.colours.end(),
-                     [](const ColourTally& a, const ColourTally& b) { return a.count > b.count; });
-    if (static_cast<std::int32_t>(warning.colours.size()) > kColoursNamed)
-        warning.colours.resize(kColoursNamed);
+    for (const auto& [colour, count] : shades) warning.shades.push_back({colour, count});
+    std::stable_sort(warning.shades.begin(), warning.shades.end(),
+                     [](const ColourCount& a, const ColourCount& b) { return a.count > b.count; });
+    if (static_cast<std::int32_t>(warning.shades.size()) > kColoursNamed)
+        warning.shades.resize(kColoursNamed);
     return warning;
 }
 
@@ -106,8 +107,9 @@ bool fewOf(std::int32_t found, std::int32_t unmarked) {
 
 // A line with no mark of its own: the shades a little off the separator
 // colour that it holds instead, when there are any.
-bool findNearMiss(const LineOf& line, COLORREF separator, std::vector<Warning>& warnings) {
-    Warning warning = nearShadesOn(line, separator);
+bool findNearMiss(const LineOf& line, Colour separator, std::int32_t marks,
+                  std::vector<SheetWarning>& warnings) {
+    NearMissMarks warning = nearShadesOn(line, separator, marks);
     if (warning.count == 0) return false;
     warnings.push_back(std::move(warning));
     return true;
@@ -116,59 +118,58 @@ bool findNearMiss(const LineOf& line, COLORREF separator, std::vector<Warning>& 
 // A line with marks of its own that also holds a few pixels a shade off the
 // separator colour: marks drawn in a slightly wrong colour, which mark
 // nothing and so join the cells on either side.
-void findStrayShades(const LineOf& line, const std::vector<std::int32_t>& marks, COLORREF separator,
-                     std::vector<Warning>& warnings) {
-    Warning warning = nearShadesOn(line, separator);
+void findStrayShades(const LineOf& line, const std::vector<std::int32_t>& marks, Colour separator,
+                     std::vector<SheetWarning>& warnings) {
     const auto markCount = static_cast<std::int32_t>(marks.size());
+    NearMissMarks warning = nearShadesOn(line, separator, markCount);
     if (!fewOf(warning.count, line.length() - markCount)) return;
-    warning.total = markCount;
     warnings.push_back(std::move(warning));
 }
 
 // Marks everywhere, or else marks side by side, each of which gives a cell
 // column (row) 0 pixels wide.
-void findCrowdedMarks(const LineOf& line, const std::vector<std::int32_t>& marks,
-                      COLORREF separator, std::vector<Warning>& warnings) {
+void findCrowdedMarks(const LineOf& line, const std::vector<std::int32_t>& marks, Colour separator,
+                      std::vector<SheetWarning>& warnings) {
     const auto count = static_cast<std::int32_t>(marks.size());
     const std::int32_t length = line.length();
     if (count >= kFewestCrowdedMarks && (length - count) * kMostlyMarksShare <= length) {
-        Warning warning = warningOf(WarningKind::MarksEverywhere);
+        MarksEverywhere warning;
         warning.line = line.line;
-        warning.colour = separator;
-        warning.count = count;
-        warning.total = length;
+        warning.separator = separator;
+        warning.marks = count;
+        warning.length = length;
         std::size_t next = 0;
         for (std::int32_t p = 0; p < length; ++p) {
             if (next < marks.size() && marks[next] == p) {
                 ++next;
                 continue;
             }
-            keepPlace(warning, line.place(p));
+            keepPlace(warning.others, line.place(p));
         }
         warnings.push_back(std::move(warning));
         return;
     }
-    Warning warning = warningOf(WarningKind::NeighbouringMarks);
+    NeighbouringMarks warning;
     warning.line = line.line;
     for (std::size_t k = 1; k < marks.size(); ++k) {
         if (marks[k] != marks[k - 1] + 1) continue;
-        ++warning.count;
-        keepPlace(warning, line.place(marks[k - 1]));
+        ++warning.pairs;
+        keepPlace(warning.firsts, line.place(marks[k - 1]));
     }
-    if (warning.count > 0) warnings.push_back(std::move(warning));
+    if (warning.pairs > 0) warnings.push_back(std::move(warning));
 }
 
 void checkLine(const LineOf& line, const KeyColours& key, const SheetGrid& grid,
-               const std::vector<std::int32_t>& marks, std::vector<Warning>& warnings) {
+               const std::vector<std::int32_t>& marks, std::vector<SheetWarning>& warnings) {
     // The key's top pixel is always the last column mark, so one mark in
     // row 0 means the user marked no column at all; column 0 needs two.
-    if (marks.size() <= 1 && !findNearMiss(line, key.separator, warnings)) {
+    const auto markCount = static_cast<std::int32_t>(marks.size());
+    if (markCount <= 1 && !findNearMiss(line, key.separator, markCount, warnings)) {
         if (line.line == SheetLine::Row0) {
-            warnings.push_back(warningOf(WarningKind::NoCellColumns));
+            warnings.push_back(NoCellColumns{});
         } else {
-            Warning warning = warningOf(WarningKind::NoCellRows);
-            warning.count = static_cast<std::int32_t>(marks.size());
-            if (warning.count == 1) warning.onSheet = {0, marks[0]};
+            NoCellRows warning;
+            if (markCount == 1) warning.onlyMark = marks[0];
             warnings.push_back(warning);
         }
     }
@@ -185,7 +186,7 @@ std::vector<bool> markedPositions(const std::vector<std::int32_t>& marks, std::i
     return marked;
 }
 
-bool isInk(COLORREF colour, const KeyColours& key) {
+bool isInk(Colour colour, const KeyColours& key) {
     if (colour == key.separator || colour == key.code0) return false;
     return colour == key.code3 || colour == key.code2 || colour == key.code1;
 }
@@ -208,10 +209,10 @@ std::vector<Place> strayInkOn(const LineOf& line, std::int32_t from,
 // lines, before the first mark or beyond the last, and the few that stray
 // onto row 0 or column 0 between the marks. The key's own five pixels do
 // not count; the key column below them does, as a grid line.
-Warning findInkOutsideCells(const Bitmap& bitmap, const SheetModel& model) {
+InkOutsideCells findInkOutsideCells(const Bitmap& bitmap, const SheetModel& model) {
     const SheetGrid& grid = model.grid;
     const KeyColours& key = model.key;
-    Warning warning = warningOf(WarningKind::InkOutsideCells);
+    InkOutsideCells warning;
     const std::vector<bool> rowMark = markedPositions(grid.rowSeparators, bitmap.height);
     const std::vector<bool> columnMark = markedPositions(grid.columnSeparators, bitmap.width);
     const std::int32_t firstX = grid.columnSeparators.front();
@@ -223,21 +224,21 @@ Warning findInkOutsideCells(const Bitmap& bitmap, const SheetModel& model) {
     for (std::int32_t x = 1; x < bitmap.width; ++x)
         if (columnMark[static_cast<std::size_t>(x)] || x < firstX || x > lastX)
             outsideColumns.push_back(x);
-    auto note = [&](std::int32_t x, std::int32_t y, COLORREF colour) {
+    auto note = [&](std::int32_t x, std::int32_t y, Colour colour) {
         if (!isInk(colour, key)) return;
         if (x == bitmap.width - 1 && y < kKeyLength) return;
-        if (warning.count++ == 0) warning.onSheet = {x, y};
-        keepPlace(warning, {x, y});
+        ++warning.count;
+        keepPlace(warning.places, {x, y});
     };
     // The corner (0, 0) belongs to row 0.
     for (const Place& place :
          strayInkOn(LineOf{bitmap, SheetLine::Row0}, 0, grid.columnSeparators, key))
-        note(place.x, place.y, getPixel(bitmap, place.x, place.y));
+        note(place.x, place.y, pixelAt(bitmap, place.x, place.y));
     for (const Place& place :
          strayInkOn(LineOf{bitmap, SheetLine::Column0}, 1, grid.rowSeparators, key))
-        note(place.x, place.y, getPixel(bitmap, place.x, place.y));
+        note(place.x, place.y, pixelAt(bitmap, place.x, place.y));
     for (std::int32_t y = 1; y < bitmap.height; ++y) {
-        const COLORREF* row = rowPixels(bitmap, y);
+        const Colour* row = rowPixels(bitmap, y);
         if (rowMark[static_cast<std::size_t>(y)] || y < firstY || y > lastY) {
             for (std::int32_t x = 1; x < bitmap.width; ++x) note(x, y, row[x]);
         } else {
@@ -260,7 +261,7 @@ bool cellsHoldAsMuchInk(const Bitmap& bitmap, const SheetModel& model, std::int3
         if (box.empty()) continue;
         const CellInterior cell = cellInterior(model.grid, n);
         for (std::int32_t y = box.miny; y <= box.maxy; ++y) {
-            const COLORREF* row = rowPixels(bitmap, cell.top + y) + cell.left;
+            const Colour* row = rowPixels(bitmap, cell.top + y) + cell.left;
             for (std::int32_t x = box.minx; x <= box.maxx; ++x)
                 if (isInk(row[x], model.key) && ++inside >= outside) return true;
         }
@@ -270,9 +271,8 @@ bool cellsHoldAsMuchInk(const Bitmap& bitmap, const SheetModel& model, std::int3
 
 }  // namespace
 
-ColourTally nearestKeyColour(COLORREF colour, const KeyColours& key) {
-    const COLORREF colours[kKeyLength] = {key.separator, key.code3, key.code2, key.code1,
-                                          key.code0};
+ColourTally nearestKeyColour(Colour colour, const KeyColours& key) {
+    const Colour colours[kKeyLength] = {key.separator, key.code3, key.code2, key.code1, key.code0};
     ColourTally nearest;
     nearest.colour = colour;
     std::int32_t best = -1;
@@ -288,29 +288,21 @@ ColourTally nearestKeyColour(COLORREF colour, const KeyColours& key) {
 
 // A sheet less than five pixels high reads the rest of its key from outside
 // the image, which the ShortKey warning covers.
-void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<Warning>& warnings) {
+void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<SheetWarning>& warnings) {
     const std::int32_t held = std::min(bitmap.height, kKeyLength);
-    if (held < kKeyLength) {
-        Warning warning = warningOf(WarningKind::ShortKey);
-        warning.count = bitmap.height;
-        warnings.push_back(warning);
-    }
-    const COLORREF colours[kKeyLength] = {key.separator, key.code3, key.code2, key.code1,
-                                          key.code0};
+    if (held < kKeyLength) warnings.push_back(ShortKey{bitmap.height});
+    const Colour colours[kKeyLength] = {key.separator, key.code3, key.code2, key.code1, key.code0};
     // Five pixels of one colour are no key at all: most often the canvas
     // is larger than the sheet, and the background fills that column.
     if (held == kKeyLength &&
-        std::all_of(colours, colours + kKeyLength, [&](COLORREF c) { return c == colours[0]; })) {
-        Warning warning = warningOf(WarningKind::NoKey);
-        warning.colour = colours[0];
-        warning.keyColumn = bitmap.width - 1;
-        warnings.push_back(warning);
+        std::all_of(colours, colours + kKeyLength, [&](Colour c) { return c == colours[0]; })) {
+        warnings.push_back(NoKey{colours[0], bitmap.width - 1});
         return;
     }
     bool grouped[kKeyLength] = {};
     for (std::int32_t a = 0; a < held; ++a) {
         if (grouped[a]) continue;
-        Warning warning = warningOf(WarningKind::EqualKeyColours);
+        EqualKeyColours warning;
         warning.colour = colours[a];
         for (std::int32_t b = a; b < held; ++b) {
             if (colours[b] != colours[a]) continue;
@@ -322,16 +314,17 @@ void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<Warning>&
 }
 
 void checkMarks(const Bitmap& bitmap, const KeyColours& key, const SheetGrid& grid,
-                std::vector<Warning>& warnings) {
+                std::vector<SheetWarning>& warnings) {
     checkLine(LineOf{bitmap, SheetLine::Row0}, key, grid, grid.columnSeparators, warnings);
     checkLine(LineOf{bitmap, SheetLine::Column0}, key, grid, grid.rowSeparators, warnings);
 }
 
-void checkCells(const Bitmap& bitmap, const SheetModel& model, std::vector<Warning>& warnings) {
+void checkCells(const Bitmap& bitmap, const SheetModel& model,
+                std::vector<SheetWarning>& warnings) {
     const SheetGrid& grid = model.grid;
     // Without cells, the warnings about row 0 and column 0 say why.
     if (grid.cells <= 0 || !model.trimmed()) return;
-    Warning ink = findInkOutsideCells(bitmap, model);
+    InkOutsideCells ink = findInkOutsideCells(bitmap, model);
     if (ink.count == 0) return;
     const auto thin =
         static_cast<std::int32_t>(std::count_if(model.boxes.begin(), model.boxes.end(), isThin));
@@ -341,17 +334,13 @@ void checkCells(const Bitmap& bitmap, const SheetModel& model, std::vector<Warni
     // outside.
     if (thin * 100 >= grid.cells * kDegeneratePercent &&
         !cellsHoldAsMuchInk(bitmap, model, ink.count)) {
-        ink.kind = WarningKind::DegenerateGrid;
-        ink.cells = thin;
-        ink.total = grid.cells;
-        ink.keyColumn = bitmap.width - 1;
-        const KeyColours& key = model.key;
-        for (const COLORREF colour : {key.separator, key.code3, key.code2, key.code1, key.code0})
-            ink.colours.push_back({colour, 0});
-        // With the whole grid misread, single pairs of marks are no news.
-        std::erase_if(warnings, [](const Warning& warning) {
-            return warning.kind == WarningKind::NeighbouringMarks;
-        });
+        // The misread grid is the cause: its warning takes the place of the
+        // ink's, and with the whole grid misread single pairs of marks are
+        // no news.
+        dropWarnings<NeighbouringMarks>(warnings);
+        warnings.push_back(DegenerateGrid{thin, grid.cells, ink.count, std::move(ink.places),
+                                          bitmap.width - 1, model.key});
+        return;
     }
     warnings.push_back(std::move(ink));
 }

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/warning.h"
 #include "image/bitmap.h"
 #include "sheet/layout.h"
 #include "sheet/sheet_model.h"
+#include "sheet/sheet_warnings.h"
 
 namespace cellpack {
 
@@ -41,19 +41,21 @@ inline constexpr std::int32_t kManyOffKeyColours = 8;
 inline constexpr std::int32_t kOffKeyColoursCounted = 4096;
 
 // ShortKey, NoKey or EqualKeyColours.
-void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<Warning>& warnings);
+void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<SheetWarning>& warnings);
 
 // NoCellColumns, NoCellRows or NearMissMarks, then MarksEverywhere or
 // NeighbouringMarks, then NearMissMarks for a few near shades beside the
 // line's exact marks, for row 0 and then column 0.
 void checkMarks(const Bitmap& bitmap, const KeyColours& key, const SheetGrid& grid,
-                std::vector<Warning>& warnings);
+                std::vector<SheetWarning>& warnings);
 
-// DegenerateGrid, or else InkOutsideCells; needs the model's boxes.
-void checkCells(const Bitmap& bitmap, const SheetModel& model, std::vector<Warning>& warnings);
+// DegenerateGrid, or else InkOutsideCells; needs the model's boxes. A
+// DegenerateGrid drops the NeighbouringMarks found before it, which follow
+// from the misread grid.
+void checkCells(const Bitmap& bitmap, const SheetModel& model, std::vector<SheetWarning>& warnings);
 
 // The key colour nearest to `colour` (by the distance of its red, green,
 // blue and alpha), the first in key order of the nearest.
-ColourTally nearestKeyColour(COLORREF colour, const KeyColours& key);
+ColourTally nearestKeyColour(Colour colour, const KeyColours& key);
 
 }  // namespace cellpack

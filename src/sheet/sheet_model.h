@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/warning.h"
 #include "image/bitmap.h"
 #include "sheet/layout.h"
 #include "sheet/sheet_progress.h"
+#include "sheet/sheet_warnings.h"
 #include "sheet/trim.h"
 
 namespace cellpack {
@@ -25,7 +25,7 @@ struct SheetModel {
     // The box of cell number n at index n. Left empty for a grid of more
     // than kMaxTrimmedCells cells, which no output can use.
     std::vector<CellBox> boxes;
-    std::vector<Warning> warnings;  // about the key and the grid, in the order found
+    std::vector<SheetWarning> warnings;  // about the key and the grid, in the order found
 
     bool trimmed() const { return static_cast<std::int32_t>(boxes.size()) == grid.cells; }
 };

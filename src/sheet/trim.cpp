@@ -15,19 +15,19 @@ constexpr std::int32_t kStep = 256;
 // library's widest compare, so a stretch of empty pixels costs a fraction
 // of an instruction per pixel.
 struct EmptyRun {
-    COLORREF separator;
-    COLORREF pixels[kStep];
+    Colour separator;
+    Colour pixels[kStep];
 
-    EmptyRun(COLORREF colour, std::int32_t width) : separator(colour) {
+    EmptyRun(Colour colour, std::int32_t width) : separator(colour) {
         std::fill_n(pixels, std::min(width, kStep), colour);
     }
-    bool holds(const COLORREF* row, std::int32_t count) const {
-        return std::memcmp(row, pixels, static_cast<std::size_t>(count) * sizeof(COLORREF)) == 0;
+    bool holds(const Colour* row, std::int32_t count) const {
+        return std::memcmp(row, pixels, static_cast<std::size_t>(count) * sizeof(Colour)) == 0;
     }
 };
 
 // The first drawn pixel of row[from, to), or `to` when there is none.
-std::int32_t firstDrawn(const COLORREF* row, std::int32_t from, std::int32_t to,
+std::int32_t firstDrawn(const Colour* row, std::int32_t from, std::int32_t to,
                         const EmptyRun& empty) {
     for (std::int32_t x = from; x < to; x += kStep) {
         const std::int32_t count = std::min(kStep, to - x);
@@ -39,7 +39,7 @@ std::int32_t firstDrawn(const COLORREF* row, std::int32_t from, std::int32_t to,
 }
 
 // The last drawn pixel of row[from, to), or `from` - 1 when there is none.
-std::int32_t lastDrawn(const COLORREF* row, std::int32_t from, std::int32_t to,
+std::int32_t lastDrawn(const Colour* row, std::int32_t from, std::int32_t to,
                        const EmptyRun& empty) {
     for (std::int32_t end = to; end > from; end -= kStep) {
         const std::int32_t count = std::min(kStep, end - from);
@@ -49,12 +49,6 @@ std::int32_t lastDrawn(const COLORREF* row, std::int32_t from, std::int32_t to,
         return x;
     }
     return from - 1;
-}
-
-void finishBox(CellBox& box) {
-    box.width = box.maxx - box.minx + 1;
-    box.height = box.maxy - box.miny + 1;
-    box.rowBytes = (box.width + 3) / 4;
 }
 
 }  // namespace
@@ -77,7 +71,7 @@ CellBox trimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& 
     box.maxx = -1;
     box.maxy = -1;
     if (width <= 0 || height <= 0) {
-        finishBox(box);
+        box.deriveSizes();
         return box;
     }
     const EmptyRun empty(key.separator, width);
@@ -90,7 +84,7 @@ CellBox trimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& 
         if (first < width) break;
     }
     if (top == height) {
-        finishBox(box);
+        box.deriveSizes();
         return box;
     }
     box.miny = top;
@@ -99,7 +93,7 @@ CellBox trimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& 
     box.maxx = lastDrawn(rowAt(top), first, width, empty);
 
     for (std::int32_t y = height - 1; y > top; --y) {
-        const COLORREF* row = rowAt(y);
+        const Colour* row = rowAt(y);
         first = firstDrawn(row, 0, width, empty);
         if (first == width) continue;
         box.maxy = y;
@@ -109,11 +103,11 @@ CellBox trimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& 
     }
 
     for (std::int32_t y = top + 1; y < box.maxy; ++y) {
-        const COLORREF* row = rowAt(y);
+        const Colour* row = rowAt(y);
         box.minx = firstDrawn(row, 0, box.minx, empty);
         box.maxx = lastDrawn(row, box.maxx + 1, width, empty);
     }
-    finishBox(box);
+    box.deriveSizes();
     return box;
 }
 

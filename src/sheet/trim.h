@@ -23,6 +23,13 @@ struct CellBox {
     std::int32_t rowBytes = 0;  // (width + 3) / 4, truncated toward zero
 
     bool empty() const { return height <= 0; }
+    // Sets width, height and rowBytes from the bounds: the one place they
+    // are derived, for trimmed boxes and boxes read back from a file alike.
+    void deriveSizes() {
+        width = maxx - minx + 1;
+        height = maxy - miny + 1;
+        rowBytes = (width + 3) / 4;
+    }
 };
 
 // The box around the drawn pixels of the cell in cell row i, cell column j.

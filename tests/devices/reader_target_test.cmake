@@ -18,9 +18,11 @@
 # Wherever the program runs, every cell it draws must match cellpack's
 # preview of the same sheet (examples/icons.bmp), and the texts must be the
 # reader's, with texts and with CELLFILE_NO_TEXT. Every compiler also
-# builds the reader with CELLFILE_INLINE=static, as clean. On avr,
-# cortex_m, 6502 and z80 the sizes of tests/devices/size_probe.c are
-# printed.
+# builds the reader with CELLFILE_INLINE=static, as clean, and refuses to
+# build it when its texts do not line up with its error codes
+# (misnumbered_texts.cmake; on gcc and clang as C89 and C++98, elsewhere
+# as C89 or the compiler's own C). On avr, cortex_m, 6502 and the SDCC
+# ports the sizes of tests/devices/size_probe.c are printed.
 #
 # A toolchain that is missing skips the test, saying which Debian package
 # holds it, unless CELLPACK_REQUIRE_TOOLCHAINS is set in the environment
@@ -37,6 +39,7 @@ set(gcc_warnings -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshado
 
 include(${CMAKE_CURRENT_LIST_DIR}/../run_step.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../document_blocks.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/misnumbered_texts.cmake)
 
 # As run(), and fails when the compiler said anything about a warning:
 # for the compilers that have no -Werror (cc65, SDCC).
@@ -182,6 +185,8 @@ function(check_host cc cxx)
     run(${exe}-draw-no-text)
     check_drawing(${READER_TARGET}-${standard}-no-text "no texts" "${run_output}")
   endforeach()
+  check_misnumbered_texts(${READER_TARGET}-c89 ${cc} -std=c89 ${gcc_warnings})
+  check_misnumbered_texts(${READER_TARGET}-c++98 ${cxx} -x c++ -std=c++98 ${gcc_warnings})
 endfunction()
 
 # --- avr: ATmega328P under simavr, the file and the texts in flash ---------
@@ -206,6 +211,7 @@ function(check_avr)
         -o ${work}/no-calls-static-${standard}.elf)
     run(${build} -c ${SOURCE_DIR}/tests/cellfile_hooks_test.c -o ${work}/hooks-${standard}.o)
   endforeach()
+  check_misnumbered_texts(avr ${avr_gcc} -std=c89 ${gcc_warnings})
   set(build ${avr_gcc} -std=c99 ${gcc_warnings} ${reader_include} -I${work})
   # The recipe of docs/firmware.md: the array in flash.
   run(${avr_gcc} -std=c99 ${gcc_warnings} "-DCELLPACK_DATA_INCLUDE=<avr/pgmspace.h>"
@@ -294,6 +300,7 @@ function(check_6502)
   run_clean(${build} ${copies}/no_calls.c -o ${work}/no-calls)
   run_clean(${build} -DCELLFILE_NO_TEXT ${copies}/no_calls.c -o ${work}/no-calls)
   run_clean(${build} -DCELLFILE_INLINE=static ${copies}/no_calls.c -o ${work}/no-calls)
+  check_misnumbered_texts(6502 cl65 -t sim6502 -O)
   run_clean(${build} ${copies}/cellfile_c_test.c -o ${work}/c-test)
   run(sim65 ${work}/c-test)
   run_clean(${build} ${copies}/cellfile_hooks_test.c -o ${work}/hooks)
@@ -365,6 +372,7 @@ function(check_cortex_m)
     run(${build} -c ${SOURCE_DIR}/tests/cellfile_hooks_test.c -o ${work}/hooks-${standard}.o)
     run(${build} -c ${devices}/draw_cells.c -o ${work}/draw-${standard}.o)
   endforeach()
+  check_misnumbered_texts(cortex_m ${arm_gcc} -std=c89 ${gcc_warnings})
   set(build ${arm_gcc} -std=c99 ${gcc_warnings} ${reader_include} -I${work})
   set(link -nostartfiles -nodefaultlibs -T ${devices}/cortex_m.ld -Wl,--gc-sections)
   # newlib-nano, its small C library named directly, and libgcc: after the
@@ -401,14 +409,21 @@ function(check_cortex_m)
 endfunction()
 
 # --- SDCC: Z80, SM83, STM8, MCS-51 under ucsim -----------------------------
+# Sets size_text (the areas in code memory) and size_data (the program's
+# variables) from the map of an SDCC link. The Z80 and SM83 ports name their
+# areas with a leading '_'; MCS-51 keeps code in CSEG and CONST, and the
+# large model's variables in XSEG and XISEG. The stack, and on MCS-51 the
+# register banks and internal RAM the port reserves (DSEG), are not
+# counted.
 function(sdcc_size map)
   file(READ ${map} text)
   set(size_text 0)
   set(size_data 0)
-  foreach(area _CODE _HOME _GSINIT _GSFINAL _INITIALIZER _DATA _INITIALIZED _BSS)
-    if(text MATCHES "\n${area} +[0-9A-F]+ +([0-9A-F]+) =")
+  foreach(area CODE HOME GSINIT GSFINAL INITIALIZER CONST CSEG XINIT DATA INITIALIZED BSS XSEG
+               XISEG)
+    if(text MATCHES "\n_?${area} +[0-9A-F]+ +([0-9A-F]+) =")
       math(EXPR bytes "0x${CMAKE_MATCH_1}")
-      if(area MATCHES "^_(DATA|INITIALIZED|BSS)$")
+      if(area MATCHES "^(DATA|INITIALIZED|BSS|XSEG|XISEG)$")
         math(EXPR size_data "${size_data} + ${bytes}")
       else()
         math(EXPR size_text "${size_text} + ${bytes}")
@@ -523,6 +538,7 @@ function(check_sdcc port)
   set(build ${sdcc} ${reader_include} -I${work})
   run_clean(${build} -c ${devices}/no_calls.c -o ${work}/no_calls.rel)
   run_clean(${build} -DCELLFILE_INLINE=static -c ${devices}/no_calls.c -o ${work}/no_calls.rel)
+  check_misnumbered_texts(${port} ${sdcc})
   run_clean(${build} -c ${devices}/sdcc_main.c -o ${work}/sdcc_main.rel)
   set(storage "")
   if(port STREQUAL "mcs51")
@@ -552,16 +568,14 @@ function(check_sdcc port)
     run_ucsim(${port} ${work}/${name} ${port}-${name} ${variant})
   endforeach()
   check_document_draw_cell(${port} "${build}")
-  if(port STREQUAL "z80")
-    foreach(probe "baseline;-DPROBE_BASELINE" "walk;" "texts;-DPROBE_TEXTS"
-                  "no-text;-DPROBE_TEXTS;-DCELLFILE_NO_TEXT")
-      list(POP_FRONT probe name)
-      file(MAKE_DIRECTORY ${work}/probe-${name})
-      run_clean(${build} ${probe} ${devices}/size_probe.c -o ${work}/probe-${name}/probe.ihx)
-      sdcc_size(${work}/probe-${name}/probe.map)
-      report_size(${name} ${size_text} ${size_data})
-    endforeach()
-  endif()
+  foreach(probe "baseline;-DPROBE_BASELINE" "walk;" "texts;-DPROBE_TEXTS"
+                "no-text;-DPROBE_TEXTS;-DCELLFILE_NO_TEXT")
+    list(POP_FRONT probe name)
+    file(MAKE_DIRECTORY ${work}/probe-${name})
+    run_clean(${build} ${probe} ${devices}/size_probe.c -o ${work}/probe-${name}/probe.ihx)
+    sdcc_size(${work}/probe-${name}/probe.map)
+    report_size(${name} ${size_text} ${size_data})
+  endforeach()
 endfunction()
 
 file(REMOVE_RECURSE ${work})

@@ -24,7 +24,7 @@ Palette readPalette(const std::uint8_t* bytes, std::int32_t count, std::int32_t 
     for (std::int32_t i = 0; i < count; ++i) {
         const std::uint8_t* entry = bytes + static_cast<std::size_t>(i * entrySize);
         palette.colours[static_cast<std::size_t>(i)] =
-            COLORREF{entry[2]} | COLORREF{entry[1]} << 8 | COLORREF{entry[0]} << 16;
+            Colour{entry[2]} | Colour{entry[1]} << 8 | Colour{entry[0]} << 16;
     }
     return palette;
 }

@@ -16,7 +16,7 @@ namespace cellpack::bmp {
 // check an index against the palette's length. Slots past the file's entries
 // hold black; images that would use them are refused before decoding.
 struct Palette {
-    std::array<COLORREF, 256> colours{};
+    std::array<Colour, 256> colours{};
     std::int32_t count = 0;  // entries the file gives
 };
 

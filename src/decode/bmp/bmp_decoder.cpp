@@ -217,7 +217,7 @@ Status decodeUncompressed(ByteSource& source, const Layout& layout, Bitmap& bitm
                     return {};
                 }
             }
-            COLORREF* out =
+            Colour* out =
                 bitmap.pixels.data() + static_cast<std::size_t>(imageRow(image, fileRow)) *
                                            static_cast<std::size_t>(image.width);
             decode(row, image.width, context, out);
@@ -251,7 +251,9 @@ Result<DecodedSheet> decodeBmpSource(ByteSource& source) {
     const Status decoded = isRle(image) ? decodeRle(source, image, layout->palette, sheet.bitmap)
                                         : decodeUncompressed(source, *layout, sheet.bitmap, alpha);
     if (!decoded) return fail(decoded.error());
-    if (alpha.both()) sheet.warnings.push_back(ignoredAlphaWarning());
+    // Built in place: GCC 12 takes the move of a temporary variant for a read
+    // of its string alternative (-Wmaybe-uninitialized).
+    if (alpha.both()) sheet.warnings.emplace_back(std::in_place_type<IgnoredAlpha>);
     return sheet;
 }
 

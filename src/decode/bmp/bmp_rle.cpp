@@ -110,19 +110,19 @@ public:
     bool run(std::int32_t x, std::int32_t row, std::int32_t count, std::uint8_t value) {
         for (std::int32_t i = 0; i < std::min(count, four_ ? 2 : 1); ++i)
             if (!check(runIndex(value, i, four_), x + i, row)) return false;
-        COLORREF* out = start(x, row, count);
+        Colour* out = start(x, row, count);
         if (!four_) {
             std::fill(out, out + count, colours_[value]);
             return true;
         }
-        const COLORREF pair[2] = {colours_[value >> 4], colours_[value & 0xF]};
+        const Colour pair[2] = {colours_[value >> 4], colours_[value & 0xF]};
         for (std::int32_t i = 0; i < count; ++i) out[i] = pair[i % 2];
         return true;
     }
     bool literal(std::int32_t x, std::int32_t row, std::int32_t count, const std::uint8_t* bytes) {
         for (std::int32_t i = 0; i < count; ++i)
             if (!check(literalIndex(bytes, i, four_), x + i, row)) return false;
-        COLORREF* out = start(x, row, count);
+        Colour* out = start(x, row, count);
         for (std::int32_t i = 0; i < count; ++i) out[i] = colours_[literalIndex(bytes, i, four_)];
         return true;
     }
@@ -138,29 +138,29 @@ private:
         return false;
     }
     // The first of `count` pixels at (x, row), those before it filled.
-    COLORREF* start(std::int32_t x, std::int32_t row, std::int32_t count) {
+    Colour* start(std::int32_t x, std::int32_t row, std::int32_t count) {
         const std::int64_t at = row * width_ + x;
         if (filled_ < at) fillUpTo(at);
         filled_ = at + count;
-        return pixelAt(x, row);
+        return streamPixel(x, row);
     }
     // Fills the pixels from filled_ up to `end`, in stream order, row by row.
     void fillUpTo(std::int64_t end) {
-        const COLORREF blank = colours_[0];
+        const Colour blank = colours_[0];
         while (filled_ < end) {
             const std::int64_t row = filled_ / width_;
             const std::int64_t stop = std::min(end, (row + 1) * width_);
-            COLORREF* out = pixelAt(filled_ - row * width_, row);
+            Colour* out = streamPixel(filled_ - row * width_, row);
             std::fill(out, out + (stop - filled_), blank);
             filled_ = stop;
         }
     }
-    COLORREF* pixelAt(std::int64_t x, std::int64_t row) {
+    Colour* streamPixel(std::int64_t x, std::int64_t row) {
         return pixels_ + (height_ - 1 - row) * width_ + x;
     }
-    const COLORREF* colours_;
+    const Colour* colours_;
     std::uint64_t count_;  // entries the palette gives
-    COLORREF* pixels_;
+    Colour* pixels_;
     std::int64_t width_;
     std::int64_t height_;
     bool four_;

@@ -11,17 +11,17 @@
 namespace cellpack::bmp {
 namespace {
 
-inline COLORREF fromBgr(std::uint32_t blue, std::uint32_t green, std::uint32_t red) {
+inline Colour fromBgr(std::uint32_t blue, std::uint32_t green, std::uint32_t red) {
     return blue << 16 | green << 8 | red;
 }
 
 // Pixels of `Bits` bits packed in bytes, the leftmost pixel in the top bits.
 template <int Bits>
 void decodeIndexedRow(const std::uint8_t* row, std::int32_t width, const RowContext& context,
-                      COLORREF* out) {
+                      Colour* out) {
     constexpr int kPerByte = 8 / Bits;
     constexpr unsigned kMask = (1u << Bits) - 1;
-    const COLORREF* colours = context.palette->colours.data();
+    const Colour* colours = context.palette->colours.data();
     const std::int32_t whole = width / kPerByte;
     for (std::int32_t i = 0; i < whole; ++i) {
         const unsigned byte = row[i];
@@ -36,8 +36,8 @@ void decodeIndexedRow(const std::uint8_t* row, std::int32_t width, const RowCont
 
 template <>
 void decodeIndexedRow<8>(const std::uint8_t* row, std::int32_t width, const RowContext& context,
-                         COLORREF* out) {
-    const COLORREF* colours = context.palette->colours.data();
+                         Colour* out) {
+    const Colour* colours = context.palette->colours.data();
     for (std::int32_t x = 0; x < width; ++x) out[x] = colours[row[x]];
 }
 
@@ -60,7 +60,7 @@ inline std::uint32_t load32(const std::uint8_t* p) {
 // Blue, green, red bytes. A four-byte load reads blue, green, red and the
 // next byte; reversing it puts blue on top, and the shift drops that byte.
 // The last pixel of the row is read byte by byte so no load passes the row.
-void decodeRgb24Row(const std::uint8_t* row, std::int32_t width, const RowContext&, COLORREF* out) {
+void decodeRgb24Row(const std::uint8_t* row, std::int32_t width, const RowContext&, Colour* out) {
     const std::int32_t fast = width - 1;
     for (std::int32_t x = 0; x < fast; ++x) out[x] = reverseBytes(load32(row + 3 * x)) >> 8;
     const std::uint8_t* p = row + 3 * fast;
@@ -68,7 +68,7 @@ void decodeRgb24Row(const std::uint8_t* row, std::int32_t width, const RowContex
 }
 
 // Blue, green, red and an unused byte.
-void decodeRgb32Row(const std::uint8_t* row, std::int32_t width, const RowContext&, COLORREF* out) {
+void decodeRgb32Row(const std::uint8_t* row, std::int32_t width, const RowContext&, Colour* out) {
     for (std::int32_t x = 0; x < width; ++x) out[x] = reverseBytes(load32(row + 4 * x)) >> 8;
 }
 
@@ -78,8 +78,7 @@ void decodeRgb32Row(const std::uint8_t* row, std::int32_t width, const RowContex
 // cleared (a shuffle index with its top bit set gives zero).
 __attribute__((target("ssse3"))) void decodeRgb24RowSsse3(const std::uint8_t* row,
                                                           std::int32_t width,
-                                                          const RowContext& context,
-                                                          COLORREF* out) {
+                                                          const RowContext& context, Colour* out) {
     const __m128i order =
         _mm_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
     // A 16-byte load at pixel x reads up to byte 3x + 15, inside the row
@@ -94,8 +93,7 @@ __attribute__((target("ssse3"))) void decodeRgb24RowSsse3(const std::uint8_t* ro
 
 __attribute__((target("ssse3"))) void decodeRgb32RowSsse3(const std::uint8_t* row,
                                                           std::int32_t width,
-                                                          const RowContext& context,
-                                                          COLORREF* out) {
+                                                          const RowContext& context, Colour* out) {
     const __m128i order =
         _mm_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128);
     std::int32_t x = 0;
@@ -129,8 +127,8 @@ inline std::uint32_t load16(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8;
 }
 
-inline COLORREF colourFromChannels(std::uint32_t pixel, const Channel& r, const Channel& g,
-                                   const Channel& b) {
+inline Colour colourFromChannels(std::uint32_t pixel, const Channel& r, const Channel& g,
+                                 const Channel& b) {
     return fromBgr(b.scaled[(pixel & b.mask) >> b.shift], g.scaled[(pixel & g.mask) >> g.shift],
                    r.scaled[(pixel & r.mask) >> r.shift]);
 }
@@ -141,7 +139,7 @@ inline std::uint8_t wideChannel(std::uint32_t pixel, const Channel& c) {
 
 template <int Bytes>
 void decodeBitFieldsRow(const std::uint8_t* row, std::int32_t width, const RowContext& context,
-                        COLORREF* out) {
+                        Colour* out) {
     const auto& [r, g, b] = context.channels->channels;
     for (std::int32_t x = 0; x < width; ++x) {
         const std::uint8_t* p = row + Bytes * x;
@@ -153,7 +151,7 @@ void decodeBitFieldsRow(const std::uint8_t* row, std::int32_t width, const RowCo
 // Channels wider than 16 bits have no lookup table and are scaled one by one.
 template <int Bytes>
 void decodeWideBitFieldsRow(const std::uint8_t* row, std::int32_t width, const RowContext& context,
-                            COLORREF* out) {
+                            Colour* out) {
     const auto& [r, g, b] = context.channels->channels;
     for (std::int32_t x = 0; x < width; ++x) {
         const std::uint8_t* p = row + Bytes * x;

@@ -19,7 +19,7 @@ struct RowContext {
 
 // Reads the `width` pixels that start at `row` into `out`.
 using RowDecoder = void (*)(const std::uint8_t* row, std::int32_t width, const RowContext& context,
-                            COLORREF* out);
+                            Colour* out);
 
 RowDecoder chooseRowDecoder(const ImageLayout& layout, const ChannelSet& channels);
 

@@ -27,13 +27,12 @@ inline std::uint32_t sample16(const std::uint8_t* at) {
     return (std::uint32_t{at[0]} << 8) | at[1];
 }
 
-inline COLORREF gray(std::uint32_t g) {
+inline Colour gray(std::uint32_t g) {
     return colourOf(g, g, g, 255);
 }
 
 // Eight lookups a step: the loop's own overhead is then small beside them.
-void convertEach(const std::uint8_t* row, std::int32_t width, const COLORREF* table,
-                 COLORREF* out) {
+void convertEach(const std::uint8_t* row, std::int32_t width, const Colour* table, Colour* out) {
     std::int32_t x = 0;
     for (; x + 8 <= width; x += 8) {
         out[x] = table[row[x]];
@@ -51,7 +50,7 @@ void convertEach(const std::uint8_t* row, std::int32_t width, const COLORREF* ta
 // Two pixels a lookup: a 16-bit load of two samples, an 8-byte load of their
 // two values, one store.
 void convertPairs(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
-                  COLORREF* out) {
+                  Colour* out) {
     const std::uint64_t* pairs = format.pairs.data();
     std::int32_t x = 0;
     const auto pairAt = [&](std::int32_t at) {
@@ -78,7 +77,7 @@ void convertPairs(const std::uint8_t* row, std::int32_t width, const RowFormat& 
 __attribute__((target("ssse3"))) std::uint8_t convertShuffledSsse3(const std::uint8_t* row,
                                                                    std::int32_t width,
                                                                    const RowFormat& format,
-                                                                   COLORREF* out) {
+                                                                   Colour* out) {
     const auto plane = [&](std::size_t k) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(format.planes[k].data()));
     };
@@ -115,7 +114,7 @@ __attribute__((target("ssse3"))) std::uint8_t convertShuffledSsse3(const std::ui
 
 // Answers the first x of a palette row whose index has no entry, or -1.
 std::int32_t convertTable(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
-                          COLORREF* out) {
+                          Colour* out) {
 #if CELLPACK_PNG_SSSE3
     if (format.shuffled) {
         if (convertShuffledSsse3(row, width, format, out) < format.tableSize) return -1;
@@ -132,7 +131,7 @@ std::int32_t convertTable(const std::uint8_t* row, std::int32_t width, const Row
 }
 
 void convertGray16(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
-                   COLORREF* out) {
+                   Colour* out) {
     for (std::int32_t x = 0; x < width; ++x) {
         const std::uint32_t v = sample16(row + 2 * x);
         out[x] = format.hasTransparentSample && v == format.transparentGray ? kTransparent
@@ -153,9 +152,9 @@ std::uint32_t to8(std::uint32_t value) {
 }
 
 // Opaque 8-bit RGB, the common case: red, green and blue are already in
-// COLORREF's byte order, so each pixel but the last is one 4-byte load with
+// Colour's byte order, so each pixel but the last is one 4-byte load with
 // the next pixel's red masked off, four pixels a step.
-inline COLORREF rgbAt(const std::uint8_t* at) {
+inline Colour rgbAt(const std::uint8_t* at) {
     std::uint32_t rgbx = 0;
     std::memcpy(&rgbx, at, sizeof rgbx);
     return toLittleEndian(rgbx) & 0x00FFFFFFu;
@@ -167,7 +166,7 @@ inline COLORREF rgbAt(const std::uint8_t* at) {
 // byte. Only for machines with SSSE3, checked once at run time.
 __attribute__((target("ssse3"))) std::int32_t convertOpaqueRgb8Ssse3(const std::uint8_t* row,
                                                                      std::int32_t width,
-                                                                     COLORREF* out) {
+                                                                     Colour* out) {
     const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     std::int32_t x = 0;
     // Pixel x + 5 is the first the load may touch beyond the four it uses.
@@ -185,7 +184,7 @@ bool hasSsse3() {
 }
 #endif
 
-void convertOpaqueRgb8(const std::uint8_t* row, std::int32_t width, COLORREF* out) {
+void convertOpaqueRgb8(const std::uint8_t* row, std::int32_t width, Colour* out) {
     std::int32_t x = 0;
 #if CELLPACK_PNG_SSSE3
     if (hasSsse3()) {
@@ -206,8 +205,7 @@ void convertOpaqueRgb8(const std::uint8_t* row, std::int32_t width, COLORREF* ou
 }
 
 template <int Bytes>
-void convertRgb(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
-                COLORREF* out) {
+void convertRgb(const std::uint8_t* row, std::int32_t width, const RowFormat& format, Colour* out) {
     if (Bytes == 1 && !format.hasTransparentSample) return convertOpaqueRgb8(row, width, out);
     for (std::int32_t x = 0; x < width; ++x, row += 3 * Bytes) {
         const std::uint32_t r = sampleAt<Bytes>(row);
@@ -222,7 +220,7 @@ void convertRgb(const std::uint8_t* row, std::int32_t width, const RowFormat& fo
 }
 
 template <int Bytes>
-void convertGrayAlpha(const std::uint8_t* row, std::int32_t width, COLORREF* out) {
+void convertGrayAlpha(const std::uint8_t* row, std::int32_t width, Colour* out) {
     for (std::int32_t x = 0; x < width; ++x, row += 2 * Bytes) {
         const std::uint32_t g = to8<Bytes>(sampleAt<Bytes>(row));
         out[x] = colourOf(g, g, g, to8<Bytes>(sampleAt<Bytes>(row + Bytes)));
@@ -230,7 +228,7 @@ void convertGrayAlpha(const std::uint8_t* row, std::int32_t width, COLORREF* out
 }
 
 template <int Bytes>
-void convertRgba(const std::uint8_t* row, std::int32_t width, COLORREF* out) {
+void convertRgba(const std::uint8_t* row, std::int32_t width, Colour* out) {
     for (std::int32_t x = 0; x < width; ++x, row += 4 * Bytes)
         out[x] =
             colourOf(to8<Bytes>(sampleAt<Bytes>(row)), to8<Bytes>(sampleAt<Bytes>(row + Bytes)),
@@ -279,7 +277,7 @@ void setPairTable(RowFormat& format) {
         const std::uint64_t first = format.table[bytes[0]];
         const std::uint64_t second = format.table[bytes[1]];
         std::uint64_t both = 0;
-        const COLORREF values[2] = {static_cast<COLORREF>(first), static_cast<COLORREF>(second)};
+        const Colour values[2] = {static_cast<Colour>(first), static_cast<Colour>(second)};
         std::memcpy(&both, values, sizeof both);
         format.pairs[two] = both;
     }
@@ -308,7 +306,7 @@ std::int32_t findIndexBeyond(const std::uint8_t* row, std::int32_t width, const 
 }
 
 std::int32_t convertRow(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
-                        COLORREF* out) {
+                        Colour* out) {
     const bool wide = format.depth == 16;
     switch (format.type) {
         case ColourType::Palette:

@@ -37,7 +37,7 @@ struct RowFormat {
     // Gray and palette samples of 8 bits or fewer: the value of each sample,
     // tRNS applied; entries from `tableSize` on are palette indexes with no
     // palette entry.
-    std::array<COLORREF, 256> table{};
+    std::array<Colour, 256> table{};
     std::int32_t tableSize = 0;
     // For tables of at most 16 entries on machines with SSSE3: byte k of the
     // value of every entry, for each k, so that one byte shuffle looks up one
@@ -74,6 +74,6 @@ std::int32_t findIndexBeyond(const std::uint8_t* row, std::int32_t width, const 
 // palette row whose index has no palette entry (its value is then left
 // undefined), or -1; the check is made in the same pass where it can be.
 std::int32_t convertRow(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
-                        COLORREF* out);
+                        Colour* out);
 
 }  // namespace cellpack::png

@@ -20,6 +20,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "decode/png/png_colours.h"
@@ -63,7 +64,7 @@ struct ReadState {
     std::uint64_t windowEnd = 0;
     std::uint64_t limit = kStreamAllowance;  // no byte at or past this is read
     Stage stage = Stage::Header;
-    std::vector<Warning>* warnings = nullptr;
+    std::vector<DecoderWarning>* warnings = nullptr;
     bool outOfMemory = false;         // in a callback, where it cannot be thrown
     bool ownError = false;            // `error` is this decoder's message, not libpng's
     char error[kMessageSize] = {};    // why decoding stopped
@@ -100,7 +101,7 @@ void onWarning(png_structp png, png_const_charp message) {
     // (a large ICC profile, say): skipping them is no fault of the file.
     if (endsWith(message, ": chunk data is too large")) return;
     try {
-        state->warnings->push_back(decoderNote(std::string(kWarningPrefix) + message));
+        state->warnings->push_back(DecoderNote{std::string(kWarningPrefix) + message});
     } catch (...) {
         state->outOfMemory = true;
     }
@@ -329,7 +330,7 @@ struct RowTarget {
     const RowFormat* format = nullptr;
     Bitmap* bitmap = nullptr;
     std::uint8_t* row = nullptr;
-    COLORREF* spread = nullptr;
+    Colour* spread = nullptr;
     BadIndex* bad = nullptr;
 };
 
@@ -347,7 +348,7 @@ void noteBadIndex(const std::uint8_t* row, const Pass& pass, std::int32_t i, std
 // the first pixel of the pass row with an index beyond the palette, or -1.
 std::int32_t storePassRow(const RowTarget& target, const Pass& pass, std::int32_t y) {
     Bitmap& bitmap = *target.bitmap;
-    COLORREF* out =
+    Colour* out =
         bitmap.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width);
     if (pass.columnStep == 1) return png::convertRow(target.row, pass.columns, *target.format, out);
     const std::int32_t beyond =
@@ -400,15 +401,20 @@ struct ReadStructs {
 // The message for a stop inside libpng, with the warnings that led up to it
 // ("Invalid IHDR data" follows the warning that says what is invalid).
 // Memory running out is thrown on, as it is everywhere else in a run.
-Failure stopFailure(const ReadState& state, const std::vector<Warning>& warnings) {
+Failure stopFailure(const ReadState& state, const std::vector<DecoderWarning>& warnings) {
     if (state.outOfMemory || std::strcmp(state.error, "Out of memory") == 0 ||
         std::strcmp(state.error, "Out of Memory") == 0)
         throw std::bad_alloc();
     if (state.ownError) return fail(state.error);
     std::string message = std::string("invalid PNG file: ") + state.error;
-    for (std::size_t i = 0; i < warnings.size(); ++i)
-        message += (i == 0 ? " (" : "; ") + warnings[i].text.substr(kWarningPrefix.size());
-    if (!warnings.empty()) message += ')';
+    bool first = true;
+    for (const DecoderWarning& warning : warnings) {
+        const auto* note = std::get_if<DecoderNote>(&warning);
+        if (note == nullptr) continue;
+        message += (first ? " (" : "; ") + note->text.substr(kWarningPrefix.size());
+        first = false;
+    }
+    if (!first) message += ')';
     return fail(std::move(message));
 }
 
@@ -419,10 +425,10 @@ bool hasAlphaChannel(const Header& header) {
 // A damaged or misplaced tRNS refuses an image it would shape; in one with
 // an alpha channel libpng ignores it, and it is only a warning.
 Status checkTransparency(const ReadState& state, const Header& header,
-                         std::vector<Warning>& warnings) {
+                         std::vector<DecoderWarning>& warnings) {
     if (state.damaged[0] == '\0') return {};
     if (hasAlphaChannel(header)) {
-        warnings.push_back(decoderNote(std::string(kWarningPrefix) + state.damaged));
+        warnings.push_back(DecoderNote{std::string(kWarningPrefix) + state.damaged});
         return {};
     }
     return fail(std::string("damaged tRNS chunk, so the transparency is unknown: ") +
@@ -490,7 +496,7 @@ Result<DecodedSheet> decodePngSource(ByteSource& source) {
     BadIndex bad;
     const Passes passes = passesOf(header);
     std::vector<std::uint8_t> row(header.rowBytes);
-    std::vector<COLORREF> spread(passes.interlaced ? header.width : 0);
+    std::vector<Colour> spread(passes.interlaced ? header.width : 0);
     const RowTarget target{&format, &bitmap, row.data(), spread.data(), &bad};
     const RowsResult read = readRows(structs.png, &state, &passes, &target);
     if (state.outOfMemory) throw std::bad_alloc();
@@ -499,7 +505,7 @@ Result<DecodedSheet> decodePngSource(ByteSource& source) {
         return fail(indexBeyondPalette(bad.index, bad.x, bad.y, format.tableSize));
     // A tRNS after the image data applies to nothing.
     if (state.damaged[0] != '\0')
-        sheet.warnings.push_back(decoderNote(std::string(kWarningPrefix) + state.damaged));
+        sheet.warnings.push_back(DecoderNote{std::string(kWarningPrefix) + state.damaged});
     return sheet;
 }
 

@@ -18,7 +18,7 @@
 #include "encode/annotated/picture_layout.h"
 #include "encode/annotated/picture_mark.h"
 #include "encode/annotated/sheet_layer.h"
-#include "encode/image/png_encoder.h"
+#include "encode/image_files/png_encoder.h"
 #include "image/pixel_store.h"
 
 namespace cellpack {
@@ -32,12 +32,12 @@ using annotated::PictureLayout;
 using annotated::PixelFont;
 
 // The distinct colours of the ringed pixels, the first few of them.
-std::vector<COLORREF> ringedColours(const Bitmap& sheet, const std::vector<Place>& ringed) {
+std::vector<Colour> ringedColours(const Bitmap& sheet, const std::vector<Place>& ringed) {
     constexpr std::size_t kMost = 16;
-    std::vector<COLORREF> colours;
+    std::vector<Colour> colours;
     for (const Place& place : ringed) {
-        const COLORREF colour = getPixel(sheet, place.x, place.y);
-        if (colour == CLR_INVALID ||
+        const Colour colour = pixelAt(sheet, place.x, place.y);
+        if (colour == kOutsideImage ||
             std::find(colours.begin(), colours.end(), colour) != colours.end())
             continue;
         colours.push_back(colour);
@@ -46,7 +46,7 @@ std::vector<COLORREF> ringedColours(const Bitmap& sheet, const std::vector<Place
     return colours;
 }
 
-std::array<COLORREF, kRoleCount> roleColours(const AnnotationRequest& request) {
+std::array<Colour, kRoleCount> roleColours(const AnnotationRequest& request) {
     return {annotated::kFrameColour,
             annotated::kTextColour,
             annotated::kCheckerLight,
@@ -57,7 +57,7 @@ std::array<COLORREF, kRoleCount> roleColours(const AnnotationRequest& request) {
                                      ringedColours(*request.sheet, request.ringed))};
 }
 
-std::array<COLORREF, kKeyEntries> keyColours(const KeyColours& key) {
+std::array<Colour, kKeyEntries> keyColours(const KeyColours& key) {
     return {key.separator, key.code3, key.code2, key.code1, key.code0};
 }
 
@@ -91,7 +91,7 @@ PngRows pngRows(const PictureLayout& layout, const std::uint8_t* pixels, std::si
 // the sheet's size that the sheet layer magnifies.
 std::optional<Result<std::vector<std::uint8_t>>> drawPalettePicture(
     const AnnotationRequest& request, const PictureLayout& layout, const PixelFont& font,
-    const std::array<COLORREF, kRoleCount>& roles) {
+    const std::array<Colour, kRoleCount>& roles) {
     const Bitmap& sheet = *request.sheet;
     Canvas<std::uint8_t> canvas(layout.width, layout.height);
     std::vector<std::uint8_t, PixelAllocator<std::uint8_t>> buffer;
@@ -121,7 +121,7 @@ std::optional<Result<std::vector<std::uint8_t>>> drawPalettePicture(
 Result<std::vector<std::uint8_t>> drawRgbaPicture(const AnnotationRequest& request,
                                                   const PictureLayout& layout,
                                                   const PixelFont& font,
-                                                  const std::array<COLORREF, kRoleCount>& roles) {
+                                                  const std::array<Colour, kRoleCount>& roles) {
     Inks<std::uint32_t> inks;
     for (std::size_t role = 0; role < roles.size(); ++role)
         inks.roles[role] = annotated::rgbaPixel(roles[role]);
@@ -152,7 +152,7 @@ Result<std::vector<std::uint8_t>> drawAnnotatedSheet(const AnnotationRequest& re
         return fail("at scale " + std::to_string(scale) +
                     " the picture would be too large: " + layout.error());
 
-    const std::array<COLORREF, kRoleCount> roles = roleColours(request);
+    const std::array<Colour, kRoleCount> roles = roleColours(request);
     if (auto picture = drawPalettePicture(request, *layout, *font, roles))
         return std::move(*picture);
     return drawRgbaPicture(request, *layout, *font, roles);

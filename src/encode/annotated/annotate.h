@@ -35,8 +35,8 @@
 #include <vector>
 
 #include "base/result.h"
-#include "base/warning.h"
 #include "image/bitmap.h"
+#include "sheet/layout.h"
 #include "sheet/sheet_model.h"
 
 namespace cellpack {

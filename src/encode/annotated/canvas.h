@@ -27,10 +27,10 @@ struct Rect {
 
 // The RGBA pixel of an opaque colour, laid out so that its four bytes in
 // memory are red, green, blue and alpha on any byte order.
-constexpr std::uint32_t rgbaPixel(COLORREF colour) {
-    const std::uint32_t red = colour & 0xFF;
-    const std::uint32_t green = colour >> 8 & 0xFF;
-    const std::uint32_t blue = colour >> 16 & 0xFF;
+constexpr std::uint32_t rgbaPixel(Colour colour) {
+    const std::uint32_t red = redOf(colour);
+    const std::uint32_t green = greenOf(colour);
+    const std::uint32_t blue = blueOf(colour);
     if constexpr (std::endian::native == std::endian::little)
         return 0xFF000000u | blue << 16 | green << 8 | red;
     else

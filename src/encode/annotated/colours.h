@@ -25,12 +25,12 @@ enum class Role : std::uint8_t {
 };
 inline constexpr std::int32_t kRoleCount = 7;
 
-inline constexpr COLORREF kFrameColour = 0x00332B26;  // colours are 0x00BBGGRR
-inline constexpr COLORREF kTextColour = 0x00F2F2F2;
-inline constexpr COLORREF kCheckerLight = 0x00FFFFFF;
-inline constexpr COLORREF kCheckerDark = 0x00CCCCCC;
-inline constexpr COLORREF kCellOutlineColour = 0x00FFD000;  // sky blue
-inline constexpr COLORREF kBoxOutlineColour = 0x0000B0FF;   // amber
+inline constexpr Colour kFrameColour = 0x00332B26;  // colours are 0x00BBGGRR
+inline constexpr Colour kTextColour = 0x00F2F2F2;
+inline constexpr Colour kCheckerLight = 0x00FFFFFF;
+inline constexpr Colour kCheckerDark = 0x00CCCCCC;
+inline constexpr Colour kCellOutlineColour = 0x00FFD000;  // sky blue
+inline constexpr Colour kBoxOutlineColour = 0x0000B0FF;   // amber
 
 // Among a few strong colours, the one farthest from the nearest of the
 // key's five and of `ringed`, the colours of the pixels it rings (RGB
@@ -38,11 +38,11 @@ inline constexpr COLORREF kBoxOutlineColour = 0x0000B0FF;   // amber
 // A candidate of the same ink as a key colour is never taken, and there
 // are more candidates than key colours, so the answer is never a key
 // colour; the ringed pixels' colours only steer the choice.
-COLORREF warningColour(const KeyColours& key, const std::vector<COLORREF>& ringed = {});
+Colour warningColour(const KeyColours& key, const std::vector<Colour>& ringed = {});
 
 // The opaque colour a sheet pixel shows as over a checkerboard square of
 // colour `ground`: itself when opaque, the ground when transparent, and a
 // blend of the two by its alpha in between.
-COLORREF shownOver(COLORREF pixel, COLORREF ground);
+Colour shownOver(Colour pixel, Colour ground);
 
 }  // namespace cellpack::annotated

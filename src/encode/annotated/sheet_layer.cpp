@@ -12,27 +12,23 @@ namespace {
 constexpr std::uint32_t kSlotBits = 10;
 constexpr std::uint32_t kSlotMask = (1u << kSlotBits) - 1;
 
-std::uint32_t slotOf(COLORREF colour) {
+std::uint32_t slotOf(Colour colour) {
     return (colour * 0x9E3779B1u) >> (32 - kSlotBits);
-}
-
-bool opaque(COLORREF colour) {
-    return colour >> 24 == 0;
 }
 
 std::uint8_t entry(Role role) {
     return static_cast<std::uint8_t>(role);
 }
 
-std::uint8_t push(SheetPalette& palette, COLORREF colour) {
+std::uint8_t push(SheetPalette& palette, Colour colour) {
     palette.palette.push_back(colour);
     return static_cast<std::uint8_t>(palette.palette.size() - 1);
 }
 
 // Gives `colour`, met for the first time, its palette entries; false when
 // they do not fit.
-bool addColour(SheetPalette& palette, COLORREF colour) {
-    const std::size_t entries = opaque(colour) ? 1 : colour == kTransparent ? 0 : 2;
+bool addColour(SheetPalette& palette, Colour colour) {
+    const std::size_t entries = isOpaque(colour) ? 1 : colour == kTransparent ? 0 : 2;
     if (palette.palette.size() + entries > 256) return false;
     std::uint8_t light = entry(Role::CheckerLight);
     if (entries == 1) {
@@ -48,20 +44,20 @@ bool addColour(SheetPalette& palette, COLORREF colour) {
 }
 
 struct ColourSlots {
-    std::array<COLORREF, kSlotMask + 1> colours;
+    std::array<Colour, kSlotMask + 1> colours;
     std::array<std::uint8_t, kSlotMask + 1> entries;
 };
 
 // The slot of a colour not yet in `slots`, filled; false when the palette
 // is full.
-bool addSlot(ColourSlots& slots, std::uint32_t slot, COLORREF colour, SheetPalette& palette) {
+bool addSlot(ColourSlots& slots, std::uint32_t slot, Colour colour, SheetPalette& palette) {
     if (!addColour(palette, colour)) return false;
     slots.colours[slot] = colour;
     slots.entries[slot] = palette.onLight.back();
     return true;
 }
 
-std::uint64_t load64(const COLORREF* pixels) {
+std::uint64_t load64(const Colour* pixels) {
     std::uint64_t two;
     std::memcpy(&two, pixels, sizeof two);
     return two;
@@ -69,8 +65,8 @@ std::uint64_t load64(const COLORREF* pixels) {
 
 // Writes `index` for the run of `colour` that starts at x, four pixels a
 // step while they last; answers where the run ends.
-std::int32_t fillRun(const COLORREF* pixels, std::uint8_t* row, std::int32_t x, std::int32_t width,
-                     COLORREF colour, std::uint8_t index) {
+std::int32_t fillRun(const Colour* pixels, std::uint8_t* row, std::int32_t x, std::int32_t width,
+                     Colour colour, std::uint8_t index) {
     row[x++] = index;
     const std::uint64_t two = std::uint64_t{colour} << 32 | colour;
     const std::uint32_t four = index * 0x01010101u;
@@ -98,10 +94,10 @@ struct IndexSource {
 struct RgbaSource {
     const Bitmap& sheet;
 
-    const COLORREF* row(std::int32_t y) const { return rowPixels(sheet, y); }
-    Shades<std::uint32_t> shades(const COLORREF* row, std::int32_t x) const {
-        const COLORREF colour = row[x];
-        if (opaque(colour)) {
+    const Colour* row(std::int32_t y) const { return rowPixels(sheet, y); }
+    Shades<std::uint32_t> shades(const Colour* row, std::int32_t x) const {
+        const Colour colour = row[x];
+        if (isOpaque(colour)) {
             const std::uint32_t pixel = rgbaPixel(colour);
             return {pixel, pixel};
         }
@@ -196,36 +192,36 @@ void darkenSquares(Canvas<std::uint8_t>& canvas, const PictureLayout& layout,
 
 }  // namespace
 
-Shades<std::uint8_t> SheetPalette::shadesOf(COLORREF colour) const {
+Shades<std::uint8_t> SheetPalette::shadesOf(Colour colour) const {
     const auto found = std::find(colours.begin(), colours.end(), colour);
     if (found == colours.end()) return {entry(Role::Frame), entry(Role::Frame)};
     const std::uint8_t light = onLight[static_cast<std::size_t>(found - colours.begin())];
     return {light, onDark[light]};
 }
 
-bool indexSheet(const Bitmap& sheet, const std::array<COLORREF, kRoleCount>& roles,
-                std::uint8_t* out, std::size_t stride, SheetPalette& palette) {
+bool indexSheet(const Bitmap& sheet, const std::array<Colour, kRoleCount>& roles, std::uint8_t* out,
+                std::size_t stride, SheetPalette& palette) {
     palette.palette.assign(roles.begin(), roles.end());
     for (std::size_t role = 0; role < roles.size(); ++role)
         palette.onDark[role] = static_cast<std::uint8_t>(role);
     palette.onDark[entry(Role::CheckerLight)] = entry(Role::CheckerDark);
     palette.checkered.assign(static_cast<std::size_t>(sheet.height), 0);
     ColourSlots slots;
-    slots.colours.fill(CLR_INVALID);  // no pixel has this value
+    slots.colours.fill(kOutsideImage);  // no pixel has this value
     slots.entries.fill(0);
     const std::int32_t width = sheet.width;
     for (std::int32_t y = 0; y < sheet.height; ++y) {
-        const COLORREF* pixels = rowPixels(sheet, y);
+        const Colour* pixels = rowPixels(sheet, y);
         std::uint8_t* row = out + static_cast<std::size_t>(y) * stride;
-        COLORREF alphas = 0;
+        Colour alphas = 0;
         // Sheets are drawn in runs of one colour (44 pixels on average on
         // the benchmark sheet), so each run costs one lookup.
         for (std::int32_t x = 0; x < width;) {
-            const COLORREF colour = pixels[x];
+            const Colour colour = pixels[x];
             alphas |= colour;
             std::uint32_t slot = slotOf(colour);
             while (slots.colours[slot] != colour) {
-                if (slots.colours[slot] == CLR_INVALID) {
+                if (slots.colours[slot] == kOutsideImage) {
                     if (!addSlot(slots, slot, colour, palette)) return false;
                     break;
                 }
@@ -233,12 +229,12 @@ bool indexSheet(const Bitmap& sheet, const std::array<COLORREF, kRoleCount>& rol
             }
             x = fillRun(pixels, row, x, width, colour, slots.entries[slot]);
         }
-        palette.checkered[static_cast<std::size_t>(y)] = !opaque(alphas);
+        palette.checkered[static_cast<std::size_t>(y)] = !isOpaque(alphas);
     }
     return true;
 }
 
-Shades<std::uint32_t> rgbaShades(COLORREF colour) {
+Shades<std::uint32_t> rgbaShades(Colour colour) {
     return {rgbaPixel(shownOver(colour, kCheckerLight)),
             rgbaPixel(shownOver(colour, kCheckerDark))};
 }

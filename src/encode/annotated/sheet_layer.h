@@ -29,26 +29,26 @@ struct Shades {
 // opaque colour and two per partly transparent one (over either square); a
 // transparent pixel takes the checkerboard's own entries.
 struct SheetPalette {
-    std::vector<COLORREF> palette;
+    std::vector<Colour> palette;
     // For each entry, the entry of the same sheet colour on a dark square:
     // itself for opaque colours.
     std::array<std::uint8_t, 256> onDark{};
-    std::vector<COLORREF> colours;        // the sheet's distinct colours
+    std::vector<Colour> colours;          // the sheet's distinct colours
     std::vector<std::uint8_t> onLight;    // the entry of each of them on a light square
     std::vector<std::uint8_t> checkered;  // for each sheet row, 1 when it has a pixel not opaque
 
-    Shades<std::uint8_t> shadesOf(COLORREF colour) const;
+    Shades<std::uint8_t> shadesOf(Colour colour) const;
 };
 
 // The sheet's palette indexes, on light squares, as rows of `stride` bytes
 // from `out`: the sheet area of the canvas at scale 1, a buffer of the
 // sheet's size above. False when the sheet's colours and `roles` need more
 // than 256 entries.
-bool indexSheet(const Bitmap& sheet, const std::array<COLORREF, kRoleCount>& roles,
-                std::uint8_t* out, std::size_t stride, SheetPalette& palette);
+bool indexSheet(const Bitmap& sheet, const std::array<Colour, kRoleCount>& roles, std::uint8_t* out,
+                std::size_t stride, SheetPalette& palette);
 
 // The RGBA shades of any colour.
-Shades<std::uint32_t> rgbaShades(COLORREF colour);
+Shades<std::uint32_t> rgbaShades(Colour colour);
 
 // Fills the layout's sheet area from the indexes that indexSheet wrote (at
 // scale 1, in place).

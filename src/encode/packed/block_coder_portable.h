@@ -18,11 +18,11 @@ public:
 
     // Codes the 16 pixels at `pixels` into 16 preview characters and 4
     // packed bytes; answers the off-key mask (bit k for pixel k).
-    std::uint32_t code(const COLORREF* pixels, char* preview, std::uint8_t* packed) const {
+    std::uint32_t code(const Colour* pixels, char* preview, std::uint8_t* packed) const {
         std::uint8_t codes[kBlock];
         std::uint32_t offKey = 0;
         for (std::int32_t x = 0; x < kBlock; ++x) {
-            const COLORREF colour = pixels[x];
+            const Colour colour = pixels[x];
             const auto is3 = static_cast<std::uint8_t>(colour == key_.code3);
             const auto is2 = static_cast<std::uint8_t>(colour == key_.code2);
             const auto is1 = static_cast<std::uint8_t>(colour == key_.code1);

@@ -27,7 +27,7 @@ public:
     // Codes the 16 pixels at `pixels` into 16 preview characters and 4
     // packed bytes. Answers the block's off-key mask: bit k set when pixel k
     // is of none of the five key colours.
-    std::uint32_t code(const COLORREF* pixels, char* preview, std::uint8_t* packed) const {
+    std::uint32_t code(const Colour* pixels, char* preview, std::uint8_t* packed) const {
         auto load = [pixels](int quarter) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * quarter));
         };
@@ -71,7 +71,7 @@ public:
     }
 
 private:
-    static __m128i broadcast(COLORREF colour) { return _mm_set1_epi32(static_cast<int>(colour)); }
+    static __m128i broadcast(Colour colour) { return _mm_set1_epi32(static_cast<int>(colour)); }
     __m128i code3_, code2_, code1_, code0_, separator_;
 };
 

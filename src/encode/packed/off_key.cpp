@@ -5,7 +5,7 @@
 
 namespace cellpack {
 
-void OffKeyTally::add(std::int32_t x, std::int32_t y, COLORREF colour) {
+void OffKeyTally::add(std::int32_t x, std::int32_t y, Colour colour) {
     if (static_cast<std::int32_t>(places_.size()) < kPlacesKept) places_.push_back({x, y});
     if (slots_.empty()) slots_.resize(2 * kColoursCounted);
     const std::size_t mask = slots_.size() - 1;
@@ -17,7 +17,7 @@ void OffKeyTally::add(std::int32_t x, std::int32_t y, COLORREF colour) {
             ++slot.count;
             return;
         }
-        if (slot.colour != CLR_INVALID) continue;
+        if (slot.colour != kOutsideImage) continue;
         // A table this full counts no new colours: the sheet has many.
         if (used_ == kColoursCounted) return;
         slot = {colour, 1, used_++};
@@ -25,14 +25,14 @@ void OffKeyTally::add(std::int32_t x, std::int32_t y, COLORREF colour) {
     }
 }
 
-std::vector<ColourTally> OffKeyTally::mostCommon(std::int32_t count) const {
+std::vector<ColourCount> OffKeyTally::mostCommon(std::int32_t count) const {
     std::vector<Slot> seen;
     for (const Slot& slot : slots_)
-        if (slot.colour != CLR_INVALID) seen.push_back(slot);
+        if (slot.colour != kOutsideImage) seen.push_back(slot);
     std::sort(seen.begin(), seen.end(), [](const Slot& a, const Slot& b) {
         return a.count != b.count ? a.count > b.count : a.order < b.order;
     });
-    std::vector<ColourTally> common;
+    std::vector<ColourCount> common;
     for (std::size_t k = 0; k < seen.size() && static_cast<std::int32_t>(k) < count; ++k)
         common.push_back({seen[k].colour, seen[k].count});
     return common;

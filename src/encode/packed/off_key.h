@@ -7,16 +7,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/warning.h"
 #include "image/bitmap.h"
 #include "sheet/sheet_checks.h"
+#include "sheet/sheet_warnings.h"
 
 namespace cellpack {
 
 class OffKeyTally {
 public:
     // One pixel, in sheet coordinates.
-    void add(std::int32_t x, std::int32_t y, COLORREF colour);
+    void add(std::int32_t x, std::int32_t y, Colour colour);
 
     // How many different colours were seen: exact up to kColoursCounted,
     // that many when there were more.
@@ -24,7 +24,7 @@ public:
 
     // The `count` most common colours, most common first (the first seen
     // first among equals).
-    std::vector<ColourTally> mostCommon(std::int32_t count) const;
+    std::vector<ColourCount> mostCommon(std::int32_t count) const;
 
     // Every pixel added, up to kPlacesKept.
     std::vector<Place>& places() { return places_; }
@@ -33,7 +33,7 @@ public:
 
 private:
     struct Slot {
-        COLORREF colour = CLR_INVALID;  // never a pixel's colour: the slot is free
+        Colour colour = kOutsideImage;  // never a pixel's colour: the slot is free
         std::int32_t count = 0;
         std::int32_t order = 0;  // when the colour was first seen
     };

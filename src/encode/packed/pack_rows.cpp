@@ -21,12 +21,18 @@ using FastestCoder = PortableBlockCoder;
 
 }  // namespace
 
-void packCellRows(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
-                  std::int32_t i, std::int32_t j, const CellBox& box,
-                  std::span<std::uint8_t> buffer, std::int32_t& writePosition,
-                  SheetProgress& progress, OffKeyPixels& offKey, OffKeyTally* sheetTally) {
-    packed_detail::packCellRowsWith<FastestCoder>(bitmap, grid, key, i, j, box, buffer,
-                                                  writePosition, progress, offKey, sheetTally);
+CellPixels cellPixels(const Bitmap& bitmap, const SheetGrid& grid, std::int32_t i, std::int32_t j) {
+    CellPixels pixels;
+    pixels.sheetX = grid.columnSeparators[static_cast<std::size_t>(j)] + 1;
+    pixels.sheetY = grid.rowSeparators[static_cast<std::size_t>(i)] + 1;
+    pixels.stride = bitmap.width;
+    pixels.origin = rowPixels(bitmap, pixels.sheetY) + pixels.sheetX;
+    return pixels;
+}
+
+void packCellRows(const CellJob& job, SheetProgress& progress, OffKeyPixels& offKey,
+                  OffKeyTally* sheetTally) {
+    packed_detail::packCellRowsWith<FastestCoder>(job, progress, offKey, sheetTally);
 }
 
 }  // namespace cellpack

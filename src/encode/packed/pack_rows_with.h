@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 
 #include "encode/packed/block_coder.h"
 #include "encode/packed/pack_rows.h"
@@ -23,7 +24,7 @@ struct OffKeyNotes {
 
 // Adds the pixels of one block's off-key mask; `x` and `y` are the block's
 // first pixel in the cell's own coordinates.
-inline void noteOffKey(std::uint32_t mask, const COLORREF* pixels, std::int32_t x, std::int32_t y,
+inline void noteOffKey(std::uint32_t mask, const Colour* pixels, std::int32_t x, std::int32_t y,
                        OffKeyNotes& notes) {
     OffKeyPixels& offKey = notes.cell;
     if (offKey.count == 0) {
@@ -48,35 +49,34 @@ inline void noteOffKey(std::uint32_t mask, const COLORREF* pixels, std::int32_t 
 // row and looked at once it is done, so a clean row costs one store per
 // block and no branch, and no pixel is read twice.
 template <class Coder>
-void packCellRowsWith(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key,
-                      std::int32_t i, std::int32_t j, const CellBox& box,
-                      std::span<std::uint8_t> buffer, std::int32_t& writePosition,
-                      SheetProgress& progress, OffKeyPixels& offKey, OffKeyTally* sheetTally) {
+void packCellRowsWith(const CellJob& job, SheetProgress& progress, OffKeyPixels& offKey,
+                      OffKeyTally* sheetTally) {
     offKey = OffKeyPixels{};
+    const CellBox& box = job.box;
     if (box.height <= 0) return;
-    const std::int32_t cellX = grid.columnSeparators[static_cast<std::size_t>(j)] + 1;
-    const std::int32_t cellY = grid.rowSeparators[static_cast<std::size_t>(i)] + 1;
-    const std::int32_t originX = cellX + box.minx;
-    const std::int32_t originY = cellY + box.miny;
-    OffKeyNotes notes{offKey, sheetTally, cellX, cellY};
+    OffKeyNotes notes{offKey, sheetTally, job.pixels.sheetX, job.pixels.sheetY};
+    // The cell's rows are one run of bytes in the file: taken at once, so
+    // the loop below moves a local pointer and the writer's position is
+    // touched once per cell.
+    std::uint8_t* out = job.out.take(box.height * box.rowBytes);
+    const Colour* row = job.pixels.row(box.miny) + box.minx;
+    const std::ptrdiff_t stride = job.pixels.stride;
     const std::int32_t positions = 4 * box.rowBytes;
     const std::int32_t fullBlocks = box.width / kBlock;
     const std::int32_t tailPixels = box.width - fullBlocks * kBlock;
     const std::int32_t tailPositions = positions - fullBlocks * kBlock;  // 0 or 4 .. 16
     const std::int32_t blocks = fullBlocks + (tailPositions > 0 ? 1 : 0);
-    const Coder coder(key);
-    COLORREF tail[kBlock];
-    std::fill_n(tail, kBlock, key.code0);
+    const Coder coder(job.key);
+    Colour tail[kBlock];
+    std::fill_n(tail, kBlock, job.key.code0);
     // A packed box is at most 255 pixels wide, 16 blocks; a wider one (not
     // in a packed cell file, but possible in a test) notes each block's
     // pixels as it goes.
     constexpr std::int32_t kMasks = 16;
     std::uint32_t masks[kMasks];
     const bool keepMasks = blocks <= kMasks;
-    for (std::int32_t r = 0; r < box.height; ++r) {
-        const COLORREF* row = rowPixels(bitmap, originY + r) + originX;
+    for (std::int32_t r = 0; r < box.height; ++r, row += stride, out += box.rowBytes) {
         char* preview = progress.previewRow(positions);
-        std::uint8_t* out = buffer.data() + writePosition;
         std::uint32_t anyOffKey = 0;
         for (std::int32_t b = 0; b < fullBlocks; ++b) {
             const std::uint32_t mask =
@@ -110,7 +110,6 @@ void packCellRowsWith(const Bitmap& bitmap, const SheetGrid& grid, const KeyColo
                                notes);
             }
         }
-        writePosition += box.rowBytes;
         progress.previewRowDone();
     }
 }

@@ -12,14 +12,14 @@ namespace {
 // Adds one cell's off-key pixels to the sheet's tally, which keeps the
 // first cell that holds any.
 void tallyOffKey(const OffKeyPixels& inCell, const SheetGrid& grid, std::int32_t cellNumber,
-                 Warning& tally) {
+                 OffKeyInCells& tally) {
     if (inCell.count == 0) return;
     if (tally.cells == 0) {
         const CellInterior interior = cellInterior(grid, cellNumber);
-        tally.cell = cellNumber;
+        tally.firstCell = cellNumber;
         tally.inCell = {inCell.x, inCell.y};
         tally.onSheet = {interior.left + inCell.x, interior.top + inCell.y};
-        tally.colour = inCell.colour;
+        tally.firstColour = inCell.colour;
     }
     ++tally.cells;
     tally.count += inCell.count;
@@ -27,11 +27,10 @@ void tallyOffKey(const OffKeyPixels& inCell, const SheetGrid& grid, std::int32_t
 
 }  // namespace
 
-Warning encodeCells(const Bitmap& bitmap, const SheetModel& model, std::span<std::uint8_t> buffer,
-                    std::int32_t& writePosition, SheetProgress& progress) {
+OffKeyInCells encodeCells(const Bitmap& bitmap, const SheetModel& model, PackedWriter& out,
+                          SheetProgress& progress) {
     const SheetGrid& grid = model.grid;
-    Warning offKey;
-    offKey.kind = WarningKind::OffKeyPixels;
+    OffKeyInCells offKey;
     OffKeyPixels inCell;
     OffKeyTally sheetTally;
     for (std::int32_t i = 0; i < grid.rows; ++i) {
@@ -39,14 +38,14 @@ Warning encodeCells(const Bitmap& bitmap, const SheetModel& model, std::span<std
             const std::int32_t cellNumber = i * grid.columns + j;
             const CellBox& box = model.boxes[static_cast<std::size_t>(cellNumber)];
             progress.cellStarted(cellNumber, box);
-            writeCellBox(buffer, writePosition, box);
-            packCellRows(bitmap, grid, model.key, i, j, box, buffer, writePosition, progress,
-                         inCell, &sheetTally);
+            writeCellBox(out, box);
+            const CellJob job{box, cellPixels(bitmap, grid, i, j), model.key, out};
+            packCellRows(job, progress, inCell, &sheetTally);
             tallyOffKey(inCell, grid, cellNumber, offKey);
         }
     }
     // The most common colours, each with the key colour it is closest to.
-    for (const ColourTally& common : sheetTally.mostCommon(kColoursNamed)) {
+    for (const ColourCount& common : sheetTally.mostCommon(kColoursNamed)) {
         ColourTally named = nearestKeyColour(common.colour, model.key);
         named.count = common.count;
         offKey.colours.push_back(named);
@@ -67,8 +66,10 @@ PackedSheet packSheet(const Bitmap& bitmap, SheetProgress& progress) {
     sheet.storage =
         std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(sheet.size));
     const std::span<std::uint8_t> buffer(sheet.storage.get(), static_cast<std::size_t>(sheet.size));
-    writeFileHeader(buffer, sheet.filled, sheet.model.grid);
-    Warning offKey = encodeCells(bitmap, sheet.model, buffer, sheet.filled, progress);
+    PackedWriter out(buffer);
+    writeFileHeader(out, sheet.model.grid);
+    OffKeyInCells offKey = encodeCells(bitmap, sheet.model, out, progress);
+    sheet.filled = out.position();
     if (offKey.count > 0) sheet.warnings.push_back(std::move(offKey));
     return sheet;
 }

@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "base/warning.h"
+#include "encode/packed/packed_writer.h"
 #include "image/bitmap.h"
 #include "sheet/sheet_model.h"
 #include "sheet/sheet_progress.h"
+#include "sheet/sheet_warnings.h"
 
 namespace cellpack {
 
@@ -25,7 +26,7 @@ struct PackedSheet {
     // when the sheet was packed. A refused sheet has no bytes.
     std::string refusal;
     // The model's warnings, then the off-key pixels found while coding.
-    std::vector<Warning> warnings;
+    std::vector<SheetWarning> warnings;
     // The finished file. Left uninitialised when allocated: the header, box
     // bytes and packed rows write every byte, and zeroing it first would be
     // a pass over the whole file.
@@ -45,10 +46,10 @@ struct PackedSheet {
 PackedSheet packSheet(const Bitmap& bitmap, SheetProgress& progress);
 
 // The encoding pass over a model that fits the format: for every cell in
-// visiting order, its box bytes and its packed rows, into a buffer that
+// visiting order, its box bytes and its packed rows, to `out`, whose buffer
 // computeFileSize made exactly large enough. Answers the tally of pixels of
-// no key colour (an OffKeyPixels warning, count 0 when there are none).
-Warning encodeCells(const Bitmap& bitmap, const SheetModel& model, std::span<std::uint8_t> buffer,
-                    std::int32_t& writePosition, SheetProgress& progress);
+// no key colour (count 0 when there are none).
+OffKeyInCells encodeCells(const Bitmap& bitmap, const SheetModel& model, PackedWriter& out,
+                          SheetProgress& progress);
 
 }  // namespace cellpack

@@ -29,18 +29,16 @@ std::int32_t computeFileSize(const SheetModel& model) {
     return size;
 }
 
-void writeFileHeader(std::span<std::uint8_t> buffer, std::int32_t& writePosition,
-                     const SheetGrid& grid) {
-    std::uint8_t* out = buffer.data() + writePosition;
+void writeFileHeader(PackedWriter& writer, const SheetGrid& grid) {
+    std::uint8_t* out = writer.take(kHeaderSize);
     out[0] = kFormatByte;
     out[1] = static_cast<std::uint8_t>(grid.cells);
     out[2] = static_cast<std::uint8_t>(grid.maxWidth);
     out[3] = static_cast<std::uint8_t>(grid.maxHeight);
-    writePosition += kHeaderSize;
 }
 
-void writeCellBox(std::span<std::uint8_t> buffer, std::int32_t& writePosition, const CellBox& box) {
-    std::uint8_t* out = buffer.data() + writePosition;
+void writeCellBox(PackedWriter& writer, const CellBox& box) {
+    std::uint8_t* out = writer.take(kBoxSize);
     // An empty cell's raw fields would not fit the bytes; 00 00 00 00 tells
     // a reader that no packed rows follow.
     const bool empty = box.empty();
@@ -48,7 +46,19 @@ void writeCellBox(std::span<std::uint8_t> buffer, std::int32_t& writePosition, c
     out[1] = empty ? 0 : static_cast<std::uint8_t>(box.miny);
     out[2] = empty ? 0 : static_cast<std::uint8_t>(box.width);
     out[3] = empty ? 0 : static_cast<std::uint8_t>(box.height);
-    writePosition += kBoxSize;
+}
+
+std::vector<std::uint8_t> emptyCellFile(std::int32_t cells, std::int32_t maxWidth,
+                                        std::int32_t maxHeight) {
+    SheetGrid header;
+    header.cells = cells;
+    header.maxWidth = maxWidth;
+    header.maxHeight = maxHeight;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kHeaderSize + kBoxSize * cells));
+    PackedWriter out(bytes);
+    writeFileHeader(out, header);
+    for (std::int32_t k = 0; k < cells; ++k) writeCellBox(out, CellBox{});
+    return bytes;
 }
 
 void writeCellFile(std::span<const std::uint8_t> buffer, OutputFile& out) {

@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "base/result.h"
 #include "cellpack/cellfile.h"
 #include "encode/outputs.h"
+#include "encode/packed/packed_writer.h"
 #include "sheet/layout.h"
 #include "sheet/sheet_model.h"
 #include "sheet/trim.h"
@@ -33,10 +35,17 @@ Status checkFormatLimits(const SheetGrid& grid);
 // The exact file size, from the model's boxes.
 std::int32_t computeFileSize(const SheetModel& model);
 
-void writeFileHeader(std::span<std::uint8_t> buffer, std::int32_t& writePosition,
-                     const SheetGrid& grid);
+// The header: the format byte, the grid's cell count and its widest and
+// tallest cell interior.
+void writeFileHeader(PackedWriter& out, const SheetGrid& grid);
 
-void writeCellBox(std::span<std::uint8_t> buffer, std::int32_t& writePosition, const CellBox& box);
+// A cell's box bytes; an empty box as 00 00 00 00.
+void writeCellBox(PackedWriter& out, const CellBox& box);
+
+// The whole file of a sheet of `cells` empty cells whose interiors are
+// `maxWidth` x `maxHeight`: the header and one empty record per cell.
+std::vector<std::uint8_t> emptyCellFile(std::int32_t cells, std::int32_t maxWidth,
+                                        std::int32_t maxHeight);
 
 // The finished buffer as the content of OUT; the buffer must outlive the
 // delivery of `out`.

@@ -3,7 +3,7 @@
 
 namespace cellpack {
 
-PixelCode codePixel(const KeyColours& key, COLORREF colour) {
+PixelCode codePixel(const KeyColours& key, Colour colour) {
     if (colour == key.code3) return {3, '3'};
     if (colour == key.code2) return {2, '2'};
     if (colour == key.code1) return {1, '1'};

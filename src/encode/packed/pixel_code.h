@@ -16,6 +16,6 @@ struct PixelCode {
 
 // The code of a colour: compared with code3, code2, code1, code0 in that
 // order, the first match deciding; any other colour is code 0 shown as 'X'.
-PixelCode codePixel(const KeyColours& key, COLORREF colour);
+PixelCode codePixel(const KeyColours& key, Colour colour);
 
 }  // namespace cellpack

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <vector>
 
-#include "encode/image/bmp_canvas.h"
+#include "encode/image_files/bmp_canvas.h"
 #include "sheet/layout.h"
 
 namespace {
@@ -162,7 +162,7 @@ bool inked(std::int32_t code, std::int32_t x, std::int32_t y) {
 
 // Row 0 and column 0 between the marks are in a colour outside the key, as
 // an artist's ruler would be; every other pixel not inked is the separator.
-constexpr cellpack::COLORREF kRuler = 0x00F0C080;
+constexpr cellpack::Colour kRuler = 0x00F0C080;
 
 std::vector<std::uint8_t> drawSheet() {
     const cellpack::KeyColours key;
@@ -175,7 +175,7 @@ std::vector<std::uint8_t> drawSheet() {
     for (std::int32_t y = 0; y < height; ++y)
         if (y % (kGlyphHeight + 1) != 0) canvas.set(0, y, kRuler);
     // The key stands on the last column line, below its top mark.
-    const cellpack::COLORREF codes[4] = {key.code3, key.code2, key.code1, key.code0};
+    const cellpack::Colour codes[4] = {key.code3, key.code2, key.code1, key.code0};
     for (std::int32_t k = 0; k < 4; ++k) canvas.set(width - 1, 1 + k, codes[k]);
     for (std::int32_t n = 0; n < kGlyphCount; ++n) {
         const std::int32_t left = (n % kColumns) * (kGlyphWidth + 1) + 1;

@@ -9,15 +9,15 @@
 
 #include "base/result.h"
 #include "cellpack/cellfile.h"
-#include "sheet/rebuilt_sheet.h"
 #include "sheet/sheet_model.h"
+#include "unpack/rebuilt_model.h"
 
 namespace cellpack {
 
 // The colour of the grid lines drawn inside a rebuilt sheet: none of the
 // key's, so the lines show where each cell ends and change nothing cellpack
 // reads.
-COLORREF guideColour(const KeyColours& key);
+Colour guideColour(const KeyColours& key);
 
 // `model` is rebuiltModel of `file`: its grid and key say where and in what
 // colours, the file's records give the codes.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sheet/rebuilt_sheet.h"
+#include "unpack/rebuilt_model.h"
 
 #include <algorithm>
 
@@ -23,9 +23,7 @@ CellBox boxOf(const CellRecord& record, const SheetPlan& plan) {
         box.maxx = record.minx + record.width - 1;
         box.maxy = record.miny + record.height - 1;
     }
-    box.width = box.maxx - box.minx + 1;
-    box.height = box.maxy - box.miny + 1;
-    box.rowBytes = (box.width + 3) / 4;
+    box.deriveSizes();
     return box;
 }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "encode/image/rebuilt_sheet.h"
+#include "unpack/rebuilt_drawing.h"
 
 #include <algorithm>
 
-#include "encode/image/bmp_canvas.h"
+#include "encode/image_files/bmp_canvas.h"
 #if CELLPACK_HAS_PNG
-#include "encode/image/png_encoder.h"
+#include "encode/image_files/png_encoder.h"
 #endif
 
 namespace cellpack {
@@ -17,7 +17,7 @@ const KeyColours kDefaultKey;
 // The separator and the four codes.
 constexpr std::int32_t kKeyEntries = 5;
 
-COLORREF colourOfCode(const KeyColours& key, int code) {
+Colour colourOfCode(const KeyColours& key, int code) {
     switch (code) {
         case 3:
             return key.code3;
@@ -33,7 +33,7 @@ COLORREF colourOfCode(const KeyColours& key, int code) {
 // Row 0 and column 0 pixels that are not marks need a colour other than the
 // separator's; code 0's is as good as any (they belong to no cell), unless
 // it is the separator's too, when code 3's must do.
-COLORREF markGapColour(const KeyColours& key) {
+Colour markGapColour(const KeyColours& key) {
     return key.code0 != key.separator ? key.code0 : key.code3;
 }
 
@@ -42,7 +42,7 @@ COLORREF markGapColour(const KeyColours& key) {
 // to no cell, and the guide colour is none of the key's, so they change
 // nothing that cellpack reads.
 template <class Canvas>
-void drawGuides(Canvas& canvas, const SheetModel& model, COLORREF guide) {
+void drawGuides(Canvas& canvas, const SheetModel& model, Colour guide) {
     const std::int32_t keyX = model.width - 1;
     for (const std::int32_t x : model.grid.columnSeparators) {
         if (x == 0) continue;
@@ -65,7 +65,7 @@ void drawInto(Canvas& canvas, const SheetModel& model, const CellFile& file) {
     drawGuides(canvas, model, guideColour(key));
 
     // Row 0 and column 0: marks in the separator colour, a gap colour between.
-    const COLORREF gap = markGapColour(key);
+    const Colour gap = markGapColour(key);
     for (std::int32_t x = 0; x < model.width; ++x) canvas.set(x, 0, gap);
     for (std::int32_t y = 0; y < model.height; ++y) canvas.set(0, y, gap);
     for (const std::int32_t x : grid.columnSeparators) canvas.set(x, 0, key.separator);
@@ -102,19 +102,19 @@ public:
         image_.indexes.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     }
 
-    void set(std::int32_t x, std::int32_t y, COLORREF colour) {
+    void set(std::int32_t x, std::int32_t y, Colour colour) {
         image_.indexes[static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) +
                        static_cast<std::size_t>(x)] = indexOf(colour);
     }
 
-    void fill(COLORREF colour) {
+    void fill(Colour colour) {
         std::fill(image_.indexes.begin(), image_.indexes.end(), indexOf(colour));
     }
 
     const PaletteImage& image() const { return image_; }
 
 private:
-    std::uint8_t indexOf(COLORREF colour) const {
+    std::uint8_t indexOf(Colour colour) const {
         const auto at = std::find(image_.palette.begin(), image_.palette.end(), colour);
         return static_cast<std::uint8_t>(at - image_.palette.begin());
     }
@@ -125,12 +125,12 @@ private:
 
 }  // namespace
 
-COLORREF guideColour(const KeyColours& key) {
+Colour guideColour(const KeyColours& key) {
     // Light cyan, else other light colours seldom in a key: six of them,
     // so the five key colours always leave one.
-    static constexpr COLORREF kCandidates[] = {0x00FFFF80u, 0x0080FFFFu, 0x00FF80FFu,
-                                               0x0080FF80u, 0x00FFC080u, 0x0080C0FFu};
-    for (const COLORREF candidate : kCandidates) {
+    static constexpr Colour kCandidates[] = {0x00FFFF80u, 0x0080FFFFu, 0x00FF80FFu,
+                                             0x0080FF80u, 0x00FFC080u, 0x0080C0FFu};
+    for (const Colour candidate : kCandidates) {
         if (candidate != key.separator && candidate != key.code3 && candidate != key.code2 &&
             candidate != key.code1 && candidate != key.code0)
             return candidate;

@@ -24,7 +24,7 @@ public:
         writeHeader();
     }
 
-    void set(std::int32_t x, std::int32_t y, COLORREF colour) {
+    void set(std::int32_t x, std::int32_t y, Colour colour) {
         std::uint8_t* p = bytes_.data() + kHeaderSize +
                           stride_ * static_cast<std::size_t>(height_ - 1 - y) +
                           static_cast<std::size_t>(x) * 3;
@@ -33,7 +33,7 @@ public:
         p[2] = static_cast<std::uint8_t>(colour);        // red
     }
 
-    void fill(COLORREF colour) {
+    void fill(Colour colour) {
         for (std::int32_t y = 0; y < height_; ++y)
             for (std::int32_t x = 0; x < width_; ++x) set(x, y, colour);
     }

@@ -2,7 +2,7 @@
 // As in the decoder, the function that calls libpng holds no object with a
 // destructor, and the callbacks catch everything C++ could throw, so
 // libpng's longjmp on an error passes over nothing that needs cleaning up.
-#include "encode/image/png_encoder.h"
+#include "encode/image_files/png_encoder.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -114,10 +114,10 @@ Result<std::vector<std::uint8_t>> encodePngRows(const PngRows& image, PngEffort 
     // tRNS holds the alphas up to the last entry that is not opaque.
     int alphaCount = 0;
     for (int i = 0; i < paletteSize; ++i) {
-        const COLORREF colour = image.palette[static_cast<std::size_t>(i)];
-        palette[i] = {static_cast<png_byte>(colour), static_cast<png_byte>(colour >> 8),
-                      static_cast<png_byte>(colour >> 16)};
-        alphas[i] = static_cast<png_byte>(255 - (colour >> 24));
+        const Colour colour = image.palette[static_cast<std::size_t>(i)];
+        palette[i] = {static_cast<png_byte>(redOf(colour)), static_cast<png_byte>(greenOf(colour)),
+                      static_cast<png_byte>(blueOf(colour))};
+        alphas[i] = static_cast<png_byte>(alphaOf(colour));
         if (alphas[i] != 255) alphaCount = i + 1;
     }
     // libpng copies the texts; its structure asks for pointers it may write.

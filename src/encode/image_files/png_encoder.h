@@ -16,7 +16,7 @@ namespace cellpack {
 struct PaletteImage {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<COLORREF> palette;      // at most 256, transparency included
+    std::vector<Colour> palette;        // at most 256, transparency included
     std::vector<std::uint8_t> indexes;  // width * height, top row first
 };
 
@@ -41,7 +41,7 @@ struct PngText {
 struct PngRows {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<COLORREF> palette;
+    std::vector<Colour> palette;
     std::vector<PngText> texts;            // written uncompressed before the image data
     const std::uint8_t* pixels = nullptr;  // `height` rows, top row first
     std::size_t stride = 0;                // bytes from one row to the next

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#include "encode/annotated/warning_rings.h"
+
+#include "base/variants.h"
+
+namespace cellpack {
+namespace {
+
+// Adds the places one warning rings to `ringed`.
+struct Rings {
+    std::vector<Place>& ringed;
+
+    void add(const std::vector<Place>& places) const {
+        ringed.insert(ringed.end(), places.begin(), places.end());
+    }
+
+    // Both pixels of each pair: the first, and its neighbour along the line.
+    void operator()(const NeighbouringMarks& marks) const {
+        for (const Place& first : marks.firsts) {
+            ringed.push_back(first);
+            ringed.push_back(marks.line == SheetLine::Row0 ? Place{first.x + 1, first.y}
+                                                           : Place{first.x, first.y + 1});
+        }
+    }
+    void operator()(const OffKeyInCells& offKey) const { add(offKey.places); }
+    void operator()(const NearMissMarks& shades) const { add(shades.places); }
+    void operator()(const InkOutsideCells& ink) const { add(ink.places); }
+    void operator()(const DegenerateGrid& grid) const { add(grid.places); }
+
+    // About the key, or about a whole line: no pixel to point at.
+    void operator()(const ShortKey&) const {}
+    void operator()(const EqualKeyColours&) const {}
+    void operator()(const NoKey&) const {}
+    void operator()(const NoCellColumns&) const {}
+    void operator()(const NoCellRows&) const {}
+    void operator()(const MarksEverywhere&) const {}
+};
+
+}  // namespace
+
+std::vector<Place> ringedPlaces(std::span<const SheetWarning> warnings) {
+    std::vector<Place> ringed;
+    for (const SheetWarning& warning : warnings) visitKind(Rings{ringed}, warning);
+    return ringed;
+}
+
+}  // namespace cellpack

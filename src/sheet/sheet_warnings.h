@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: MIT
+// The warnings about a sheet: what is legal but plainly not what its artist
+// meant (its key, its grid, its pixels). One record type for each kind,
+// holding exactly its facts; SheetWarning is the closed set of them. The
+// checks (sheet_checks) and the encoding pass (off-key pixels) make them, in
+// the order found. A warning never changes the packed file: src/report
+// words each kind, the annotated picture rings the pixels it names, and the
+// command line decides what it means for the exit status. Each of them
+// visits every type, so a new kind that one of them leaves out does not
+// compile.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "image/bitmap.h"
+#include "sheet/layout.h"
+
+namespace cellpack {
+
+// Every pixel a warning is about is kept, up to this many: the first few
+// are named in its line, all of them ringed in the annotated picture. The
+// first found is always the first kept.
+inline constexpr std::int32_t kPlacesKept = 65536;
+
+// A colour and how many pixels have it.
+struct ColourCount {
+    Colour colour = 0;
+    std::int32_t count = 0;
+};
+
+// A colour that a warning names, how many pixels have it, and the key
+// colour it comes closest to.
+struct ColourTally {
+    Colour colour = 0;
+    std::int32_t count = 0;
+    KeyEntry nearest = KeyEntry::Separator;
+    Colour nearestColour = 0;
+};
+
+// The sheet is less than the 5 pixels of its key high.
+struct ShortKey {
+    std::int32_t height = 0;
+};
+
+// Two or more key entries share one colour.
+struct EqualKeyColours {
+    Colour colour = 0;
+    std::vector<KeyEntry> keys;  // from the top, at least two
+};
+
+// Row 0 holds no separator pixel besides the key's own.
+struct NoCellColumns {};
+
+// Column 0 holds no separator pixel, or only one.
+struct NoCellRows {
+    std::optional<std::int32_t> onlyMark;  // the y of the one, when there is one
+};
+
+// Pixels in cells that are of none of the five key colours, found while
+// the cells are coded.
+struct OffKeyInCells {
+    std::int32_t count = 0;       // such pixels
+    std::int32_t cells = 0;       // cells that hold any
+    std::int32_t firstCell = -1;  // the first cell that holds one, by its number
+    Place inCell;                 // its first such pixel, in the cell's coordinates
+    Place onSheet;                // the same pixel in the sheet's coordinates
+    Colour firstColour = 0;       // that pixel's colour
+    // The most common colours, most common first, each with its nearest
+    // key colour; at most kColoursNamed.
+    std::vector<ColourTally> colours;
+    std::int32_t distinctColours = 0;  // up to kOffKeyColoursCounted
+    std::vector<Place> places;         // every such pixel, up to kPlacesKept
+};
+
+// The five key pixels, in the rightmost column, are all one colour.
+struct NoKey {
+    Colour colour = 0;
+    std::int32_t keyColumn = -1;  // x of the column read as key
+};
+
+// All but a few pixels of a line of at least kFewestCrowdedMarks marks are
+// marks.
+struct MarksEverywhere {
+    SheetLine line = SheetLine::Row0;
+    Colour separator = 0;
+    std::int32_t marks = 0;     // how many of its pixels are marks
+    std::int32_t length = 0;    // how many pixels the line has
+    std::vector<Place> others;  // the pixels that are not marks, up to kPlacesKept
+};
+
+// Marks side by side on a line, each pair giving a cell column (row) 0
+// pixels wide.
+struct NeighbouringMarks {
+    SheetLine line = SheetLine::Row0;
+    std::int32_t pairs = 0;
+    std::vector<Place> firsts;  // the first mark of each pair, up to kPlacesKept
+};
+
+// Pixels a shade off the separator colour (every channel within kNearShade)
+// on a line: in place of marks on a line with none of its own, or beside
+// its exact marks, where they mark nothing.
+struct NearMissMarks {
+    SheetLine line = SheetLine::Row0;
+    Colour separator = 0;
+    std::int32_t count = 0;           // such pixels
+    std::vector<ColourCount> shades;  // most common first, at most kColoursNamed
+    std::vector<Place> places;        // up to kPlacesKept
+    // The line's exact marks. Fewer than 2 is none of its own (on row 0 the
+    // one is the key's top pixel), and the shades stand in for them.
+    std::int32_t marks = 0;
+};
+
+// Pixels of code 3, 2 or 1's colours that lie in no cell.
+struct InkOutsideCells {
+    std::int32_t count = 0;
+    std::vector<Place> places;  // up to kPlacesKept
+};
+
+// Nearly every cell came out empty or thin while the ink lies more outside
+// the cells than in them: the grid was misread. It names the cause of the
+// ink outside the cells and of single pairs of neighbouring marks, and
+// stands in their place.
+struct DegenerateGrid {
+    std::int32_t thinCells = 0;  // empty or at most 1 pixel wide or high
+    std::int32_t cells = 0;      // all the grid's cells
+    std::int32_t inkOutside = 0;
+    std::vector<Place> places;    // the ink outside, up to kPlacesKept
+    std::int32_t keyColumn = -1;  // x of the column read as key
+    KeyColours key;               // the five colours read there
+};
+
+// In the order that the manual lists them.
+using SheetWarning = std::variant<ShortKey, EqualKeyColours, NoCellColumns, NoCellRows,
+                                  OffKeyInCells, NoKey, MarksEverywhere, NeighbouringMarks,
+                                  NearMissMarks, InkOutsideCells, DegenerateGrid>;
+
+}  // namespace cellpack
