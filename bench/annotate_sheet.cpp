@@ -22,29 +22,11 @@
 #include "encode/annotated/annotate.h"
 #include "encode/annotated/warning_rings.h"
 #include "encode/packed/pack_sheet.h"
-#include "report/sheet_warnings.h"
+#include "report/picture_legend.h"
 
 namespace {
 
 using namespace cellpack;
-
-std::vector<std::string> legendOf(const char* path, const PackedSheet& packed) {
-    const SheetGrid& grid = packed.model.grid;
-    std::vector<std::string> legend;
-    legend.push_back(std::to_string(grid.columns) + " columns, " + std::to_string(grid.rows) +
-                     " rows, " + std::to_string(grid.cells) + " cells, cells up to " +
-                     std::to_string(grid.maxWidth) + " x " + std::to_string(grid.maxHeight) +
-                     " pixels inside");
-    for (const SheetWarning& warning : packed.warnings) {
-        std::string text;
-        Console console = Console::toString(&text);
-        putWarning(console, StreamPath::input(path), warning);
-        console.endLine();
-        while (!text.empty() && text.back() == '\n') text.pop_back();
-        legend.push_back(text);
-    }
-    return legend;
-}
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -68,7 +50,8 @@ int main(int argc, char** argv) {
     AnnotationRequest request;
     request.sheet = &loaded->bitmap;
     request.model = &packed.model;
-    request.legend = legendOf(argv[1], packed);
+    request.legend = pictureLegend(StreamPath::input(argv[1]), packed.model.grid, loaded->warnings,
+                                   packed.warnings, packed.refusal);
     request.ringed = ringedPlaces(packed.warnings);
     request.scale = argc > 3 ? std::atoi(argv[3]) : 0;
     const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;

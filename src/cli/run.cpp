@@ -14,6 +14,7 @@
 #include "platform/console_output.h"
 #include "platform/file_probe.h"
 #include "report/output_words.h"
+#include "report/picture_legend.h"
 #include "report/report.h"
 #include "report/run_messages.h"
 #include "report/sheet_warnings.h"
@@ -45,37 +46,6 @@ Status namesFit(const PackOptions& options, const std::vector<CellName>& names,
                 const PackedSheet& sheet) {
     if (options.namesPath.empty()) return {};
     return checkCellNameCount(names, options.namesPath, sheet.model.grid.cells);
-}
-
-}  // namespace
-
-namespace {
-
-// The legend under the picture: the grid's counts, then every warning's
-// words (without the tool's name).
-std::vector<std::string> legendOf(const StreamPath& sheet, const PackedSheet& packed,
-                                  const std::vector<DecoderWarning>& decoderNotes) {
-    const SheetGrid& grid = packed.model.grid;
-    std::vector<std::string> legend;
-    legend.push_back(sheet.shown() + ": " + std::to_string(grid.columns) + " columns, " +
-                     std::to_string(grid.rows) + " rows, " + std::to_string(grid.cells) +
-                     " cells, largest cell " + std::to_string(grid.maxWidth) + " x " +
-                     std::to_string(grid.maxHeight));
-    std::string words;
-    Console console = Console::toString(&words);
-    const auto add = [&](const auto& warning) {
-        putWarning(console, sheet, warning);
-        console.endLine();
-    };
-    for (const DecoderWarning& warning : decoderNotes) add(warning);
-    for (const SheetWarning& warning : packed.warnings) add(warning);
-    if (!packed.packed()) console.put("cannot pack: ").put(packed.refusal).endLine();
-    for (std::size_t start = 0; start < words.size();) {
-        const std::size_t end = words.find('\n', start);
-        legend.push_back(words.substr(start, end - start));
-        start = end + 1;
-    }
-    return legend;
 }
 
 // Delivers `outputs` at once; a failure says which file.
@@ -124,8 +94,10 @@ Result<DecodedSheet> loadTheSheet(const StreamPath& sheetPath) {
 // sheet could be read, also when nothing else is written.
 Status drawPicture(const PackOptions& options, const StreamPath& sheetPath,
                    const DecodedSheet& loaded, const PackedSheet& sheet, OutputFile& picture) {
-    Status drawn = writeAnnotation(options, loaded.bitmap, sheet,
-                                   legendOf(sheetPath, sheet, loaded.warnings), picture);
+    Status drawn = writeAnnotation(
+        options, loaded.bitmap, sheet,
+        pictureLegend(sheetPath, sheet.model.grid, loaded.warnings, sheet.warnings, sheet.refusal),
+        picture);
     if (!drawn) return fail(cannotDraw(picture.path, drawn.error()));
     return {};
 }

@@ -7,6 +7,7 @@
 
 #include "base/hex.h"
 #include "base/variants.h"
+#include "report/run_messages.h"
 #include "sheet/sheet_checks.h"
 
 namespace cellpack {
@@ -353,6 +354,17 @@ struct Words {
     void operator()(const DegenerateGrid& warning) const { putDegenerate(out, sheet, warning); }
 };
 
+// The words of any kind of warning, gathered on a console of their own.
+template <typename Kinds>
+std::string wordsOf(const StreamPath& sheet, const Kinds& warning) {
+    std::string words;
+    Console out = Console::toString(&words);
+    visitKind(Words{out, sheet}, warning);
+    out.endLine();
+    words.pop_back();  // the line end
+    return words;
+}
+
 }  // namespace
 
 std::string colourText(Colour colour) {
@@ -365,26 +377,20 @@ std::string colourText(Colour colour) {
     return text;
 }
 
-void putWarning(Console& out, const StreamPath& sheet, const DecoderWarning& warning) {
-    out.put("warning: ");
-    visitKind(Words{out, sheet}, warning);
+std::string warningWords(const StreamPath& sheet, const DecoderWarning& warning) {
+    return wordsOf(sheet, warning);
 }
 
-void putWarning(Console& out, const StreamPath& sheet, const SheetWarning& warning) {
-    out.put("warning: ");
-    visitKind(Words{out, sheet}, warning);
+std::string warningWords(const StreamPath& sheet, const SheetWarning& warning) {
+    return wordsOf(sheet, warning);
 }
 
 void printWarning(Console& errors, const StreamPath& sheet, const DecoderWarning& warning) {
-    errors.put("cellpack: ");
-    putWarning(errors, sheet, warning);
-    errors.endLine();
+    printToolWarning(errors, Tool::Cellpack, warningWords(sheet, warning));
 }
 
 void printWarning(Console& errors, const StreamPath& sheet, const SheetWarning& warning) {
-    errors.put("cellpack: ");
-    putWarning(errors, sheet, warning);
-    errors.endLine();
+    printToolWarning(errors, Tool::Cellpack, warningWords(sheet, warning));
 }
 
 }  // namespace cellpack

@@ -21,10 +21,9 @@ using Warning = JoinedVariant<DecoderWarning, SheetWarning>;
 // "#RRGGBB" for an opaque colour, "#RRGGBBAA" for one with transparency.
 std::string colourText(Colour colour);
 
-// The warning's line without the tool's name, "warning: ..." (the legend of
-// the annotated picture shows it so), with no line end.
-void putWarning(Console& out, const StreamPath& sheet, const DecoderWarning& warning);
-void putWarning(Console& out, const StreamPath& sheet, const SheetWarning& warning);
+// The warning's words, what its line says after "cellpack: warning: ".
+std::string warningWords(const StreamPath& sheet, const DecoderWarning& warning);
+std::string warningWords(const StreamPath& sheet, const SheetWarning& warning);
 
 // The warning's whole line, "cellpack: warning: ...".
 void printWarning(Console& errors, const StreamPath& sheet, const DecoderWarning& warning);
