@@ -6,9 +6,20 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace cellpack {
+
+// 'text', as messages quote a name or a value.
+inline std::string inQuotes(std::string_view text) {
+    std::string words;
+    words.reserve(text.size() + 2);
+    words += '\'';
+    words += text;
+    words += '\'';
+    return words;
+}
 
 enum class StreamDirection { Input, Output };
 
@@ -36,7 +47,7 @@ public:
 
     // "(standard input)" or "(standard output)" for "-", else 'path'.
     std::string shown() const {
-        if (!isStream()) return "'" + text_ + "'";
+        if (!isStream()) return inQuotes(text_);
         return direction_ == StreamDirection::Input ? "(standard input)" : "(standard output)";
     }
 

@@ -6,15 +6,6 @@
 namespace cellpack {
 namespace {
 
-std::string quoted(std::string_view text) {
-    std::string words;
-    words.reserve(text.size() + 2);
-    words += '\'';
-    words += text;
-    words += '\'';
-    return words;
-}
-
 std::string counted(std::int32_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
@@ -89,8 +80,8 @@ std::string outputIsInput(Tool tool, const StreamPath& input, const OutputFile& 
 
 std::string sameFile(std::string_view laterRole, const StreamPath& later,
                      std::string_view earlierRole, const StreamPath& earlier) {
-    return std::string(laterRole) + " " + quoted(later.text()) + " and " +
-           std::string(earlierRole) + " " + quoted(earlier.text()) + " are the same file";
+    return std::string(laterRole) + " " + inQuotes(later.text()) + " and " +
+           std::string(earlierRole) + " " + inQuotes(earlier.text()) + " are the same file";
 }
 
 std::string notToTerminal(OutputContent content) {
@@ -121,7 +112,7 @@ std::string nonSheetNotReplaced(const OutputFile& sheet, std::string_view withAr
 }
 
 std::string cannotReadNamesFile(const std::string& path, std::string_view reason) {
-    return "cannot read --names file " + quoted(path) + ": " + std::string(reason);
+    return "cannot read --names file " + inQuotes(path) + ": " + std::string(reason);
 }
 
 std::string namesFileTooLarge() {
@@ -147,12 +138,12 @@ std::string strictRefusal(const StreamPath* output) {
 }
 
 std::string withoutPngSupport(const std::string& sheetPath) {
-    return "cannot write " + quoted(sheetPath) +
+    return "cannot write " + inQuotes(sheetPath) +
            ": this cellunpack was built without PNG support (name the sheet .bmp)";
 }
 
 std::string columnsNotANumber(const std::string& columnsText) {
-    return "COLUMNS must be a whole number of 1 or more, not " + quoted(columnsText);
+    return "COLUMNS must be a whole number of 1 or more, not " + inQuotes(columnsText);
 }
 
 std::string cannotReadPacked(const StreamPath& packed, std::string_view reason) {
@@ -184,7 +175,7 @@ std::string blankColumnsDoNotDivide(std::int32_t columns, std::int32_t cells,
 }
 
 std::string cannotWriteSheet(const StreamPath& sheet, std::string_view reason) {
-    return "cannot write " + quoted(sheet.text()) + ": " + std::string(reason);
+    return "cannot write " + inQuotes(sheet.text()) + ": " + std::string(reason);
 }
 
 std::string maxSizeDropped(const StreamPath& packed, std::int32_t maxWidth,

@@ -1,40 +1,30 @@
 // SPDX-License-Identifier: MIT
 #include "report/usage_messages.h"
 
+#include "base/stream_path.h"
+
 namespace cellpack {
-namespace {
-
-std::string quoted(std::string_view text) {
-    std::string words;
-    words.reserve(text.size() + 2);
-    words += '\'';
-    words += text;
-    words += '\'';
-    return words;
-}
-
-}  // namespace
 
 std::string unknownLongOption(std::string_view name, std::string_view meant) {
-    std::string words = "unknown option " + quoted("--" + std::string(name));
-    if (!meant.empty()) words += "; did you mean " + quoted("--" + std::string(meant)) + "?";
+    std::string words = "unknown option " + inQuotes("--" + std::string(name));
+    if (!meant.empty()) words += "; did you mean " + inQuotes("--" + std::string(meant)) + "?";
     return words;
 }
 
 std::string unknownShortOption(char name) {
-    return "unknown option " + quoted(std::string("-") + name);
+    return "unknown option " + inQuotes(std::string("-") + name);
 }
 
 std::string longOptionTakesNoValue(std::string_view name) {
-    return "option " + quoted("--" + std::string(name)) + " takes no value";
+    return "option " + inQuotes("--" + std::string(name)) + " takes no value";
 }
 
 std::string longOptionNeedsValue(std::string_view name) {
-    return "option " + quoted("--" + std::string(name)) + " needs a value";
+    return "option " + inQuotes("--" + std::string(name)) + " needs a value";
 }
 
 std::string shortOptionNeedsValue(char name) {
-    return "option " + quoted(std::string("-") + name) + " needs a value";
+    return "option " + inQuotes(std::string("-") + name) + " needs a value";
 }
 
 std::string annotateWithoutPng() {
@@ -42,7 +32,7 @@ std::string annotateWithoutPng() {
 }
 
 std::string annotateNotPng(const std::string& path) {
-    return "--annotate " + quoted(path) + " must name a .png file";
+    return "--annotate " + inQuotes(path) + " must name a .png file";
 }
 
 std::string packPathCount(std::size_t count) {
@@ -74,7 +64,7 @@ std::string namesNeedsFileName() {
 }
 
 std::string firstCodeNotACode(const std::string& text) {
-    return "--first-code " + quoted(text) + " is not a number from 0 to 1114111";
+    return "--first-code " + inQuotes(text) + " is not a number from 0 to 1114111";
 }
 
 std::string scaleNeedsAnnotate() {
@@ -82,7 +72,7 @@ std::string scaleNeedsAnnotate() {
 }
 
 std::string scaleNotANumber(const std::string& text) {
-    return "--scale must be a whole number from 1 to 32, not " + quoted(text);
+    return "--scale must be a whole number from 1 to 32, not " + inQuotes(text);
 }
 
 std::string cOptionsNeedOut() {
@@ -90,11 +80,11 @@ std::string cOptionsNeedOut() {
 }
 
 std::string unknownOutputFormat(const std::string& text) {
-    return "unknown format " + quoted(text) + " (bin or c)";
+    return "unknown format " + inQuotes(text) + " (bin or c)";
 }
 
 std::string outNamedLikeHeader(const std::string& path) {
-    return "OUT " + quoted(path) +
+    return "OUT " + inQuotes(path) +
            " is named like a C header; the header is written beside the C source with "
            "--header=FILE.h (cellpack --header=cells.h SHEET cells.c)";
 }
@@ -104,25 +94,25 @@ std::string cOptionsNeedCFormat() {
 }
 
 std::string unwrittenSheetFormat(const std::string& sheetPath, std::string_view format) {
-    return "SHEET " + quoted(sheetPath) + " is named like a " + std::string(format) +
+    return "SHEET " + inQuotes(sheetPath) + " is named like a " + std::string(format) +
            " image, which cellunpack does not write: name it .png or .bmp";
 }
 
 std::string coloursNotFive(const std::string& text) {
-    return "--colours takes five colours separated by commas, not " + quoted(text);
+    return "--colours takes five colours separated by commas, not " + inQuotes(text);
 }
 
 std::string notAColour(std::string_view colour) {
-    return "--colours: " + quoted(colour) + " is not a colour #RRGGBB or #RRGGBBAA";
+    return "--colours: " + inQuotes(colour) + " is not a colour #RRGGBB or #RRGGBBAA";
 }
 
 std::string transparentNeedsPng(std::string_view colour) {
-    return "--colours: " + quoted(colour) +
+    return "--colours: " + inQuotes(colour) +
            " is transparent, which only a PNG SHEET can hold (name it .png)";
 }
 
 std::string coloursRepeat(std::string_view colour) {
-    return "--colours: the key's five colours must differ, and " + quoted(colour) +
+    return "--colours: the key's five colours must differ, and " + inQuotes(colour) +
            " is one of them twice";
 }
 
@@ -131,7 +121,7 @@ std::string missingPacked() {
 }
 
 std::string unexpectedAfterColumns(const std::string& argument) {
-    return "unexpected argument " + quoted(argument) + " after PACKED, SHEET and COLUMNS";
+    return "unexpected argument " + inQuotes(argument) + " after PACKED, SHEET and COLUMNS";
 }
 
 std::string blankMissing(std::string_view field) {
@@ -139,12 +129,12 @@ std::string blankMissing(std::string_view field) {
 }
 
 std::string unexpectedAfterBlank(const std::string& argument) {
-    return "unexpected argument " + quoted(argument) +
+    return "unexpected argument " + inQuotes(argument) +
            " after --blank COUNT WIDTH HEIGHT SHEET COLUMNS";
 }
 
 std::string blankFieldNotANumber(std::string_view field, const std::string& text) {
-    return std::string(field) + " must be a whole number from 1 to 255, not " + quoted(text);
+    return std::string(field) + " must be a whole number from 1 to 255, not " + inQuotes(text);
 }
 
 std::string coloursNeedSheet() {
