@@ -29,8 +29,6 @@
 namespace cellpack::testing {
 namespace {
 
-using annotated::kBoxOutlineColour;
-using annotated::kCellOutlineColour;
 using annotated::kCheckerDark;
 using annotated::kCheckerLight;
 using annotated::kFrameColour;
@@ -273,8 +271,23 @@ TEST_P(Overlays, CentrePixelsKeepTheSheetsColoursAwayFromThePlates) {
     }
 }
 
+// The colours the picture picks for a sheet whose ringed pixels are those
+// of `ringed`.
+annotated::OverlayColours coloursOf(const Fixture& fixture) {
+    std::vector<Colour> ringed;
+    for (const Place& place : fixture.ringed)
+        ringed.push_back(pixelAt(fixture.sheet, place.x, place.y));
+    return annotated::overlayColours(fixture.model.key, ringed,
+                                     annotated::gridLineColours(fixture.sheet, fixture.model.grid));
+}
+
+// The outlines are annotated::outlineWidth(scale) wide: 1 up to scale 9,
+// a fifth of the scale from 10 on; the box's one pixel outside it at scale 1.
 TEST_P(Overlays, BoxesAreOutlinedAlongTheirEdgesAndInteriorsOnTheGridLines) {
-    for (const std::int32_t scale : {1, 2, 3, 8}) {
+    const annotated::OverlayColours colours = coloursOf(fixture_);
+    for (const std::int32_t scale : {1, 2, 3, 8, 10, 16, 32}) {
+        const std::int32_t width = scale == 1 ? 1 : std::max(1, scale / 5);
+        EXPECT_EQ(annotated::outlineWidth(scale), std::max(1, scale / 5));
         const Bitmap picture = pictureOf(fixture_.request(scale));
         const std::vector<Plate> plates = platesOf(fixture_.model, scale);
         // Rings and plates are drawn over the outlines.
@@ -290,20 +303,33 @@ TEST_P(Overlays, BoxesAreOutlinedAlongTheirEdgesAndInteriorsOnTheGridLines) {
             }
             return false;
         };
+        // The frame `width` pixels wide inward from the one given, in
+        // `colour`, and the pixels next inward not.
+        // An empty cell's cross reaches its interior's outline.
         const auto expectFrame = [&](std::int32_t left, std::int32_t top, std::int32_t right,
-                                     std::int32_t bottom, Colour colour, const char* what) {
-            const auto expect = [&](std::int32_t x, std::int32_t y) {
-                if (covered(x, y)) return;
-                EXPECT_EQ(pixelAt(picture, x, y), colour)
-                    << what << " at (" << x << ", " << y << "), scale " << scale;
-            };
-            for (std::int32_t x = left; x <= right; ++x) {
-                expect(x, top);
-                expect(x, bottom);
-            }
-            for (std::int32_t y = top; y <= bottom; ++y) {
-                expect(left, y);
-                expect(right, y);
+                                     std::int32_t bottom, Colour colour, const char* what,
+                                     bool crossed = false) {
+            for (std::int32_t in = 0; in <= width - (crossed ? 1 : 0); ++in) {
+                const auto expect = [&](std::int32_t x, std::int32_t y) {
+                    if (covered(x, y)) return;
+                    if (in < width) {
+                        EXPECT_EQ(pixelAt(picture, x, y), colour)
+                            << what << " at (" << x << ", " << y << "), scale " << scale;
+                    } else {
+                        EXPECT_NE(pixelAt(picture, x, y), colour)
+                            << what << " wider at (" << x << ", " << y << "), scale " << scale;
+                    }
+                };
+                const std::int32_t l = left + in, t = top + in, r = right - in, b = bottom - in;
+                if (l > r || t > b) break;
+                for (std::int32_t x = l; x <= r; ++x) {
+                    expect(x, t);
+                    expect(x, b);
+                }
+                for (std::int32_t y = t; y <= b; ++y) {
+                    expect(l, y);
+                    expect(r, y);
+                }
             }
         };
         for (std::int32_t n = 0; n < fixture_.model.grid.cells; ++n) {
@@ -316,13 +342,19 @@ TEST_P(Overlays, BoxesAreOutlinedAlongTheirEdgesAndInteriorsOnTheGridLines) {
                 // outside them at scale 1, which may lie on the interior's
                 // outline.
                 const std::int32_t out = scale == 1 ? 1 : 0;
-                expectFrame(left + box.minx * scale - out, top + box.miny * scale - out,
-                            left + (box.maxx + 1) * scale - 1 + out,
-                            top + (box.maxy + 1) * scale - 1 + out, kBoxOutlineColour, "box");
+                if (scale > 1 && (box.maxx - box.minx + 1) * scale > 2 * width &&
+                    (box.maxy - box.miny + 1) * scale > 2 * width)
+                    expectFrame(left + box.minx * scale - out, top + box.miny * scale - out,
+                                left + (box.maxx + 1) * scale - 1 + out,
+                                top + (box.maxy + 1) * scale - 1 + out, colours.boxOutline, "box");
                 if (scale == 1) continue;
             }
-            expectFrame(left - 1, top - 1, left + cell.width * scale, top + cell.height * scale,
-                        kCellOutlineColour, "interior");
+            // The interior's outline, `width` pixels outside it, on the
+            // grid lines; inward of it lie the sheet's pixels, outward the
+            // rest of the grid line.
+            expectFrame(left - width, top - width, left + cell.width * scale + width - 1,
+                        top + cell.height * scale + width - 1, colours.cellOutline, "interior",
+                        box.empty());
         }
     }
 }
@@ -330,9 +362,7 @@ TEST_P(Overlays, BoxesAreOutlinedAlongTheirEdgesAndInteriorsOnTheGridLines) {
 TEST_P(Overlays, RingedPixelsHaveTheWarningColourAroundThem) {
     for (const std::int32_t scale : {1, 2, 3, 8, 16}) {
         const Bitmap picture = pictureOf(fixture_.request(scale));
-        const Colour warning = annotated::warningColour(
-            fixture_.model.key,
-            {pixelAt(fixture_.sheet, GetParam().ringed[0].x, GetParam().ringed[0].y)});
+        const Colour warning = coloursOf(fixture_).warning;
         for (const Place& place : fixture_.ringed) {
             const std::int32_t thickness = scale >= 3 ? std::max(1, scale / 4) : 1;
             const std::int32_t gap = scale >= 3 ? 0 : 1;
@@ -421,6 +451,7 @@ TEST(Transparency, AtScaleOneTheCheckerboardRunsOnAcrossPixels) {
 
 TEST(EmptyCells, HaveACrossThatSparesTheCentrePixels) {
     const Fixture fixture(bitmapOf(threeCellsText()));
+    const Colour kCellOutlineColour = coloursOf(fixture).cellOutline;
     const std::int32_t scale = 3;
     const Bitmap picture = pictureOf(fixture.request(scale));
     // Cell 2's interior is x 11 to 14, y 1 to 6: 12 x 18 picture pixels.
@@ -449,6 +480,7 @@ TEST(EmptyCells, ACellZeroPixelsWideIsOutlinedAsADoubleLine) {
         ".-----",
     }));
     ASSERT_EQ(fixture.model.grid.cells, 2);
+    const Colour kCellOutlineColour = coloursOf(fixture).cellOutline;
     const std::int32_t scale = 4;
     const Bitmap picture = pictureOf(fixture.request(scale));
     // The outline's left and right edges, just outside x = 1's block edge.
@@ -548,6 +580,66 @@ TEST(WarningColour, IsNoneOfTheKeyColours) {
     // to ring steers the choice away from red.
     EXPECT_EQ(annotated::warningColour(defaults), 0x000000FFu);
     EXPECT_NE(annotated::warningColour(defaults, {0x000000FF}), 0x000000FFu);
+}
+
+// The outlines and the rings stand apart from the key's colours, from
+// cellunpack's guide colour and from each other: by kDistinctDistance where
+// their candidates allow it (`apart`), and never of a key colour's ink.
+TEST(OverlayColours, StandApartFromTheKeyTheGuideAndEachOther) {
+    struct Case {
+        const char* name;
+        KeyColours key;
+        bool apart;
+    };
+    const Case cases[] = {
+        {"default key", KeyColours{}, true},
+        // The outlines' first choices, amber and blue, and the guide colour
+        // in the key.
+        {"amber and blue", {0x00FF00FF, 0x0000B0FF, 0x00FF7028, 0x00000000, 0x00FFFFFF}, true},
+        {"near amber, blue and guide",
+         {0x0010A0F0, 0x00F06030, 0x00F0F090, 0x00000000, 0x00FFFFFF},
+         true},
+        {"a grey ramp", {0x00FF00FF, 0x00000000, 0x00555555, 0x00AAAAAA, 0x00FFFFFF}, true},
+        {"transparent code 0",
+         {0x00FF00FF, 0x00000000, 0x00808080, 0x00C0C0C0, kTransparent},
+         true},
+        // Every box candidate's ink but one: only ink is kept apart.
+        {"box candidates", {0x0000B0FF, 0x000050FF, 0x0000F0FF, 0x0000FF80, 0x00C040FF}, false},
+        {"short sheet",
+         {0x000000FF, kOutsideImage, kOutsideImage, kOutsideImage, kOutsideImage},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const annotated::OverlayColours picked = annotated::overlayColours(c.key);
+        const Colour overlays[] = {picked.warning, picked.boxOutline, picked.cellOutline};
+        for (const Colour overlay : overlays) {
+            for (const Colour key :
+                 {c.key.separator, c.key.code3, c.key.code2, c.key.code1, c.key.code0}) {
+                if (key == kOutsideImage) continue;
+                EXPECT_NE(overlay, key & 0x00FFFFFF) << std::hex << overlay;
+                if (c.apart && overlay != picked.warning) {
+                    EXPECT_GE(annotated::shownDistance(overlay, key), annotated::kDistinctDistance)
+                        << std::hex << overlay << " near key " << key;
+                }
+            }
+            if (overlay != picked.warning) {
+                EXPECT_GE(annotated::shownDistance(overlay, annotated::kGuideColour),
+                          annotated::kDistinctDistance)
+                    << std::hex << overlay;
+            }
+        }
+        EXPECT_GE(annotated::shownDistance(picked.boxOutline, picked.warning),
+                  annotated::kDistinctDistance);
+        EXPECT_GE(annotated::shownDistance(picked.cellOutline, picked.warning),
+                  annotated::kDistinctDistance);
+        EXPECT_GE(annotated::shownDistance(picked.cellOutline, picked.boxOutline),
+                  annotated::kDistinctDistance);
+    }
+    // Amber and blue for the default key, as before red for the rings.
+    const annotated::OverlayColours defaults = annotated::overlayColours(KeyColours{});
+    EXPECT_EQ(defaults.boxOutline, 0x0000B0FFu);
+    EXPECT_EQ(defaults.cellOutline, 0x00FF7028u);
 }
 
 TEST(Refusals, AScaleOutsideOneTo32OrAPictureTooLarge) {

@@ -47,14 +47,12 @@ std::vector<Colour> ringedColours(const Bitmap& sheet, const std::vector<Place>&
 }
 
 std::array<Colour, kRoleCount> roleColours(const AnnotationRequest& request) {
-    return {annotated::kFrameColour,
-            annotated::kTextColour,
-            annotated::kCheckerLight,
-            annotated::kCheckerDark,
-            annotated::kCellOutlineColour,
-            annotated::kBoxOutlineColour,
-            annotated::warningColour(request.model->key,
-                                     ringedColours(*request.sheet, request.ringed))};
+    const annotated::OverlayColours picked =
+        annotated::overlayColours(request.model->key, ringedColours(*request.sheet, request.ringed),
+                                  annotated::gridLineColours(*request.sheet, request.model->grid));
+    return {annotated::kFrameColour, annotated::kTextColour, annotated::kCheckerLight,
+            annotated::kCheckerDark, picked.cellOutline,     picked.boxOutline,
+            picked.warning};
 }
 
 std::array<Colour, kKeyEntries> keyColours(const KeyColours& key) {

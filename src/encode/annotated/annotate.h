@@ -10,11 +10,14 @@
 // - Transparent pixels show a light checkerboard (white and light grey
 //   squares of 4 pixels, s / 2 from scale 8 on) aligned to the sheet's
 //   corner. Partly transparent pixels show blended over that checkerboard.
-// - Every cell's interior is outlined in sky blue one picture pixel
-//   outside it, which lies on the grid lines around it. Every trimmed box
-//   is outlined in amber along the inside of its edge pixels; at scale 1,
-//   one pixel outside them instead, so the drawing stays whole. An empty
-//   cell has a sky blue cross from corner to corner.
+// - The outlines are w = max(1, s / 5) pixels wide (outlineWidth). Every
+//   cell's interior is outlined in blue w picture pixels outside it, which
+//   lie on the grid lines around it. Every trimmed box is outlined in amber
+//   along the inside of its edge pixels; at scale 1, one pixel outside them
+//   instead, so the drawing stays whole. An empty cell has a blue cross
+//   from corner to corner, w pixels wide. Blue and amber give way to other
+//   colours where the key's colours, cellunpack's guide colour, the rings'
+//   colour or the grid lines' own colours lie near them (overlayColours).
 // - Each cell's number stands on a frame-coloured plate at the crossing of
 //   the grid lines above and left of it, where the plate fits within the
 //   cell and those grid lines.

@@ -84,7 +84,8 @@ template <class Pixel>
 void drawInteriorOutline(Canvas<Pixel>& canvas, const Blocks& blocks, const GridCell& cell,
                          const Inks<Pixel>& inks) {
     const Rect interior = blocks.area(cell.cornerX + 1, cell.cornerY + 1, cell.width, cell.height);
-    canvas.frame(grown(interior, 1), 1, inks[Role::CellOutline]);
+    const std::int32_t width = outlineWidth(blocks.scale);
+    canvas.frame(grown(interior, width), width, inks[Role::CellOutline]);
 }
 
 // The box's outline, or the cross of an empty cell.
@@ -94,16 +95,25 @@ void drawBox(Canvas<Pixel>& canvas, const Blocks& blocks, const GridCell& cell, 
     if (!box.empty()) {
         const Rect drawn = blocks.area(cell.cornerX + 1 + box.minx, cell.cornerY + 1 + box.miny,
                                        box.width, box.height);
-        canvas.frame(blocks.scale == 1 ? grown(drawn, 1) : drawn, 1, inks[Role::BoxOutline]);
+        if (blocks.scale == 1)
+            canvas.frame(grown(drawn, 1), 1, inks[Role::BoxOutline]);
+        else
+            canvas.frame(drawn, outlineWidth(blocks.scale), inks[Role::BoxOutline]);
         return;
     }
     if (cell.width <= 0 || cell.height <= 0) return;
     const Rect interior = blocks.area(cell.cornerX + 1, cell.cornerY + 1, cell.width, cell.height);
-    const auto keep = [&](std::int32_t x, std::int32_t y) { return !blocks.centre(x, y); };
-    canvas.line(interior.left, interior.top, interior.right - 1, interior.bottom - 1,
-                inks[Role::CellOutline], keep);
-    canvas.line(interior.right - 1, interior.top, interior.left, interior.bottom - 1,
-                inks[Role::CellOutline], keep);
+    const auto keep = [&](std::int32_t x, std::int32_t y) {
+        return x >= interior.left && x < interior.right && !blocks.centre(x, y);
+    };
+    // As wide as the outlines: the one-pixel lines side by side.
+    const std::int32_t width = outlineWidth(blocks.scale);
+    for (std::int32_t d = -(width / 2); d < width - width / 2; ++d) {
+        canvas.line(interior.left + d, interior.top, interior.right - 1 + d, interior.bottom - 1,
+                    inks[Role::CellOutline], keep);
+        canvas.line(interior.right - 1 + d, interior.top, interior.left + d, interior.bottom - 1,
+                    inks[Role::CellOutline], keep);
+    }
 }
 
 // The number's plate stands at the grid crossing above and left of the

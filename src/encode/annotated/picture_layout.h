@@ -22,6 +22,14 @@ inline constexpr std::int32_t kKeyEntries = 5;
 inline constexpr const char* kKeyLabels[kKeyEntries] = {"separator", "code 3", "code 2", "code 1",
                                                         "code 0"};
 
+// How wide the outlines of the cells and the boxes, and the empty cells'
+// crosses, are at `scale`: a fifth of a sheet pixel, at least 1, so that
+// they stay in view when a large picture is shown smaller. That leaves the
+// centre pixel of each block clear from scale 3 on.
+constexpr std::int32_t outlineWidth(std::int32_t scale) {
+    return scale / 5 > 1 ? scale / 5 : 1;
+}
+
 struct PictureLayout {
     std::int32_t scale = 1;
     std::int32_t sheetLeft = kBand;  // where sheet pixel (0, 0)'s block starts
