@@ -50,10 +50,12 @@ int main(int argc, char** argv) {
     AnnotationRequest request;
     request.sheet = &loaded->bitmap;
     request.model = &packed.model;
-    request.legend = pictureLegend(StreamPath::input(argv[1]), packed.model.grid, loaded->warnings,
-                                   packed.warnings, packed.refusal);
     request.ringed = ringedPlaces(packed.warnings);
     request.scale = argc > 3 ? std::atoi(argv[3]) : 0;
+    request.legend = pictureLegend(
+        StreamPath::input(argv[1]), packed.model.grid, loaded->warnings, packed.warnings,
+        packed.refusal,
+        cellsWithoutNumber(loaded->bitmap, packed.model, request.ringed, request.scale));
     const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
 
     std::vector<double> times;

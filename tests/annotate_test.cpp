@@ -23,6 +23,7 @@
 #include "encode/annotated/picture_mark.h"
 #include "encode/annotated/warning_rings.h"
 #include "png_writer.h"
+#include "report/picture_legend.h"
 #include "sheet/sheet_model.h"
 #include "sheet_text.h"
 
@@ -137,17 +138,30 @@ struct Plate {
     }
 };
 
-std::vector<Plate> platesOf(const SheetModel& model, std::int32_t scale) {
+// The plates of the cells numbered: those with pixels, whose plate fits
+// within the cell and its grid lines and meets no ring of `ringed`.
+std::vector<Plate> platesOf(const SheetModel& model, std::int32_t scale,
+                            const std::vector<Place>& ringed = {}) {
     std::vector<Plate> plates;
     const SheetGrid& grid = model.grid;
+    const std::int32_t reach = scale >= 3 ? std::max(1, scale / 4) : 2;
     for (std::int32_t n = 0; n < grid.cells; ++n) {
         const CellInterior cell = cellInterior(grid, n);
         const auto digits = static_cast<std::int32_t>(std::to_string(n).size());
         const std::int32_t width = 6 * digits - 1 + 2;
+        if (cell.width <= 0 || cell.height <= 0) continue;
         if (width > (cell.width + 1) * scale || 11 > (cell.height + 1) * scale) continue;
         const std::int32_t x = kOrigin + (cell.left - 1) * scale;
         const std::int32_t y = kOrigin + (cell.top - 1) * scale;
-        plates.push_back({x, y, x + width, y + 11});
+        const Plate plate{x, y, x + width, y + 11};
+        const bool ringedOver = std::any_of(ringed.begin(), ringed.end(), [&](const Place& p) {
+            const std::int32_t left = kOrigin + p.x * scale - reach;
+            const std::int32_t top = kOrigin + p.y * scale - reach;
+            const std::int32_t side = scale + 2 * reach;
+            return left < plate.right && plate.left < left + side && top < plate.bottom &&
+                   plate.top < top + side;
+        });
+        if (!ringedOver) plates.push_back(plate);
     }
     return plates;
 }
@@ -255,7 +269,7 @@ TEST_P(Overlays, PaletteOnlyWhenTheColoursFit) {
 TEST_P(Overlays, CentrePixelsKeepTheSheetsColoursAwayFromThePlates) {
     for (const std::int32_t scale : {3, 4, 7}) {
         const Bitmap picture = pictureOf(fixture_.request(scale));
-        const std::vector<Plate> plates = platesOf(fixture_.model, scale);
+        const std::vector<Plate> plates = platesOf(fixture_.model, scale, fixture_.ringed);
         std::int32_t compared = 0;
         for (std::int32_t y = 0; y < fixture_.sheet.height; ++y)
             for (std::int32_t x = 0; x < fixture_.sheet.width; ++x) {
@@ -289,7 +303,7 @@ TEST_P(Overlays, BoxesAreOutlinedAlongTheirEdgesAndInteriorsOnTheGridLines) {
         const std::int32_t width = scale == 1 ? 1 : std::max(1, scale / 5);
         EXPECT_EQ(annotated::outlineWidth(scale), std::max(1, scale / 5));
         const Bitmap picture = pictureOf(fixture_.request(scale));
-        const std::vector<Plate> plates = platesOf(fixture_.model, scale);
+        const std::vector<Plate> plates = platesOf(fixture_.model, scale, fixture_.ringed);
         // Rings and plates are drawn over the outlines.
         const auto covered = [&](std::int32_t px, std::int32_t py) {
             if (underPlate(plates, px, py)) return true;
@@ -486,6 +500,110 @@ TEST(EmptyCells, ACellZeroPixelsWideIsOutlinedAsADoubleLine) {
     // The outline's left and right edges, just outside x = 1's block edge.
     for (std::int32_t y = kOrigin + scale - 1; y <= kOrigin + 5 * scale; ++y)
         EXPECT_EQ(pixelAt(picture, kOrigin + scale - 1, y), kCellOutlineColour) << y;
+}
+
+// Eleven cells of 1 x 3 pixels in a row: at scale 4 a one-digit number's
+// plate fits within a cell and its grid line, cell 10's does not.
+std::vector<std::string> elevenNarrowCellsText() {
+    std::vector<std::string> rows(5);
+    for (std::int32_t x = 0; x < 22; ++x) rows[0].push_back(x % 2 == 0 ? '.' : '-');
+    for (std::size_t y = 1; y <= 3; ++y)
+        for (std::int32_t x = 0; x < 22; ++x) rows[y].push_back(x % 2 == 0 ? '-' : '3');
+    rows[4] = std::string(22, '-');
+    rows[4][0] = '.';
+    const char key[] = ".3210";
+    for (std::size_t y = 0; y < 5; ++y) rows[y].push_back(key[y]);
+    return rows;
+}
+
+// A number is drawn whole on its plate or not at all: a cell with no room
+// for it, or whose plate a ring would cover, is left out and named by
+// cellsWithoutNumber (for the legend); a cell 0 pixels wide gets neither.
+TEST(CellNumbers, DrawnWholeOrLeftOutAndNamed) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> sheet;
+        std::vector<Place> ringed;
+        std::int32_t scale;
+        std::vector<std::int32_t> leftOut;
+        std::int32_t drawn;
+    };
+    const std::vector<std::string> zeroWide = {
+        "..---.", "-.3..3", "-....2", "-....1", "-....0", ".-----",
+    };
+    const Case cases[] = {
+        {"RoomAtScale3", threeCellsText(), {}, 3, {}, 3},
+        {"NoRoomAtScale1", threeCellsText(), {}, 1, {0, 1, 2}, 0},
+        // The mark at the crossing above and left of cell 1 is ringed.
+        {"RingOverThePlate", threeCellsText(), {{5, 0}}, 3, {1}, 2},
+        {"RingBesideThePlate", threeCellsText(), {{8, 6}}, 3, {}, 3},
+        {"TwoDigitsTooWide", elevenNarrowCellsText(), {}, 4, {10}, 10},
+        {"ZeroPixelsWide", zeroWide, {}, 4, {}, 1},
+    };
+    const Result<annotated::PixelFont>& font = annotated::builtInFont();
+    ASSERT_TRUE(font.ok()) << font.error();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Fixture fixture(bitmapOf(c.sheet), c.ringed);
+        EXPECT_EQ(cellsWithoutNumber(fixture.sheet, fixture.model, c.ringed, c.scale), c.leftOut);
+        const Bitmap picture = pictureOf(fixture.request(c.scale));
+        const std::vector<Plate> plates = platesOf(fixture.model, c.scale, c.ringed);
+        EXPECT_EQ(static_cast<std::int32_t>(plates.size()), c.drawn);
+        // Every plate shows its whole number, every digit as the font has it.
+        std::int32_t n = 0;
+        for (const Plate& plate : plates) {
+            for (; n < fixture.model.grid.cells; ++n) {
+                const CellInterior cell = cellInterior(fixture.model.grid, n);
+                if (kOrigin + (cell.left - 1) * c.scale == plate.left &&
+                    kOrigin + (cell.top - 1) * c.scale == plate.top)
+                    break;
+            }
+            const std::string digits = std::to_string(n);
+            for (std::size_t d = 0; d < digits.size(); ++d) {
+                const std::uint16_t* rows = font->glyph(digits[d]);
+                for (std::int32_t y = 0; y < font->height; ++y)
+                    for (std::int32_t x = 0; x < font->width; ++x) {
+                        const std::int32_t px =
+                            plate.left + 1 + static_cast<std::int32_t>(d) * font->advance() + x;
+                        EXPECT_EQ(pixelAt(picture, px, plate.top + 1 + y) == kTextColour,
+                                  (rows[y] >> x & 1) != 0)
+                            << "cell " << n << " digit " << d << " at (" << x << ", " << y << ")";
+                    }
+            }
+            ++n;
+        }
+        // Where no plate is, no number: the crossing shows no text colour.
+        for (std::int32_t cell = 0; cell < fixture.model.grid.cells; ++cell) {
+            const CellInterior interior = cellInterior(fixture.model.grid, cell);
+            const std::int32_t x = kOrigin + (interior.left - 1) * c.scale;
+            const std::int32_t y = kOrigin + (interior.top - 1) * c.scale;
+            if (underPlate(plates, x, y)) continue;
+            for (std::int32_t dy = 1; dy <= font->height; ++dy)
+                for (std::int32_t dx = 1; dx <= font->width; ++dx)
+                    EXPECT_NE(pixelAt(picture, x + dx, y + dy), kTextColour)
+                        << "cell " << cell << " at (" << dx << ", " << dy << ")";
+        }
+    }
+}
+
+// The legend's line for the cells left out: runs of three or more as
+// "a to b", the first 12 runs, then how many more.
+TEST(Legend, NamesTheCellsLeftOutInRuns) {
+    std::vector<std::int32_t> many;
+    for (std::int32_t k = 0; k < 40; ++k) many.push_back(3 * k);
+    const std::pair<std::vector<std::int32_t>, std::string> cases[] = {
+        {{}, ""},
+        {{265},
+         "cell 265 is numbered here, not in the picture: no room there for the number, or a "
+         "ring over it"},
+        {{1, 2, 3, 5, 6, 9},
+         "cells 1 to 3, 5, 6 and 9 are numbered here, not in the picture: no room there for the "
+         "number, or a ring over it"},
+        {many,
+         "cells 0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33 and 28 more are numbered here, not in "
+         "the picture: no room there for the number, or a ring over it"},
+    };
+    for (const auto& [cells, line] : cases) EXPECT_EQ(unnumberedCellsLine(cells), line);
 }
 
 TEST(Legend, LinesAreWrittenInTheFontBelowTheSheet) {

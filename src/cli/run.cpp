@@ -9,6 +9,8 @@
 #include "cli/names_file.h"
 #include "cli/pack_outputs.h"
 #include "decode/load_sheet.h"
+#include "encode/annotated/annotate.h"
+#include "encode/annotated/warning_rings.h"
 #include "encode/outputs.h"
 #include "encode/packed/pack_sheet.h"
 #include "platform/console_output.h"
@@ -94,10 +96,12 @@ Result<DecodedSheet> loadTheSheet(const StreamPath& sheetPath) {
 // sheet could be read, also when nothing else is written.
 Status drawPicture(const PackOptions& options, const StreamPath& sheetPath,
                    const DecodedSheet& loaded, const PackedSheet& sheet, OutputFile& picture) {
-    Status drawn = writeAnnotation(
-        options, loaded.bitmap, sheet,
-        pictureLegend(sheetPath, sheet.model.grid, loaded.warnings, sheet.warnings, sheet.refusal),
-        picture);
+    const std::vector<std::int32_t> unnumbered =
+        cellsWithoutNumber(loaded.bitmap, sheet.model, ringedPlaces(sheet.warnings), options.scale);
+    Status drawn = writeAnnotation(options, loaded.bitmap, sheet,
+                                   pictureLegend(sheetPath, sheet.model.grid, loaded.warnings,
+                                                 sheet.warnings, sheet.refusal, unnumbered),
+                                   picture);
     if (!drawn) return fail(cannotDraw(picture.path, drawn.error()));
     return {};
 }

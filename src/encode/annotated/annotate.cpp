@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "encode/annotated/canvas.h"
+#include "encode/annotated/cell_numbers.h"
 #include "encode/annotated/colours.h"
 #include "encode/annotated/font.h"
 #include "encode/annotated/overlays.h"
@@ -133,6 +134,14 @@ Result<std::vector<std::uint8_t>> drawRgbaPicture(const AnnotationRequest& reque
 }
 
 }  // namespace
+
+std::vector<std::int32_t> cellsWithoutNumber(const Bitmap& sheet, const SheetModel& model,
+                                             const std::vector<Place>& ringed, std::int32_t scale) {
+    const Result<PixelFont>& font = annotated::builtInFont();
+    if (!font || scale < 0 || scale > kMaxAnnotationScale) return {};
+    if (scale == 0) scale = defaultAnnotationScale(sheet.width, sheet.height);
+    return annotated::CellNumbers(model.grid, sheet, ringed, scale, *font).leftOut();
+}
 
 Result<std::vector<std::uint8_t>> drawAnnotatedSheet(const AnnotationRequest& request) {
     if (request.sheet == nullptr || request.model == nullptr)

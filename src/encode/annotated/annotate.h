@@ -20,7 +20,8 @@
 //   colour or the grid lines' own colours lie near them (overlayColours).
 // - Each cell's number stands on a frame-coloured plate at the crossing of
 //   the grid lines above and left of it, where the plate fits within the
-//   cell and those grid lines.
+//   cell and those grid lines and no ring covers it; a cell 0 pixels wide
+//   or high has none (cell_numbers.h).
 // - Right of the sheet, the five key pixels are labelled "separator" and
 //   "code 3" to "code 0", each with a swatch of its colour and a leader
 //   line to its pixel.
@@ -60,6 +61,12 @@ struct AnnotationRequest {
 // 256 colours, else RGBA. Fails for a scale outside 0 to 32, a picture
 // beyond the image limits, or a build without PNG support.
 Result<std::vector<std::uint8_t>> drawAnnotatedSheet(const AnnotationRequest& request);
+
+// The cells that have pixels but whose number the picture at `scale` (0 for
+// the default) leaves out, for want of room or under a ring, in order: the
+// legend names them instead. Empty in a build without PNG support.
+std::vector<std::int32_t> cellsWithoutNumber(const Bitmap& sheet, const SheetModel& model,
+                                             const std::vector<Place>& ringed, std::int32_t scale);
 
 // The largest scale, 1 to 32, at which a sheet of width x height pixels
 // stays within kAnnotationSide pixels a side; 1 when none does. The margins

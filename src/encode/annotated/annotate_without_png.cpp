@@ -9,4 +9,9 @@ Result<std::vector<std::uint8_t>> drawAnnotatedSheet(const AnnotationRequest&) {
     return fail("this cellpack was built without PNG support, so it cannot write the picture");
 }
 
+std::vector<std::int32_t> cellsWithoutNumber(const Bitmap&, const SheetModel&,
+                                             const std::vector<Place>&, std::int32_t) {
+    return {};
+}
+
 }  // namespace cellpack

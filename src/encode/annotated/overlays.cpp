@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "encode/annotated/cell_numbers.h"
+
 namespace cellpack::annotated {
 namespace {
 
@@ -40,43 +42,6 @@ void drawText(Canvas<Pixel>& canvas, const PixelFont& font, std::int32_t x, std:
             for (std::int32_t gx = 0; gx < font.width; ++gx)
                 if ((rows[gy] >> gx & 1) != 0) canvas.set(x + gx, y + gy, ink);
         x += font.advance();
-    }
-}
-
-std::int32_t digitCount(std::int32_t number) {
-    std::int32_t digits = 1;
-    for (; number >= 10; number /= 10) ++digits;
-    return digits;
-}
-
-// A cell of the grid: its number and interior in sheet coordinates, and the
-// grid crossing above and left of it.
-struct GridCell {
-    std::int32_t number;
-    std::int32_t cornerX;
-    std::int32_t cornerY;
-    std::int32_t width;
-    std::int32_t height;
-};
-
-// Calls `visit` for every cell the grid's separators give, row by row.
-template <class Visit>
-void forEachCell(const SheetGrid& grid, Visit visit) {
-    const auto columns = static_cast<std::int32_t>(std::min<std::size_t>(
-        static_cast<std::size_t>(std::max(grid.columns, 0)),
-        grid.columnSeparators.empty() ? 0 : grid.columnSeparators.size() - 1));
-    const auto rows = static_cast<std::int32_t>(
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(grid.rows, 0)),
-                              grid.rowSeparators.empty() ? 0 : grid.rowSeparators.size() - 1));
-    for (std::int32_t i = 0; i < rows; ++i) {
-        const std::int32_t top = grid.rowSeparators[static_cast<std::size_t>(i)];
-        const std::int32_t height = grid.rowSeparators[static_cast<std::size_t>(i) + 1] - top - 1;
-        for (std::int32_t j = 0; j < columns; ++j) {
-            const std::int32_t left = grid.columnSeparators[static_cast<std::size_t>(j)];
-            const std::int32_t width =
-                grid.columnSeparators[static_cast<std::size_t>(j) + 1] - left - 1;
-            visit(GridCell{i * columns + j, left, top, width, height});
-        }
     }
 }
 
@@ -117,19 +82,17 @@ void drawBox(Canvas<Pixel>& canvas, const Blocks& blocks, const GridCell& cell, 
 }
 
 // The number's plate stands at the grid crossing above and left of the
-// cell and must fit within the cell and those two grid lines.
+// cell, where CellNumbers finds it whole and in view.
 template <class Pixel>
 void drawCellNumber(Canvas<Pixel>& canvas, const Blocks& blocks, const GridCell& cell,
-                    const PixelFont& font, const Inks<Pixel>& inks) {
-    const std::int32_t plateWidth = font.textWidth(digitCount(cell.number)) + 2;
-    const std::int32_t plateHeight = font.height + 2;
-    if (plateWidth > (cell.width + 1) * blocks.scale ||
-        plateHeight > (cell.height + 1) * blocks.scale)
-        return;
-    const std::int32_t x = blocks.x(cell.cornerX);
-    const std::int32_t y = blocks.y(cell.cornerY);
-    canvas.fill({x, y, x + plateWidth, y + plateHeight}, inks[Role::Frame]);
-    drawText(canvas, font, x + 1, y + 1, std::to_string(cell.number), inks[Role::Text]);
+                    const CellNumbers& numbers, const PixelFont& font, const Inks<Pixel>& inks) {
+    if (numbers.of(cell.number) != Numbering::Drawn) return;
+    Rect plate = numbers.plate(cell);
+    plate = {plate.left + blocks.left, plate.top + blocks.top, plate.right + blocks.left,
+             plate.bottom + blocks.top};
+    canvas.fill(plate, inks[Role::Frame]);
+    drawText(canvas, font, plate.left + 1, plate.top + 1, std::to_string(cell.number),
+             inks[Role::Text]);
 }
 
 template <class Pixel>
@@ -213,8 +176,10 @@ void drawOverlays(Canvas<Pixel>& canvas, const PictureLayout& layout,
         if (const CellBox* box = boxOf(cell.number)) drawBox(canvas, blocks, cell, *box, inks);
     });
     drawTicks(canvas, blocks, model.grid, inks);
-    forEachCell(model.grid,
-                [&](const GridCell& cell) { drawCellNumber(canvas, blocks, cell, font, inks); });
+    const CellNumbers numbers(model.grid, *request.sheet, request.ringed, layout.scale, font);
+    forEachCell(model.grid, [&](const GridCell& cell) {
+        drawCellNumber(canvas, blocks, cell, numbers, font, inks);
+    });
     drawKeyLabels(canvas, layout, blocks, font, inks);
     drawRings(canvas, blocks, *request.sheet, request.ringed, inks);
     for (std::size_t n = 0; n < layout.legendLines.size(); ++n)
