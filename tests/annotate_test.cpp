@@ -631,6 +631,66 @@ TEST(Legend, LinesAreWrittenInTheFontBelowTheSheet) {
               "............\n");
 }
 
+// One cell as wide as asked, 8 pixels high.
+Bitmap wideSheet(std::int32_t width) {
+    const auto w = static_cast<std::size_t>(width);
+    std::vector<std::string> rows(8, std::string(w, '.'));
+    for (std::string& row : rows) row.front() = row.back() = '-';
+    rows[0] = std::string(w, '-');
+    rows[7] = std::string(w, '-');
+    rows[0].front() = rows[0].back() = rows[7].front() = '.';
+    for (std::size_t k = 0; k < 4; ++k) rows[1 + k].back() = "3210"[k];
+    return bitmapOf(rows);
+}
+
+// The legend and the key labels are magnified by the least whole number m
+// that keeps the picture within m * 1000 pixels wide, so that shown 1,000
+// pixels wide each pixel of the font still takes a pixel. Right of the
+// sheet (at 6) lie 10 + 6 pixels and 65 * m of key labels.
+TEST(Legend, GrowsWithThePictureSoItReadsAt1000PixelsWide) {
+    struct Case {
+        std::int32_t sheetWidth, scale, textScale, pictureWidth;
+    };
+    const Case cases[] = {
+        {100, 8, 1, 822 + 65},      {913, 1, 1, 1000},        {914, 1, 2, 936 + 130},
+        {100, 10, 2, 1022 + 130},   {100, 24, 3, 2422 + 195}, {4096, 1, 5, 4118 + 325},
+        {2000, 32, 6, 64022 + 390},
+    };
+    const Result<annotated::PixelFont>& font = annotated::builtInFont();
+    ASSERT_TRUE(font.ok()) << font.error();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sheetWidth) + " pixels at scale " + std::to_string(c.scale));
+        const Fixture fixture(wideSheet(c.sheetWidth), {}, {"A|"});
+        const Result<annotated::PictureLayout> layout =
+            annotated::layoutPicture(fixture.sheet, fixture.legend, c.scale, *font);
+        ASSERT_TRUE(layout.ok()) << layout.error();
+        EXPECT_EQ(layout->textScale, c.textScale);
+        EXPECT_EQ(layout->width, c.pictureWidth);
+        EXPECT_EQ(layout->linePitch, 11 * c.textScale);
+        if (c.textScale < annotated::kMaxTextScale) {
+            EXPECT_LE(layout->width, c.textScale * 1000);
+        }
+        if (c.sheetWidth * c.scale > 20000) continue;  // too large to draw for each run
+        const Bitmap picture = pictureOf(fixture.request(c.scale));
+        EXPECT_EQ(picture.width, layout->width);
+        // 'A' with each font pixel an m x m square.
+        const std::uint16_t* rows = font->glyph('A');
+        const std::int32_t m = c.textScale;
+        for (std::int32_t y = 0; y < font->height * m; ++y)
+            for (std::int32_t x = 0; x < font->width * m; ++x)
+                EXPECT_EQ(
+                    pixelAt(picture, annotated::kBand + x, layout->legendTop + y) == kTextColour,
+                    (rows[y / m] >> (x / m) & 1) != 0)
+                    << "(" << x << ", " << y << ")";
+        // The separator's swatch, framed m pixels wide, 9 * m a side.
+        const std::int32_t left = layout->keyLabelLeft;
+        const std::int32_t top = layout->keyLabelTops[0];
+        EXPECT_EQ(pixelAt(picture, left + m - 1, top + m - 1), kTextColour);
+        EXPECT_EQ(pixelAt(picture, left + 9 * m - 1, top + 9 * m - 1), kTextColour);
+        EXPECT_EQ(pixelAt(picture, left + m, top + m), fixture.model.key.separator);
+    }
+}
+
 TEST(Legend, WrapsAtSpacesAndShowsWhatTheFontLacksAsQuestionMarks) {
     struct Case {
         std::string text;

@@ -25,11 +25,15 @@
 // - Right of the sheet, the five key pixels are labelled "separator" and
 //   "code 3" to "code 0", each with a swatch of its colour and a leader
 //   line to its pixel.
+// - The key labels and the legend are in the pixel font magnified m times,
+//   m the least whole number (at most 6) that keeps the picture within
+//   m * 1000 pixels wide: shown 1,000 pixels wide, it still reads.
 // - Every ringed pixel has a square ring in the warning colour round its
 //   block: max(1, s / 4) pixels thick against the block from scale 3 on, a
 //   1-pixel ring one pixel away at scale 1 and 2.
 // - Below it all, the legend lines, wrapped at spaces to the picture's
-//   width (at least 80 characters), in the text colour.
+//   width (at least 80 characters), in the text colour; the last of them
+//   names the cells whose number the picture leaves out.
 // From scale 3 on, every overlay inside the sheet leaves the centre pixel
 // of each block (s / 2, s / 2 into it) alone, except the cell number plates.
 #pragma once

@@ -33,15 +33,23 @@ Rect grown(Rect rect, std::int32_t by) {
     return {rect.left - by, rect.top - by, rect.right + by, rect.bottom + by};
 }
 
+// Each pixel of the font as a `magnify` x `magnify` square.
 template <class Pixel>
 void drawText(Canvas<Pixel>& canvas, const PixelFont& font, std::int32_t x, std::int32_t y,
-              std::string_view text, Pixel ink) {
+              std::string_view text, Pixel ink, std::int32_t magnify = 1) {
     for (const char c : text) {
         const std::uint16_t* rows = font.glyph(c);
         for (std::int32_t gy = 0; gy < font.height; ++gy)
-            for (std::int32_t gx = 0; gx < font.width; ++gx)
-                if ((rows[gy] >> gx & 1) != 0) canvas.set(x + gx, y + gy, ink);
-        x += font.advance();
+            for (std::int32_t gx = 0; gx < font.width; ++gx) {
+                if ((rows[gy] >> gx & 1) == 0) continue;
+                if (magnify == 1)
+                    canvas.set(x + gx, y + gy, ink);
+                else
+                    canvas.fill({x + gx * magnify, y + gy * magnify, x + (gx + 1) * magnify,
+                                 y + (gy + 1) * magnify},
+                                ink);
+            }
+        x += font.advance() * magnify;
     }
 }
 
@@ -108,7 +116,8 @@ template <class Pixel>
 void drawKeyLabels(Canvas<Pixel>& canvas, const PictureLayout& layout, const Blocks& blocks,
                    const PixelFont& font, const Inks<Pixel>& inks) {
     const std::int32_t sheetRight = layout.sheetLeft + layout.sheetWidth;
-    const std::int32_t side = font.height;
+    const std::int32_t magnify = layout.textScale;
+    const std::int32_t side = font.height * magnify;
     for (std::size_t k = 0; k < layout.keyLabelTops.size(); ++k) {
         const std::int32_t top = layout.keyLabelTops[k];
         const std::int32_t left = layout.keyLabelLeft;
@@ -116,16 +125,17 @@ void drawKeyLabels(Canvas<Pixel>& canvas, const PictureLayout& layout, const Blo
             blocks.y(static_cast<std::int32_t>(k)) + (blocks.scale - 1) / 2;
         canvas.line(sheetRight, pixelMiddle, left - 2, top + side / 2, inks[Role::Text],
                     [](std::int32_t, std::int32_t) { return true; });
-        canvas.frame({left, top, left + side, top + side}, 1, inks[Role::Text]);
+        canvas.frame({left, top, left + side, top + side}, magnify, inks[Role::Text]);
         const Shades<Pixel> shades = inks.key[k];
-        for (std::int32_t y = top + 1; y < top + side - 1; ++y)
-            for (std::int32_t x = left + 1; x < left + side - 1; ++x) {
+        for (std::int32_t y = top + magnify; y < top + side - magnify; ++y)
+            for (std::int32_t x = left + magnify; x < left + side - magnify; ++x) {
                 const std::int32_t parity = ((x - layout.sheetLeft) / layout.checkerSquare +
                                              (y - layout.sheetTop) / layout.checkerSquare) &
                                             1;
                 canvas.set(x, y, parity != 0 ? shades.onDark : shades.onLight);
             }
-        drawText(canvas, font, left + side + kSwatchGap, top, kKeyLabels[k], inks[Role::Text]);
+        drawText(canvas, font, left + side + kSwatchGap * magnify, top, kKeyLabels[k],
+                 inks[Role::Text], magnify);
     }
 }
 
@@ -185,7 +195,7 @@ void drawOverlays(Canvas<Pixel>& canvas, const PictureLayout& layout,
     for (std::size_t n = 0; n < layout.legendLines.size(); ++n)
         drawText(canvas, font, kBand,
                  layout.legendTop + static_cast<std::int32_t>(n) * layout.linePitch,
-                 layout.legendLines[n], inks[Role::Text]);
+                 layout.legendLines[n], inks[Role::Text], layout.textScale);
 }
 
 template void drawFrame(Canvas<std::uint8_t>&, const PictureLayout&, std::uint8_t);

@@ -30,9 +30,9 @@ std::string fontCharacters(const std::string& text) {
 }
 
 std::int32_t keyLabelTop(std::int32_t entry, std::int32_t scale, std::int32_t sheetTop,
-                         const PixelFont& font, std::int32_t pitch) {
+                         std::int32_t textHeight, std::int32_t pitch) {
     // Beside its pixel when the pixels are as tall as a line, else stacked.
-    if (scale >= pitch) return sheetTop + entry * scale + (scale - font.height) / 2;
+    if (scale >= pitch) return sheetTop + entry * scale + (scale - textHeight) / 2;
     return sheetTop + entry * pitch;
 }
 
@@ -68,36 +68,47 @@ Result<PictureLayout> layoutPicture(const Bitmap& sheet, const std::vector<std::
     layout.sheetWidth = static_cast<std::int32_t>(sheetWidth);
     layout.sheetHeight = static_cast<std::int32_t>(sheetHeight);
     layout.checkerSquare = scale >= 8 ? scale / 2 : 4;
-    layout.linePitch = font.height + 2;
-
-    const std::int32_t sheetRight = layout.sheetLeft + layout.sheetWidth;
-    std::int32_t labelsBottom = layout.sheetTop;
-    const std::int32_t keyPixels = sheet.width > 0 ? std::min(sheet.height, kKeyEntries) : 0;
-    layout.keyLabelLeft = sheetRight + kKeyGap;
-    for (std::int32_t k = 0; k < keyPixels; ++k) {
-        layout.keyLabelTops.push_back(
-            keyLabelTop(k, scale, layout.sheetTop, font, layout.linePitch));
-        labelsBottom = layout.keyLabelTops.back() + font.height;
-    }
     std::int32_t labelChars = 0;
     for (const char* label : kKeyLabels)
         labelChars = std::max(labelChars, static_cast<std::int32_t>(std::string(label).size()));
-    const std::int32_t sheetPartWidth =
-        layout.keyLabelLeft + font.height + kSwatchGap + font.textWidth(labelChars) + kBand;
+    // The key labels' part grows with the text and the rest does not, so
+    // the least text scale m with rest + m * labels <= m * kShownWidth
+    // (up to kMaxTextScale).
+    const std::int32_t sheetRight = layout.sheetLeft + layout.sheetWidth;
+    layout.keyLabelLeft = sheetRight + kKeyGap;
+    const std::int64_t rest = layout.keyLabelLeft + kBand;
+    const std::int64_t labels = font.height + kSwatchGap + font.textWidth(labelChars);
+    const std::int64_t room = kShownWidth - labels;
+    layout.textScale = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>((rest + room - 1) / room, 1, kMaxTextScale));
+    const std::int32_t m = layout.textScale;
+    const std::int32_t textHeight = font.height * m;
+    const std::int32_t advance = font.advance() * m;
+    layout.linePitch = (font.height + 2) * m;
+
+    std::int32_t labelsBottom = layout.sheetTop;
+    const std::int32_t keyPixels = sheet.width > 0 ? std::min(sheet.height, kKeyEntries) : 0;
+    for (std::int32_t k = 0; k < keyPixels; ++k) {
+        layout.keyLabelTops.push_back(
+            keyLabelTop(k, scale, layout.sheetTop, textHeight, layout.linePitch));
+        labelsBottom = layout.keyLabelTops.back() + textHeight;
+    }
+    const std::int32_t sheetPartWidth = static_cast<std::int32_t>(rest + labels * m);
 
     const std::int32_t maxChars =
-        std::max(kMinLegendChars, (sheetPartWidth - 2 * kBand + 1) / font.advance());
+        std::max(kMinLegendChars, (sheetPartWidth - 2 * kBand + m) / advance);
     std::size_t longest = 0;
     for (const std::string& line : legend)
         for (std::string& wrapped : wrapText(line, maxChars)) {
             longest = std::max(longest, wrapped.size());
             layout.legendLines.push_back(std::move(wrapped));
         }
-    const std::int64_t legendWidth = 2 * kBand + font.textWidth(static_cast<std::int32_t>(longest));
+    const std::int64_t legendWidth =
+        2 * kBand + std::int64_t{font.textWidth(static_cast<std::int32_t>(longest))} * m;
     layout.legendTop = std::max(layout.sheetTop + layout.sheetHeight, labelsBottom) + kBand;
     const std::int64_t lines = static_cast<std::int64_t>(layout.legendLines.size());
     const std::int64_t height =
-        layout.legendTop + (lines > 0 ? lines * layout.linePitch - 2 + kBand : 0);
+        layout.legendTop + (lines > 0 ? lines * layout.linePitch - 2 * m + kBand : 0);
     const std::int64_t width = std::max<std::int64_t>(sheetPartWidth, legendWidth);
     if (width > kMaxPictureSide || height > kMaxPictureSide)
         return fail("its legend would make it " + std::to_string(width) + " x " +

@@ -18,6 +18,13 @@ inline constexpr std::int32_t kBand = 6;     // the margin above and left of the
 inline constexpr std::int32_t kKeyGap = 10;  // from the sheet to the key labels' swatches
 inline constexpr std::int32_t kSwatchGap = 3;
 inline constexpr std::int32_t kMinLegendChars = 80;
+// The legend and the key labels stay readable when the picture is shown
+// this many pixels wide: their glyphs are magnified by whole pixels so
+// that a glyph pixel shows at least one pixel wide there.
+inline constexpr std::int32_t kShownWidth = 1000;
+// Beyond this the sheet itself is past reading at that width; the cap
+// keeps the legend of every warning within the picture's limits.
+inline constexpr std::int32_t kMaxTextScale = 6;
 inline constexpr std::int32_t kKeyEntries = 5;
 inline constexpr const char* kKeyLabels[kKeyEntries] = {"separator", "code 3", "code 2", "code 1",
                                                         "code 0"};
@@ -37,9 +44,13 @@ struct PictureLayout {
     std::int32_t sheetWidth = 0;  // the magnified sheet's size
     std::int32_t sheetHeight = 0;
     std::int32_t checkerSquare = 4;
+    // How many picture pixels a side each pixel of the font takes in the
+    // legend and the key labels: the least that keeps the picture within
+    // textScale * kShownWidth pixels wide. The cell numbers keep 1.
+    std::int32_t textScale = 1;
     std::int32_t linePitch = 0;  // from one line of text to the next
     // The key labels: one for each key pixel the sheet holds, each a swatch
-    // of the font's height and the label's text beside it.
+    // of the magnified font's height and the label's text beside it.
     std::int32_t keyLabelLeft = 0;
     std::vector<std::int32_t> keyLabelTops;
     std::int32_t legendTop = 0;
