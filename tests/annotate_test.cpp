@@ -114,6 +114,23 @@ Bitmap manyColours() {
     return sheet;
 }
 
+// The three cells drawn in the outlines' own first colours, amber for code
+// 3 and blue for code 2, and cellunpack's guide colour for code 1: the
+// outlines take others.
+Bitmap threeCellsInTheOutlinesColours() {
+    Bitmap sheet = bitmapOf(threeCellsText());
+    const KeyColours key;
+    for (Colour& pixel : sheet.pixels) {
+        if (pixel == key.code3)
+            pixel = 0x0000B0FF;
+        else if (pixel == key.code2)
+            pixel = 0x00FF7028;
+        else if (pixel == key.code1)
+            pixel = annotated::kGuideColour;
+    }
+    return sheet;
+}
+
 Bitmap pictureOf(const AnnotationRequest& request, std::vector<std::uint8_t>* file = nullptr) {
     const Result<std::vector<std::uint8_t>> png = drawAnnotatedSheet(request);
     EXPECT_TRUE(png.ok()) << png.error();
@@ -251,6 +268,7 @@ void PrintTo(const SheetCase& sheet, std::ostream* out) {
 const SheetCase kSheets[] = {
     {"ThreeCells", [] { return bitmapOf(threeCellsText()); }, {{8, 2}}, 3},
     {"ThreeCellsWithAlpha", threeCellsWithAlpha, {{8, 2}}, 3},
+    {"InTheOutlinesColours", threeCellsInTheOutlinesColours, {{8, 2}}, 3},
     {"ManyColours", manyColours, {{15, 8}}, 6},
 };
 
@@ -299,6 +317,13 @@ annotated::OverlayColours coloursOf(const Fixture& fixture) {
 // a fifth of the scale from 10 on; the box's one pixel outside it at scale 1.
 TEST_P(Overlays, BoxesAreOutlinedAlongTheirEdgesAndInteriorsOnTheGridLines) {
     const annotated::OverlayColours colours = coloursOf(fixture_);
+    // In colours apart from the key's and the guide colour.
+    const KeyColours& key = fixture_.model.key;
+    for (const Colour outline : {colours.boxOutline, colours.cellOutline})
+        for (const Colour near :
+             {key.separator, key.code3, key.code2, key.code1, key.code0, annotated::kGuideColour})
+            EXPECT_GE(annotated::shownDistance(outline, near), annotated::kDistinctDistance)
+                << std::hex << outline << " near " << near;
     for (const std::int32_t scale : {1, 2, 3, 8, 10, 16, 32}) {
         const std::int32_t width = scale == 1 ? 1 : std::max(1, scale / 5);
         EXPECT_EQ(annotated::outlineWidth(scale), std::max(1, scale / 5));
