@@ -52,7 +52,9 @@ void forEachCell(const SheetGrid& grid, Visit visit) {
     }
 }
 
-// How far a warning's ring reaches out of its pixel's block at `scale`.
+// How far a warning's ring reaches out of its pixel's block at `scale`:
+// max(1, scale / 4) against the block from scale 3 on, which is also how
+// thick it is, and 2 below (1 pixel thick, 1 pixel away).
 constexpr std::int32_t ringReach(std::int32_t scale) {
     return scale >= 3 ? (scale / 4 > 1 ? scale / 4 : 1) : 2;
 }
@@ -63,8 +65,9 @@ enum class Numbering : std::uint8_t {
     LeftOut,  // named in the legend instead
 };
 
-// What becomes of each cell's number (indexed by cell number) at `scale`,
-// with the sheet's pixel (0, 0) at picture pixel (left, top).
+// What becomes of each cell's number (indexed by cell number) at `scale`.
+// The plates are placed from the corner of the magnified sheet, as the
+// rings of `ringed` (the pixels the warnings name) are.
 class CellNumbers {
 public:
     CellNumbers(const SheetGrid& grid, const Bitmap& sheet, const std::vector<Place>& ringed,

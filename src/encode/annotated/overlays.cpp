@@ -146,12 +146,9 @@ void drawRings(Canvas<Pixel>& canvas, const Blocks& blocks, const Bitmap& sheet,
         if (place.x < 0 || place.y < 0 || place.x >= sheet.width || place.y >= sheet.height)
             continue;
         const Rect block = blocks.area(place.x, place.y, 1, 1);
-        if (blocks.scale >= 3) {
-            const std::int32_t thickness = std::max(1, blocks.scale / 4);
-            canvas.frame(grown(block, thickness), thickness, inks[Role::Warning]);
-        } else {
-            canvas.frame(grown(block, 2), 1, inks[Role::Warning]);
-        }
+        // Against the block from scale 3 on, one pixel away below.
+        const std::int32_t reach = ringReach(blocks.scale);
+        canvas.frame(grown(block, reach), blocks.scale >= 3 ? reach : 1, inks[Role::Warning]);
     }
 }
 
