@@ -124,7 +124,7 @@ Bitmap threeCellsInTheOutlinesColours() {
         if (pixel == key.code3)
             pixel = 0x0000B0FF;
         else if (pixel == key.code2)
-            pixel = 0x00FF7028;
+            pixel = 0x00FF501E;
         else if (pixel == key.code1)
             pixel = annotated::kGuideColour;
     }
@@ -317,13 +317,19 @@ annotated::OverlayColours coloursOf(const Fixture& fixture) {
 // a fifth of the scale from 10 on; the box's one pixel outside it at scale 1.
 TEST_P(Overlays, BoxesAreOutlinedAlongTheirEdgesAndInteriorsOnTheGridLines) {
     const annotated::OverlayColours colours = coloursOf(fixture_);
-    // In colours apart from the key's and the guide colour.
+    // In colours of no key colour's ink, apart from the guide colour and
+    // from each other (these sheets' blue grid lines, red pixel and green
+    // ring leave no candidate apart from every key colour as well).
     const KeyColours& key = fixture_.model.key;
-    for (const Colour outline : {colours.boxOutline, colours.cellOutline})
-        for (const Colour near :
-             {key.separator, key.code3, key.code2, key.code1, key.code0, annotated::kGuideColour})
+    for (const Colour outline : {colours.boxOutline, colours.cellOutline}) {
+        for (const Colour ink : {key.separator, key.code3, key.code2, key.code1, key.code0})
+            EXPECT_NE(outline, ink & 0x00FFFFFF) << std::hex << outline;
+        for (const Colour near : {annotated::kGuideColour, colours.warning})
             EXPECT_GE(annotated::shownDistance(outline, near), annotated::kDistinctDistance)
                 << std::hex << outline << " near " << near;
+    }
+    EXPECT_GE(annotated::shownDistance(colours.boxOutline, colours.cellOutline),
+              annotated::kDistinctDistance);
     for (const std::int32_t scale : {1, 2, 3, 8, 10, 16, 32}) {
         const std::int32_t width = scale == 1 ? 1 : std::max(1, scale / 5);
         EXPECT_EQ(annotated::outlineWidth(scale), std::max(1, scale / 5));
@@ -796,9 +802,11 @@ TEST(OverlayColours, StandApartFromTheKeyTheGuideAndEachOther) {
     };
     const Case cases[] = {
         {"default key", KeyColours{}, true},
-        // The outlines' first choices, amber and blue, and the guide colour
-        // in the key.
-        {"amber and blue", {0x00FF00FF, 0x0000B0FF, 0x00FF7028, 0x00000000, 0x00FFFFFF}, true},
+        // The outlines' first choices, amber and blue, in the key: never
+        // taken, though beside magenta, black and white no candidate left
+        // is kDistinctDistance from all; then colours near them and the
+        // guide colour.
+        {"amber and blue", {0x00FF00FF, 0x0000B0FF, 0x00FF501E, 0x00000000, 0x00FFFFFF}, false},
         {"near amber, blue and guide",
          {0x0010A0F0, 0x00F06030, 0x00F0F090, 0x00000000, 0x00FFFFFF},
          true},
@@ -842,7 +850,7 @@ TEST(OverlayColours, StandApartFromTheKeyTheGuideAndEachOther) {
     // Amber and blue for the default key, as before red for the rings.
     const annotated::OverlayColours defaults = annotated::overlayColours(KeyColours{});
     EXPECT_EQ(defaults.boxOutline, 0x0000B0FFu);
-    EXPECT_EQ(defaults.cellOutline, 0x00FF7028u);
+    EXPECT_EQ(defaults.cellOutline, 0x00FF501Eu);
 }
 
 TEST(Refusals, AScaleOutsideOneTo32OrAPictureTooLarge) {

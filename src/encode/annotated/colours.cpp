@@ -27,11 +27,12 @@ std::int32_t distanceSquared(Colour a, Colour b) {
 constexpr Colour kCandidates[] = {0x000000FF, 0x0000FF00, 0x00FF0000,
                                   0x00FF00FF, 0x000080FF, 0x00FFFF00};
 
-// Each outline's candidates, its own colour first; six of them too.
-constexpr Colour kBoxCandidates[] = {0x0000B0FF, 0x000050FF, 0x0000F0FF,
-                                     0x0000FF80, 0x00C040FF, 0x00A00060};  // amber first
-constexpr Colour kCellCandidates[] = {0x00FF7028, 0x0070E000, 0x00FF40A0,
-                                      0x009030FF, 0x00A0A000, 0x000000C0};  // blue first
+// Each outline's candidates, its own colour first, then strong colours of
+// other hues: eight, more than the key's five colours.
+constexpr Colour kBoxCandidates[] = {0x0000B0FF, 0x000000E0, 0x0000C000, 0x00FF0080,
+                                     0x0000FFC0, 0x00A0A000, 0x000060FF, 0x00C040FF};  // amber
+constexpr Colour kCellCandidates[] = {0x00FF501E, 0x0000C000, 0x000000E0, 0x0000FFC0,
+                                      0x00A0A000, 0x00FF0080, 0x000060FF, 0x00C040FF};  // blue
 
 // The mid-grey of the two checkerboard squares.
 constexpr Colour kChecker = 0x00E6E6E6;
@@ -119,6 +120,7 @@ OverlayColours overlayColours(const KeyColours& key, const std::vector<Colour>& 
     OverlayColours colours{};
     colours.warning = warningColour(key, ringed);
     std::vector<Colour> near = avoided(key, {kGuideColour, colours.warning});
+    near.insert(near.end(), ringed.begin(), ringed.end());
     near.insert(near.end(), lines.begin(), lines.end());
     colours.boxOutline = firstDistinct(kBoxCandidates, key, near);
     near.push_back(colours.boxOutline);

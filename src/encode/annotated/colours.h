@@ -36,8 +36,9 @@ inline constexpr Colour kCheckerDark = 0x00CCCCCC;
 inline constexpr Colour kGuideColour = 0x00FFFF80;
 
 // Two colours nearer than this (RGB distance) are too alike to tell apart
-// where one line runs over a field of the other.
-inline constexpr std::int32_t kDistinctDistance = 128;
+// where one line runs over a field of the other: sky blue #00D0FF, 136 from
+// the guide colour, all but vanishes beside it.
+inline constexpr std::int32_t kDistinctDistance = 140;
 
 // The colours picked for one sheet: the rings first, then the trimmed boxes'
 // outline, then the cells' outline, each away from the ones before it.
@@ -58,9 +59,10 @@ Colour warningColour(const KeyColours& key, const std::vector<Colour>& ringed = 
 
 // The warning colour, and for each outline the first of its candidates that
 // lies at least kDistinctDistance from every key colour, from the guide
-// colour, from the colours picked before it and from `lines`, the colours
-// the sheet's grid lines are mostly drawn in (or, when none does, the
-// candidate farthest from the nearest of them); never a key colour's ink.
+// colour, from the colours picked before it, from the ringed pixels' and
+// from `lines`, the colours the sheet's grid lines are mostly drawn in (or,
+// when none does, the candidate farthest from the nearest of them); never a
+// key colour's ink.
 OverlayColours overlayColours(const KeyColours& key, const std::vector<Colour>& ringed = {},
                               const std::vector<Colour>& lines = {});
 
