@@ -155,10 +155,16 @@ std::vector<Colour> gridLineColours(const Bitmap& sheet, const SheetGrid& grid) 
     };
     sample(grid.columnSeparators, grid.rowSeparators, true);
     sample(grid.rowSeparators, grid.columnSeparators, false);
-    std::stable_sort(counts.begin(), counts.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    // The two most frequent, the first met on a tie.
     std::vector<Colour> colours;
-    for (std::size_t k = 0; k < counts.size() && k < 2; ++k) colours.push_back(counts[k].first);
+    for (int pick = 0; pick < 2; ++pick) {
+        auto most = counts.end();
+        for (auto at = counts.begin(); at != counts.end(); ++at)
+            if (at->second > 0 && (most == counts.end() || at->second > most->second)) most = at;
+        if (most == counts.end()) break;
+        colours.push_back(most->first);
+        most->second = 0;
+    }
     return colours;
 }
 
