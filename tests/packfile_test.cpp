@@ -120,6 +120,19 @@ std::string describeWarnings(const std::vector<SheetWarning>& warnings) {
                    std::to_string(w.inCell.x) + "," + std::to_string(w.inCell.y) + " colour " +
                    std::to_string(w.firstColour);
         },
+        [](const ScaledSheet& w) {
+            return "ScaledSheet by " + std::to_string(w.factor) + " from " +
+                   std::to_string(w.width) + "x" + std::to_string(w.height);
+        },
+        [](const LossySheet& w) {
+            return std::string("LossySheet ") + (w.inCells ? "cells" : "sheet") + " colours " +
+                   std::to_string(w.colours) + " pixels " + std::to_string(w.pixels);
+        },
+        [](const KeyOutOfOrder& w) {
+            return "KeyOutOfOrder background " + std::to_string(static_cast<int>(w.background)) +
+                   " cells " + std::to_string(w.cells) + " code0 " + std::to_string(w.code0Pixels) +
+                   " of " + std::to_string(w.pixels);
+        },
         // The kinds these sheets must not give, each by name, so that a
         // new kind is placed here or above before this compiles.
         [](const NoKey&) { return kUnexpected; },

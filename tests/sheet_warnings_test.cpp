@@ -5,6 +5,7 @@
 // meant give none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -162,6 +163,86 @@ PixelTable smoothedEdges() {
         set(table, 8 + k % 6, k < 6 ? 8 : 10, g << 16 | g << 8 | g);
     }
     return table;
+}
+
+// The worked example scaled up by `factor` with nearest neighbour, as a
+// paint program's zoomed export writes it.
+PixelTable scaledUp(PixelTable table, std::int32_t factor) {
+    PixelTable scaled;
+    scaled.width = table.width * factor;
+    scaled.height = table.height * factor;
+    for (std::int32_t y = 0; y < scaled.height; ++y)
+        for (std::int32_t x = 0; x < scaled.width; ++x)
+            scaled.pixels.push_back(
+                table.pixels[static_cast<std::size_t>(y / factor * table.width + x / factor)]);
+    return scaled;
+}
+PixelTable scaledByTwo() {
+    return scaledUp(sheetFromText(workedExampleText()), 2);
+}
+PixelTable scaledByThree() {
+    return scaledUp(sheetFromText(workedExampleText()), 3);
+}
+
+// Noise of up to `amplitude` on every channel of the pixels in the box
+// given, from a fixed seed: the colours a JPEG save leaves, where no pixel
+// keeps its colour exactly.
+void addNoise(PixelTable& table, std::int32_t amplitude, std::int32_t left, std::int32_t top,
+              std::int32_t right, std::int32_t bottom) {
+    std::uint32_t state = 12345;
+    for (std::int32_t y = top; y <= bottom; ++y) {
+        for (std::int32_t x = left; x <= right; ++x) {
+            std::uint32_t& pixel = table.pixels[static_cast<std::size_t>(y * table.width + x)];
+            std::uint32_t noisy = 0;
+            for (std::int32_t shift = 0; shift < 24; shift += 8) {
+                state = state * 1103515245u + 12345u;
+                const auto off =
+                    static_cast<std::int32_t>((state >> 16) %
+                                              static_cast<std::uint32_t>(2 * amplitude + 1)) -
+                    amplitude;
+                const std::int32_t channel =
+                    std::clamp(static_cast<std::int32_t>(pixel >> shift & 0xFF) + off, 0, 255);
+                noisy |= static_cast<std::uint32_t>(channel) << shift;
+            }
+            pixel = noisy;
+        }
+    }
+}
+
+// The worked example saved through JPEG: every pixel off its colour, the
+// marks and the key too.
+PixelTable throughJpeg() {
+    PixelTable table = sheetFromText(workedExampleText());
+    addNoise(table, 24, 0, 0, table.width - 1, table.height - 1);
+    return table;
+}
+
+// The worked example with its cells smoothed: its grid and key kept, but
+// the pixels of its cells all a little off.
+PixelTable cellsSmoothed() {
+    PixelTable table = sheetFromText(workedExampleText());
+    addNoise(table, 6, 1, 1, 13, 5);
+    return table;
+}
+
+// Drawn in black on a white background, with the key listed from code 0 up:
+// the white background packs as code 3 and the black drawing as code 0.
+PixelTable keyInTheWrongOrder() {
+    return drawn({
+        ".-----.-----.",
+        "-00000-000000",
+        "-03330-003001",
+        "-03030-003002",
+        "-03330-003003",
+        "-00000-00000-",
+        ".-----------.",
+        "-00000-.....-",
+        "-03300-.....-",
+        "-00330-.....-",
+        "-00030-.....-",
+        "-00000-.....-",
+        ".------------",
+    });
 }
 
 struct WarnedSheet {
@@ -325,6 +406,61 @@ INSTANTIATE_TEST_SUITE_P(
                                       "such colours, so draw with smoothing off and save "
                                       "the sheet as PNG or BMP; they pack as code 0 and "
                                       "show as X",
+                                  }},
+                      // The causes, each standing first and in place of what
+                      // follows from it.
+                      WarnedSheet{"ScaledByTwo",
+                                  scaledByTwo,
+                                  {
+                                      "'sheet.bmp' looks scaled up by 2: its marks in row 0 "
+                                      "and column 0 come in runs of 2 pixels and every edge "
+                                      "of its drawing falls on a multiple of 2, so its key "
+                                      "and every mark are read 2 times over; scale it back "
+                                      "to 1/2 with nearest neighbour (no smoothing), to 15 "
+                                      "x 13 pixels",
+                                  }},
+                      WarnedSheet{"ScaledByThree",
+                                  scaledByThree,
+                                  {
+                                      "'sheet.bmp' looks scaled up by 3: its marks in row 0 "
+                                      "and column 0 come in runs of 3 pixels and every edge "
+                                      "of its drawing falls on a multiple of 3, so its key "
+                                      "and every mark are read 3 times over; scale it back "
+                                      "to 1/3 with nearest neighbour (no smoothing), to 15 "
+                                      "x 13 pixels",
+                                  }},
+                      WarnedSheet{"ThroughJpeg",
+                                  throughJpeg,
+                                  {
+                                      "'sheet.bmp' looks saved through JPEG or smoothed: it "
+                                      "holds 161 different colours in its 195 pixels, and "
+                                      "row 0 and column 0 hold no mark in exactly the "
+                                      "separator colour #FF05EC, but 2 different shades "
+                                      "near it (every channel within 8); save the sheet as "
+                                      "PNG or BMP, with smoothing (antialiasing) off, and "
+                                      "draw its marks and key in exactly their colours",
+                                  }},
+                      WarnedSheet{"CellsSmoothed",
+                                  cellsSmoothed,
+                                  {
+                                      "'sheet.bmp' looks saved through JPEG or smoothed: 52 "
+                                      "pixels in 2 cells are of 48 different colours "
+                                      "outside the key (the first at (1, 1) on the sheet, "
+                                      "cell #0 at (0, 0)); save the sheet as PNG or BMP, "
+                                      "with smoothing (antialiasing) off; they pack as code "
+                                      "0 and show as X",
+                                  }},
+                      WarnedSheet{"KeyInTheWrongOrder",
+                                  keyInTheWrongOrder,
+                                  {
+                                      "the background of the cells of 'sheet.bmp' packs as "
+                                      "code 3 #FFFFFF: every drawn cell (3) fills its whole "
+                                      "interior and is bordered all round in that colour, "
+                                      "while code 0's colour #000000 is 16 of their 75 "
+                                      "pixels; if the background is meant as code 0, the "
+                                      "key may be in the wrong order: from the top of the "
+                                      "rightmost column (x = 12, y = 0 to 4) it is the "
+                                      "separator, then code 3, 2, 1 and 0",
                                   }}),
     [](const ::testing::TestParamInfo<WarnedSheet>& p) { return std::string(p.param.name); });
 

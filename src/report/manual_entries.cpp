@@ -94,6 +94,54 @@ ManualEntry manualEntry(std::type_identity<DegenerateGrid>) {
             "move the key's five pixels to the top of the rightmost column"};
 }
 
+// The causes, which stand first in place of the warnings that follow from
+// them.
+ManualEntry manualEntry(std::type_identity<ScaledSheet>) {
+    return {
+        "scaled sheet",
+        "cellpack: warning: '{SHEET}' looks scaled up by {N}: its marks in row 0 and column "
+        "0 come in runs of {N} pixels and every edge of its drawing falls on a multiple of {N}, so "
+        "its key and every mark are read {N} times over; scale it back to 1/{N} with nearest "
+        "neighbour (no smoothing), to {N} x {N} pixels",
+        "the sheet was scaled up by a whole factor (2 to 8) with nearest neighbour, as a "
+        "paint program's zoomed export does: every mark of row 0 and column 0 is that many "
+        "pixels wide, the key's colours are each read that many times over, and the sheet "
+        "is made of blocks of that size; the line stands in for every other warning about "
+        "the sheet",
+        "scale the sheet back to 1/N with nearest neighbour (no smoothing), or export it at "
+        "100%"};
+}
+
+ManualEntry manualEntry(std::type_identity<LossySheet>) {
+    return {"JPEG or smoothing",
+            "cellpack: warning: '{SHEET}' looks saved through JPEG or smoothed: {it holds {N}...|"
+            "{N} pixel{s|} in {N} cell{s|} {are|is} of {N}...}; save the sheet as PNG or BMP, with "
+            "smoothing (antialiasing) off...",
+            "the sheet went through a lossy format such as JPEG, or was drawn or scaled with "
+            "smoothing: row 0 or column 0 holds no mark in exactly the separator colour while "
+            "the sheet holds many colours (32 or more) or the line many shades near the "
+            "separator (8 or more, every channel within 8); or the cells hold 32 or more "
+            "different colours outside the key, which pack as code 0 and show as X; the line "
+            "stands in for the warnings about the missing marks (or about those pixels)",
+            "save the sheet as PNG or BMP, with smoothing (antialiasing) off, from the drawing "
+            "before it went through JPEG"};
+}
+
+ManualEntry manualEntry(std::type_identity<KeyOutOfOrder>) {
+    return {"key out of order",
+            "cellpack: warning: the background of the cells of '{SHEET}' packs as code {N} "
+            "{COLOUR}: ...; if the background is meant as code 0, the key may be in the wrong "
+            "order: from the top of the rightmost column (x = {X}, y = 0 to 4) it is the "
+            "separator, then code 3, 2, 1 and 0",
+            "every drawn cell (each at least 3 pixels a side) fills its whole interior and is "
+            "bordered all round in one code other than 0, which is also at least half of the "
+            "cells' pixels, with something drawn on it, while code 0's colour is rarer there: "
+            "the cells' background packs as that code, as a key listed in the wrong order "
+            "(code 0's colour where code 3's belongs) makes it",
+            "put the key in order from the top: the separator, then the colours of code 3, 2, "
+            "1 and 0; or draw the background in code 0's colour"};
+}
+
 ManualEntry manualEntry(std::type_identity<InkOutsideCells>) {
     return {"ink outside every cell",
             "cellpack: warning: {N} pixel{s|} of code 3, 2 or 1's colours in '{SHEET}' "

@@ -318,6 +318,73 @@ void putDegenerate(Console& errors, const StreamPath& sheet, const DegenerateGri
     errors.put("pixels start at the top of that column");
 }
 
+// The causes, which stand first and in place of what follows from them.
+
+void putScaled(Console& errors, const StreamPath& sheet, const ScaledSheet& warning) {
+    const std::int32_t n = warning.factor;
+    errors.put(sheet.shown()).put(" looks scaled up by ").put(n);
+    errors.put(": its marks in row 0 and column 0 come in runs of ").put(n);
+    errors.put(" pixels and every ");
+    errors.put("edge of its drawing falls on a multiple of ").put(n);
+    errors.put(", so its key and every mark are read ").put(n).put(" times over; scale it ");
+    errors.put("back to 1/").put(n).put(" with nearest neighbour (no smoothing), to ");
+    errors.put(warning.width / n).put(" x ").put(warning.height / n).put(" pixels");
+}
+
+void putColourCount(Console& out, std::int32_t colours) {
+    out.put(colours);
+    if (colours >= kOffKeyColoursCounted) out.put(" or more");
+    out.put(" different colours");
+}
+
+void putLossy(Console& errors, const StreamPath& sheet, const LossySheet& warning) {
+    errors.put(sheet.shown()).put(" looks saved through JPEG or smoothed: ");
+    if (warning.inCells) {
+        const bool one = warning.pixels == 1;
+        putCount(errors, warning.pixels, "pixel", "pixels");
+        errors.put(" in ");
+        putCount(errors, warning.cells, "cell", "cells");
+        errors.put(one ? " is" : " are").put(" of ");
+        putColourCount(errors, warning.colours);
+        errors.put(" outside the key (the first at ");
+        putPlace(errors, warning.onSheet);
+        errors.put(" on the sheet, cell #").put(warning.firstCell).put(" at ");
+        putPlace(errors, warning.inCell);
+        errors.put("); save the sheet as PNG or BMP, with smoothing (antialiasing) off; ");
+        errors.put(one ? "it packs as code 0 and shows as X" : "they pack as code 0 and show as X");
+        return;
+    }
+    errors.put("it holds ");
+    putColourCount(errors, warning.colours);
+    errors.put(" in its ").put(warning.pixels).put(" pixels, and ");
+    for (std::size_t k = 0; k < warning.unmarked.size(); ++k)
+        errors.put(k > 0 ? " and " : "").put(lineName(warning.unmarked[k]));
+    errors.put(warning.unmarked.size() == 1 ? " holds" : " hold");
+    errors.put(" no mark in exactly the separator colour ").put(colourText(warning.separator));
+    if (warning.nearShades > 0) {
+        errors.put(", but ").put(warning.nearShades).put(" different shades near it (every ");
+        errors.put("channel within ").put(kNearShade).put(")");
+    }
+    errors.put("; save the sheet as PNG or BMP, with smoothing (antialiasing) off, and draw ");
+    errors.put("its marks and key in exactly their colours");
+}
+
+void putKeyOutOfOrder(Console& errors, const StreamPath& sheet, const KeyOutOfOrder& warning) {
+    const bool one = warning.cells == 1;
+    errors.put("the background of the cells of ").put(sheet.shown()).put(" packs as ");
+    errors.put(keyEntryName(warning.background)).put(' ');
+    errors.put(colourText(warning.backgroundColour));
+    errors.put(one ? ": the drawn cell fills" : ": every drawn cell (");
+    if (!one) errors.put(warning.cells).put(") fills");
+    errors.put(" its whole interior and is bordered all round in that colour, while code 0's ");
+    errors.put("colour ").put(colourText(warning.code0)).put(" is ");
+    errors.put(warning.code0Pixels).put(" of ").put(one ? "its " : "their ");
+    errors.put(warning.pixels).put(" pixels; if the background is meant as code 0, the key ");
+    errors.put("may be in the wrong order: from the top of the rightmost column (x = ");
+    errors.put(warning.keyColumn).put(", y = 0 to 4) it is the separator, then code 3, 2, 1 ");
+    errors.put("and 0");
+}
+
 // A BMP whose alpha channel was ignored although it holds both transparent
 // and opaque pixels.
 void putIgnoredAlpha(Console& errors, const StreamPath& sheet) {
@@ -352,6 +419,9 @@ struct Words {
     void operator()(const NearMissMarks& warning) const { putNearMiss(out, sheet, warning); }
     void operator()(const InkOutsideCells& warning) const { putInkOutside(out, sheet, warning); }
     void operator()(const DegenerateGrid& warning) const { putDegenerate(out, sheet, warning); }
+    void operator()(const ScaledSheet& warning) const { putScaled(out, sheet, warning); }
+    void operator()(const LossySheet& warning) const { putLossy(out, sheet, warning); }
+    void operator()(const KeyOutOfOrder& warning) const { putKeyOutOfOrder(out, sheet, warning); }
 };
 
 // The words of any kind of warning, gathered on a console of their own.

@@ -40,6 +40,20 @@ inline constexpr std::int32_t kManyOffKeyColours = 8;
 // Different off-key colours are counted up to this many.
 inline constexpr std::int32_t kOffKeyColoursCounted = 4096;
 
+// The causes (sheet_causes): a sheet scaled up by a whole factor from 2 to
+// this many is told apart from one drawn as it is.
+inline constexpr std::int32_t kMostScale = 8;
+// From this many different colours on (in a sheet with a line without a
+// mark, or outside the key in its cells), the sheet looks saved through
+// JPEG or smoothed; as many shades near the separator as kManyOffKeyColours
+// on a line without a mark say the same.
+inline constexpr std::int32_t kManyLossyColours = 32;
+// The cells' background in one code: at least one in this many of the
+// drawn cells' pixels, in cells of at least kFewestRimmed pixels a side
+// (a rim round at least one pixel).
+inline constexpr std::int32_t kBackgroundShare = 2;
+inline constexpr std::int32_t kFewestRimmed = 3;
+
 // ShortKey, NoKey or EqualKeyColours.
 void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<SheetWarning>& warnings);
 

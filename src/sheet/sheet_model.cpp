@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sheet/sheet_model.h"
 
+#include "sheet/sheet_causes.h"
 #include "sheet/sheet_checks.h"
 
 namespace cellpack {
@@ -29,6 +30,7 @@ SheetModel readSheetModel(const Bitmap& bitmap, SheetProgress& progress) {
     checkMarks(bitmap, model.key, model.grid, model.warnings);
     model.boxes = trimEveryCell(bitmap, model.grid, model.key);
     checkCells(bitmap, model, model.warnings);
+    checkCauses(bitmap, model, model.warnings);
     return model;
 }
 

@@ -132,9 +132,59 @@ struct DegenerateGrid {
     KeyColours key;               // the five colours read there
 };
 
+// Every mark of row 0 and column 0 is `factor` pixels wide (2 to
+// kMostScale) and every edge of the drawing falls on a multiple of it: the
+// sheet was scaled up with nearest neighbour, so its key and every mark are
+// read `factor` times over. It names the cause of every other warning about
+// the sheet and stands in their place.
+struct ScaledSheet {
+    std::int32_t factor = 0;
+    std::int32_t width = 0;  // the sheet's size in pixels, scaled
+    std::int32_t height = 0;
+};
+
+// The sheet looks saved through JPEG or smoothed: on a line with no mark of
+// its own, the sheet holds many colours (or the line many shades near the
+// separator); or the cells hold many colours outside the key. It names the
+// cause of the warnings about the missing marks (or of the off-key pixels)
+// and stands in their place.
+struct LossySheet {
+    bool inCells = false;      // counted in the cells' off-key pixels, else in the whole sheet
+    std::int32_t colours = 0;  // different colours, up to kOffKeyColoursCounted
+    std::int32_t pixels = 0;   // the pixels they are counted in
+    // The whole sheet's case: the lines with no mark of their own, and how
+    // many different shades near the separator they hold.
+    std::vector<SheetLine> unmarked;
+    std::int32_t nearShades = 0;
+    Colour separator = 0;
+    // The cells' case: the off-key pixels' first place and cells, as the
+    // off-key warning has them.
+    std::int32_t cells = 0;
+    std::int32_t firstCell = -1;
+    Place inCell;
+    Place onSheet;
+    std::vector<Place> places;  // up to kPlacesKept
+};
+
+// Every drawn cell fills its whole interior, bordered all round in one
+// code other than 0, which is also most of the cells' pixels, while code
+// 0's colour is rarer there: the cells' background packs as that code, as
+// a key in the wrong order makes it.
+struct KeyOutOfOrder {
+    KeyEntry background = KeyEntry::Code3;  // the code the background packs as
+    Colour backgroundColour = 0;
+    Colour code0 = 0;
+    std::int32_t cells = 0;        // drawn cells, each filling its interior
+    std::int32_t pixels = 0;       // their pixels
+    std::int32_t code0Pixels = 0;  // of them in code 0's colour
+    std::int32_t keyColumn = -1;   // x of the column read as key
+};
+
 // In the order that the manual lists them.
-using SheetWarning = std::variant<ShortKey, EqualKeyColours, NoCellColumns, NoCellRows,
-                                  OffKeyInCells, NoKey, MarksEverywhere, NeighbouringMarks,
-                                  NearMissMarks, InkOutsideCells, DegenerateGrid>;
+using SheetWarning =
+    std::variant<ShortKey, EqualKeyColours, NoCellColumns, NoCellRows, OffKeyInCells, NoKey,
+                 MarksEverywhere, NeighbouringMarks, NearMissMarks, InkOutsideCells, DegenerateGrid,
+                 // The causes that stand in for others' warnings.
+                 ScaledSheet, LossySheet, KeyOutOfOrder>;
 
 }  // namespace cellpack

@@ -34,6 +34,12 @@ struct Rings {
     void operator()(const NoCellColumns&) const {}
     void operator()(const NoCellRows&) const {}
     void operator()(const MarksEverywhere&) const {}
+
+    // The causes: a lossy sheet's off-key pixels in its cells; a scaled
+    // sheet and a key out of order are about the whole sheet.
+    void operator()(const LossySheet& lossy) const { add(lossy.places); }
+    void operator()(const ScaledSheet&) const {}
+    void operator()(const KeyOutOfOrder&) const {}
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "encode/packed/off_key.h"
 #include "encode/packed/pack_rows.h"
 #include "encode/packed/packfile.h"
+#include "sheet/sheet_causes.h"
 #include "sheet/sheet_checks.h"
 
 namespace cellpack {
@@ -70,7 +71,7 @@ PackedSheet packSheet(const Bitmap& bitmap, SheetProgress& progress) {
     writeFileHeader(out, sheet.model.grid);
     OffKeyInCells offKey = encodeCells(bitmap, sheet.model, out, progress);
     sheet.filled = out.position();
-    if (offKey.count > 0) sheet.warnings.push_back(std::move(offKey));
+    if (offKey.count > 0) addOffKeyWarning(std::move(offKey), sheet.warnings);
     return sheet;
 }
 
