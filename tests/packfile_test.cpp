@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <variant>
 
@@ -147,6 +148,29 @@ std::string describeWarnings(const std::vector<SheetWarning>& warnings) {
     return text;
 }
 
+// The rows scaled up by `factor` with nearest neighbour.
+std::vector<std::string> scaledText(const std::vector<std::string>& rows, std::size_t factor) {
+    std::vector<std::string> scaled;
+    for (const std::string& row : rows) {
+        std::string wide;
+        for (const char c : row) wide.append(factor, c);
+        scaled.insert(scaled.end(), factor, wide);
+    }
+    return scaled;
+}
+
+// Black drawings on a white background in cells of 5 x 5, under the key
+// given from code 3 down.
+std::vector<std::string> drawnOnWhite(const char* key) {
+    std::vector<std::string> rows = {
+        ".-----.-----.", "-00000-00000?", "-03330-00300?", "-03030-00300?", "-03330-00300?",
+        "-00000-00000-", ".-----------.", "-00000-.....-", "-03300-.....-", "-00330-.....-",
+        "-00030-.....-", "-00000-.....-", ".------------",
+    };
+    for (std::size_t k = 0; k < 4; ++k) rows[k + 1].back() = key[k];
+    return rows;
+}
+
 struct WarningCase {
     const char* name;
     std::vector<std::string> sheet;
@@ -203,9 +227,45 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"OffKeyInTwoCells",
                     {".---.---.", "-?.-.2..3", "-......?2", "-.......1", ".-------0"},
                     "OffKeyColours pixels 3 cells 2 first cell 0 at 0,0 colour " + kRedValue +
-                        "\n"}),
+                        "\n"},
+        // Scaled up, the worked example's red pixel and every warning of
+        // its doubled key and marks follow from the scaling.
+        WarningCase{"ScaledByTwo", scaledText(workedExampleText(), 2),
+                    "ScaledSheet by 2 from 30x26\n"},
+        WarningCase{"ScaledByFour", scaledText(workedExampleText(), 4),
+                    "ScaledSheet by 4 from 60x52\n"},
+        WarningCase{"KeyInTheWrongOrder", drawnOnWhite("0123"),
+                    "KeyOutOfOrder background 1 cells 3 code0 16 of 75\n"},
+        // The same drawings under the key in order: a background of code 0.
+        WarningCase{"BackgroundInCode0", drawnOnWhite("3210"), ""},
+        // A frame round a picture is a rim of one code, but no background.
+        WarningCase{"FramedCells",
+                    {".-----.-----.", "-33333-333333", "-32223-322232", "-32123-321231",
+                     "-32223-322230", "-33333-33333-", ".------------"},
+                    ""},
+        // Cells of one colour each have nothing drawn on their background.
+        WarningCase{"CellsOfOneColour",
+                    {".---.---.", "-222-2223", "-222-2222", "-222-2221", ".-------0"},
+                    ""}),
     [](const ::testing::TestParamInfo<WarningCase>& p) { return std::string(p.param.name); });
 // clang-format on
+
+// One pixel off its block: the sheet was drawn at that size, not scaled,
+// and its warnings stay its own, down to the off-key pixels.
+TEST(SheetCauses, ASheetWithAPixelOffItsBlockIsNotScaled) {
+    std::vector<std::string> rows = scaledText(workedExampleText(), 2);
+    rows[9][9] = '3';
+    SheetProgress quiet;
+    const PackedSheet sheet = cellpack::packSheet(bitmapOf(rows), quiet);
+    const auto holds = [&](auto kind) {
+        return std::any_of(sheet.warnings.begin(), sheet.warnings.end(),
+                           [](const auto& w) { return std::holds_alternative<decltype(kind)>(w); });
+    };
+    EXPECT_FALSE(holds(ScaledSheet{}));
+    EXPECT_TRUE(holds(EqualKeyColours{}));
+    EXPECT_TRUE(holds(NeighbouringMarks{}));
+    EXPECT_TRUE(holds(OffKeyInCells{}));
+}
 
 TEST(FormatLimits, NamesEveryValueAboveTheByteRange) {
     struct Case {

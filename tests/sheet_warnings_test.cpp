@@ -464,6 +464,30 @@ INSTANTIATE_TEST_SUITE_P(
                                   }}),
     [](const ::testing::TestParamInfo<WarnedSheet>& p) { return std::string(p.param.name); });
 
+// Scaled by 8 the worked example's grid has more cells than a packed file
+// holds: the cause comes first and the refusal still after it.
+TEST(SheetCauses, AScaledSheetTooLargeToPackNamesItsCauseBeforeTheRefusal) {
+    const ScratchDir dir;
+    writeBinaryFile(dir.file("sheet.bmp"),
+                    encodeBmp(scaledUp(sheetFromText(workedExampleText()), 8)));
+    writeBinaryFile(dir.file("cells.bin"), {'o', 'l', 'd'});
+    RunOptions options;
+    options.workingDir = dir.path().string();
+    const CommandResult run =
+        runProgramWith(CELLPACK_BINARY, {"-q", "sheet.bmp", "cells.bin"}, options);
+    const std::string expected =
+        "cellpack: warning: 'sheet.bmp' looks scaled up by 8: its marks in row 0 and column 0 "
+        "come in runs of 8 pixels and every edge of its drawing falls on a multiple of 8, so its "
+        "key and every mark are read 8 times over; scale it back to 1/8 with nearest neighbour "
+        "(no smoothing), to 15 x 13 pixels\n"
+        "cellpack: cannot pack 'sheet.bmp': 529 cells, but a packed cell file holds at most 255 "
+        "cells\n";
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, expected);
+    EXPECT_EQ(lineNotInManual("cellpack", run.err), "");
+    EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+}
+
 // The bundled examples are clean but for the worked example's one pixel of
 // no key colour, there on purpose.
 TEST(CleanSheets, TheExamplesWarnNothingButTheDeliberatePixel) {

@@ -134,8 +134,9 @@ ManualEntry manualEntry(std::type_identity<KeyOutOfOrder>) {
             "order: from the top of the rightmost column (x = {X}, y = 0 to 4) it is the "
             "separator, then code 3, 2, 1 and 0",
             "every drawn cell (each at least 3 pixels a side) fills its whole interior and is "
-            "bordered all round in one code other than 0, which is also at least half of the "
-            "cells' pixels, with something drawn on it, while code 0's colour is rarer there: "
+            "bordered all round in one code other than 0, which also reaches inside the rim and "
+            "is at least half of the cells' pixels, with something drawn on it, while code 0's "
+            "colour is rarer there: "
             "the cells' background packs as that code, as a key listed in the wrong order "
             "(code 0's colour where code 3's belongs) makes it",
             "put the key in order from the top: the separator, then the colours of code 3, 2, "

@@ -216,6 +216,7 @@ std::optional<KeyOutOfOrder> findKeyOutOfOrder(const Bitmap& bitmap, const Sheet
     warning.code0 = model.key.code0;
     std::int32_t background = 0;
     bool drawing = false;  // a pixel of another code than the rim's
+    bool within = false;   // a pixel of the rim's code inside the rim
     for (std::int32_t n = 0; n < model.grid.cells; ++n) {
         if (model.boxes[static_cast<std::size_t>(n)].empty()) continue;
         const CellInterior cell = cellInterior(model.grid, n);
@@ -223,10 +224,14 @@ std::optional<KeyOutOfOrder> findKeyOutOfOrder(const Bitmap& bitmap, const Sheet
             const Colour* row = rowPixels(bitmap, y) + cell.left;
             for (std::int32_t x = 0; x < cell.width; ++x) {
                 const KeyEntry code = codeOf(row[x], model.key);
-                if (code == *rim)
-                    ++background;
-                else
+                const bool onRim = y == cell.top || y == cell.top + cell.height - 1 || x == 0 ||
+                                   x == cell.width - 1;
+                if (code != *rim) {
                     drawing = true;
+                } else {
+                    ++background;
+                    if (!onRim) within = true;
+                }
                 if (code == KeyEntry::Code0 && row[x] == model.key.code0) ++warning.code0Pixels;
             }
             warning.pixels += cell.width;
@@ -234,8 +239,9 @@ std::optional<KeyOutOfOrder> findKeyOutOfOrder(const Bitmap& bitmap, const Sheet
     }
     // Cells of one colour are a background with nothing drawn on it; a
     // frame drawn round a picture is a rim too, but no background: the
-    // rim's code must also be most of the cells, and code 0 rarer.
-    if (!drawing || background * kBackgroundShare < warning.pixels ||
+    // rim's code must also reach inside the rim and be most of the cells,
+    // and code 0 rarer.
+    if (!drawing || !within || background * kBackgroundShare < warning.pixels ||
         warning.code0Pixels >= background)
         return std::nullopt;
     warning.keyColumn = bitmap.width - 1;

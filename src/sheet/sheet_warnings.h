@@ -167,8 +167,8 @@ struct LossySheet {
 };
 
 // Every drawn cell fills its whole interior, bordered all round in one
-// code other than 0, which is also most of the cells' pixels, while code
-// 0's colour is rarer there: the cells' background packs as that code, as
+// code other than 0, which also reaches inside the rim and is most of the
+// cells' pixels, while code 0's colour is rarer there: the cells' background packs as that code, as
 // a key in the wrong order makes it.
 struct KeyOutOfOrder {
     KeyEntry background = KeyEntry::Code3;  // the code the background packs as
