@@ -666,6 +666,17 @@ TEST(WarningRings, EachKindRingsThePixelsItNames) {
           NoCellRows{4}, NoKey{kWhite, 9},
           MarksEverywhere{SheetLine::Row0, kMagenta, 9, 10, {{4, 0}}}},
          {}},
+        // The causes: a lossy sheet rings the off-key pixels of its cells;
+        // a scaled sheet and a key out of order are about the whole sheet.
+        {"LossyCells",
+         {[&] {
+             LossySheet lossy;
+             lossy.inCells = true;
+             lossy.places = two;
+             return lossy;
+         }()},
+         {{5, 6}, {7, 8}}},
+        {"CausesPointedAtNothing", {ScaledSheet{2, 30, 26}, LossySheet{}, KeyOutOfOrder{}}, {}},
         {"InTheWarningsOrder",
          {InkOutsideCells{1, {{1, 1}}}, NoCellRows{},
           NeighbouringMarks{SheetLine::Row0, 1, {{2, 0}}}},
