@@ -218,10 +218,14 @@ PixelTable throughJpeg() {
 }
 
 // The worked example with its cells smoothed: its grid and key kept, but
-// the pixels of its cells all a little off.
+// the pixels of its cells all a little off, a mark's neighbour a shade off
+// the separator and a stroke's edge on a grid line, as the same save leaves
+// them.
 PixelTable cellsSmoothed() {
     PixelTable table = sheetFromText(workedExampleText());
     addNoise(table, 6, 1, 1, 13, 5);
+    set(table, 8, 0, kNearMagenta);
+    set(table, 7, 9, kBlack);
     return table;
 }
 

@@ -122,7 +122,8 @@ ManualEntry manualEntry(std::type_identity<LossySheet>) {
             "the sheet holds many colours (32 or more) or the line many shades near the "
             "separator (8 or more, every channel within 8); or the cells hold 32 or more "
             "different colours outside the key, which pack as code 0 and show as X; the line "
-            "stands in for the warnings about the missing marks (or about those pixels)",
+            "stands in for the warnings about the missing marks (or about those pixels, the "
+            "shades near the marks and the ink outside the cells)",
             "save the sheet as PNG or BMP, with smoothing (antialiasing) off, from the drawing "
             "before it went through JPEG"};
 }

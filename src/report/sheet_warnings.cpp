@@ -362,7 +362,9 @@ void putLossy(Console& errors, const StreamPath& sheet, const LossySheet& warnin
     errors.put(warning.unmarked.size() == 1 ? " holds" : " hold");
     errors.put(" no mark in exactly the separator colour ").put(colourText(warning.separator));
     if (warning.nearShades > 0) {
-        errors.put(", but ").put(warning.nearShades).put(" different shades near it (every ");
+        errors.put(", but ").put(warning.nearShades);
+        errors.put(warning.nearShades == 1 ? " shade" : " different shades");
+        errors.put(" near it (every ");
         errors.put("channel within ").put(kNearShade).put(")");
     }
     errors.put("; save the sheet as PNG or BMP, with smoothing (antialiasing) off, and draw ");

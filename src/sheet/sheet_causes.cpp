@@ -275,6 +275,9 @@ void addOffKeyWarning(OffKeyInCells offKey, std::vector<SheetWarning>& warnings)
         warnings.push_back(std::move(offKey));
         return;
     }
+    // Shades a little off the marks and ink on the grid lines are what a
+    // lossy save leaves there too.
+    dropKinds<NearMissMarks, InkOutsideCells>(warnings);
     LossySheet lossy;
     lossy.inCells = true;
     lossy.colours = offKey.distinctColours;

@@ -24,9 +24,10 @@ void checkCauses(const Bitmap& bitmap, const SheetModel& model,
                  std::vector<SheetWarning>& warnings);
 
 // Adds the off-key pixels that the encoding pass found (a count above 0):
-// nothing when a cause already stands for them, a LossySheet first when
-// they are of kManyLossyColours colours or more, else the OffKeyInCells
-// warning itself, last.
+// nothing when a cause already stands for them; a LossySheet first when
+// they are of kManyLossyColours colours or more, standing in for them and
+// for the near shades and the ink outside the cells that a lossy save
+// leaves as well; else the OffKeyInCells warning itself, last.
 void addOffKeyWarning(OffKeyInCells offKey, std::vector<SheetWarning>& warnings);
 
 }  // namespace cellpack
