@@ -100,7 +100,10 @@ bool isNear(Colour colour, Colour of) {
 // The different colours of the sheet, counted up to kOffKeyColoursCounted.
 std::int32_t sheetColours(const Bitmap& bitmap) {
     std::unordered_set<Colour> seen;
+    Colour last = kOutsideImage;  // a run of one colour is looked up once
     for (const Colour colour : bitmap.pixels) {
+        if (colour == last) continue;
+        last = colour;
         seen.insert(colour);
         if (static_cast<std::int32_t>(seen.size()) >= kOffKeyColoursCounted) break;
     }
