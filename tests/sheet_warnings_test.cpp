@@ -218,14 +218,21 @@ PixelTable throughJpeg() {
 }
 
 // The worked example with its cells smoothed: its grid and key kept, but
-// the pixels of its cells all a little off, a mark's neighbour a shade off
-// the separator and a stroke's edge on a grid line, as the same save leaves
-// them.
+// the pixels of its cells all a little off, and a stroke's edge on a grid
+// line, as the same save leaves it.
 PixelTable cellsSmoothed() {
     PixelTable table = sheetFromText(workedExampleText());
     addNoise(table, 6, 1, 1, 13, 5);
-    set(table, 8, 0, kNearMagenta);
     set(table, 7, 9, kBlack);
+    return table;
+}
+
+// Saved through JPEG at its best quality: the marks kept their colour, but
+// for one a shade off, which marks nothing, and the cells are all a little
+// off.
+PixelTable marksKeptThroughJpeg() {
+    PixelTable table = cellsSmoothed();
+    set(table, 8, 0, kNearMagenta);
     return table;
 }
 
@@ -453,6 +460,17 @@ INSTANTIATE_TEST_SUITE_P(
                                       "cell #0 at (0, 0)); save the sheet as PNG or BMP, "
                                       "with smoothing (antialiasing) off; they pack as code "
                                       "0 and show as X",
+                                  }},
+                      WarnedSheet{"MarksKeptThroughJpeg",
+                                  marksKeptThroughJpeg,
+                                  {
+                                      "'sheet.bmp' looks saved through JPEG or smoothed: it "
+                                      "holds 56 different colours in its 195 pixels, and its "
+                                      "row 0 and column 0 hold 1 pixel a shade off the "
+                                      "separator colour #FF00FF (every channel within 8) that "
+                                      "marks nothing; save the sheet as PNG or BMP, with "
+                                      "smoothing (antialiasing) off, and draw its marks and "
+                                      "key in exactly their colours",
                                   }},
                       WarnedSheet{"KeyInTheWrongOrder",
                                   keyInTheWrongOrder,

@@ -120,7 +120,9 @@ ManualEntry manualEntry(std::type_identity<LossySheet>) {
             "the sheet went through a lossy format such as JPEG, or was drawn or scaled with "
             "smoothing: row 0 or column 0 holds no mark in exactly the separator colour while "
             "the sheet holds many colours (32 or more) or the line many shades near the "
-            "separator (8 or more, every channel within 8); or the cells hold 32 or more "
+            "separator (8 or more, every channel within 8); or beside exact marks shades near "
+            "the separator mark nothing while the sheet holds 32 or more colours (so also on "
+            "a grid too large to pack); or the cells hold 32 or more "
             "different colours outside the key, which pack as code 0 and show as X; the line "
             "stands in for the warnings about the missing marks (or about those pixels, the "
             "shades near the marks and the ink outside the cells)",

@@ -357,6 +357,17 @@ void putLossy(Console& errors, const StreamPath& sheet, const LossySheet& warnin
     errors.put("it holds ");
     putColourCount(errors, warning.colours);
     errors.put(" in its ").put(warning.pixels).put(" pixels, and ");
+    if (warning.unmarked.empty()) {
+        // Exact marks on both lines, and shades near them that mark nothing.
+        errors.put("its row 0 and column 0 hold ");
+        putCount(errors, warning.nearPixels, "pixel", "pixels");
+        errors.put(" a shade off the separator colour ").put(colourText(warning.separator));
+        errors.put(" (every channel within ").put(kNearShade).put(")");
+        errors.put(warning.nearPixels == 1 ? " that marks nothing" : " that mark nothing");
+        errors.put("; save the sheet as PNG or BMP, with smoothing (antialiasing) off, and draw ");
+        errors.put("its marks and key in exactly their colours");
+        return;
+    }
     for (std::size_t k = 0; k < warning.unmarked.size(); ++k)
         errors.put(k > 0 ? " and " : "").put(lineName(warning.unmarked[k]));
     errors.put(warning.unmarked.size() == 1 ? " holds" : " hold");

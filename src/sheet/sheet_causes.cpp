@@ -110,33 +110,46 @@ std::int32_t sheetColours(const Bitmap& bitmap) {
     return static_cast<std::int32_t>(seen.size());
 }
 
-// The different shades near the separator on the lines given.
-std::int32_t nearShades(const Bitmap& bitmap, const std::vector<SheetLine>& lines,
-                        Colour separator) {
+// The different shades near the separator on the lines given, and their
+// pixels.
+void countNearShades(const Bitmap& bitmap, const std::vector<SheetLine>& lines, LossySheet& lossy) {
+    const Colour separator = lossy.separator;
     std::unordered_set<Colour> shades;
     for (const SheetLine line : lines) {
         const bool row = line == SheetLine::Row0;
         const std::int32_t length = row ? bitmap.width : bitmap.height;
         for (std::int32_t p = 0; p < length; ++p) {
             const Colour colour = row ? pixelAt(bitmap, p, 0) : pixelAt(bitmap, 0, p);
-            if (isNear(colour, separator)) shades.insert(colour);
+            if (!isNear(colour, separator)) continue;
+            shades.insert(colour);
+            ++lossy.nearPixels;
         }
     }
-    return static_cast<std::int32_t>(shades.size());
+    lossy.nearShades = static_cast<std::int32_t>(shades.size());
 }
 
-// A line with no mark of its own (row 0 holds the key's alone) is already a
-// warning; only then are the sheet's colours counted.
-std::optional<LossySheet> findLossyLines(const Bitmap& bitmap, const SheetModel& model) {
+// A line with no mark of its own (row 0 holds the key's alone), or shades
+// near the separator that mark nothing beside exact marks, are already a
+// warning; only then are the sheet's colours counted. This finds a lossy
+// sheet also where its grid is too large to pack, and so its cells' colours
+// are never counted.
+std::optional<LossySheet> findLossyLines(const Bitmap& bitmap, const SheetModel& model,
+                                         const std::vector<SheetWarning>& warnings) {
     LossySheet lossy;
     if (model.grid.columnSeparators.size() <= 1) lossy.unmarked.push_back(SheetLine::Row0);
     if (model.grid.rowSeparators.size() <= 1) lossy.unmarked.push_back(SheetLine::Column0);
-    if (lossy.unmarked.empty()) return std::nullopt;
+    const bool strayShades = lossy.unmarked.empty();
+    if (strayShades && !holds<NearMissMarks>(warnings)) return std::nullopt;
     lossy.separator = model.key.separator;
-    lossy.nearShades = nearShades(bitmap, lossy.unmarked, lossy.separator);
+    countNearShades(
+        bitmap,
+        strayShades ? std::vector<SheetLine>{SheetLine::Row0, SheetLine::Column0} : lossy.unmarked,
+        lossy);
     lossy.colours = sheetColours(bitmap);
     lossy.pixels = bitmap.width * bitmap.height;
-    if (lossy.colours < kManyLossyColours && lossy.nearShades < kManyOffKeyColours)
+    // Beside exact marks, only the sheet's many colours tell a lossy save
+    // from a mark or two drawn in a near shade.
+    if (lossy.colours < kManyLossyColours && (strayShades || lossy.nearShades < kManyOffKeyColours))
         return std::nullopt;
     return lossy;
 }
@@ -262,9 +275,14 @@ void checkCauses(const Bitmap& bitmap, const SheetModel& model,
         warnings.push_back(*scaled);
         return;
     }
-    if (std::optional<LossySheet> lossy = findLossyLines(bitmap, model)) {
-        dropKinds<NoCellColumns, NoCellRows, NearMissMarks, MarksEverywhere, NeighbouringMarks,
-                  InkOutsideCells, DegenerateGrid>(warnings);
+    if (std::optional<LossySheet> lossy = findLossyLines(bitmap, model, warnings)) {
+        // Without marks no cells, and nothing said of the cells helps;
+        // beside exact marks, the shades and the ink on grid lines are what
+        // the lossy save left.
+        if (!lossy->unmarked.empty())
+            dropKinds<NoCellColumns, NoCellRows, MarksEverywhere, NeighbouringMarks,
+                      DegenerateGrid>(warnings);
+        dropKinds<NearMissMarks, InkOutsideCells>(warnings);
         putFirst(warnings, std::move(*lossy));
         return;
     }

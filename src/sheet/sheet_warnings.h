@@ -145,17 +145,21 @@ struct ScaledSheet {
 
 // The sheet looks saved through JPEG or smoothed: on a line with no mark of
 // its own, the sheet holds many colours (or the line many shades near the
-// separator); or the cells hold many colours outside the key. It names the
+// separator); or beside exact marks with shades near them that mark
+// nothing, the sheet holds many colours; or the cells hold many colours
+// outside the key. It names the
 // cause of the warnings about the missing marks (or of the off-key pixels)
 // and stands in their place.
 struct LossySheet {
     bool inCells = false;      // counted in the cells' off-key pixels, else in the whole sheet
     std::int32_t colours = 0;  // different colours, up to kOffKeyColoursCounted
     std::int32_t pixels = 0;   // the pixels they are counted in
-    // The whole sheet's case: the lines with no mark of their own, and how
-    // many different shades near the separator they hold.
+    // The whole sheet's case: the lines with no mark of their own (none
+    // when both have marks), and how many different shades near the
+    // separator they (or, with marks on both, row 0 and column 0) hold.
     std::vector<SheetLine> unmarked;
     std::int32_t nearShades = 0;
+    std::int32_t nearPixels = 0;  // of those shades
     Colour separator = 0;
     // The cells' case: the off-key pixels' first place and cells, as the
     // off-key warning has them.
