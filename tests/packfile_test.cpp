@@ -120,6 +120,20 @@ std::string describeWarnings(const std::vector<SheetWarning>& warnings) {
                    std::to_string(w.inCell.x) + "," + std::to_string(w.inCell.y) + " colour " +
                    std::to_string(w.firstColour);
         },
+        [](const MissingMark& w) {
+            return std::string("MissingMark ") + (w.line == SheetLine::Row0 ? "row0" : "column0") +
+                   " every " + std::to_string(w.spacing) + " at " + std::to_string(w.at) +
+                   " cell " + std::to_string(w.cell) +
+                   (w.pastLast ? " lost ink " + std::to_string(w.lostInk)
+                               : " merged " + std::to_string(w.mergedSize));
+        },
+        [](const MisplacedKey& w) {
+            return "MisplacedKey at " + std::to_string(w.keyColumn) + "," +
+                   std::to_string(w.keyTop) + " read at " + std::to_string(w.readColumn) +
+                   " grid " + std::to_string(w.columns) + "x" + std::to_string(w.rows) + " of " +
+                   std::to_string(w.maxWidth) + "x" + std::to_string(w.maxHeight) +
+                   (w.evenCells ? "" : " uneven");
+        },
         // The kinds these sheets must not give, each by name, so that a
         // new kind is placed here or above before this compiles.
         [](const NoKey&) { return kUnexpected; },

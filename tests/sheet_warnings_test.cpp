@@ -164,6 +164,43 @@ PixelTable smoothedEdges() {
     return table;
 }
 
+// The worked example, its red pixel drawn in code 1, with the key drawn
+// one pixel too low: the top of the key column is the blue of the grid
+// lines, and the separator read is that blue.
+PixelTable keyOnePixelLow() {
+    PixelTable table = sheetFromText(workedExampleText());
+    set(table, 4, 3, kLightGrey);
+    for (std::int32_t y = 5; y >= 1; --y)
+        set(table, 14, y, table.pixels[static_cast<std::size_t>((y - 1) * table.width + 14)]);
+    set(table, 14, 0, kBlue);
+    return table;
+}
+
+// Four cell rows of 3 x 3 drawn with blue guides, the row mark at (0, 8)
+// forgotten: the guide is there, and cell rows 1 and 2 are read as one,
+// which holds it.
+std::vector<std::string> fourRowsOfGuides() {
+    return {
+        ".---.---.", "-33.-.2.3", "-33.-22.2", "-...-...1", ".-------0", "-.1.-3..-",
+        "-.1.-3..-", "-...-...-", ".--------", "-2..-.3.-", "-2..-.3.-", "-...-...-",
+        ".--------", "-.3.-1..-", "-33.-11.-", "-...-...-", ".--------",
+    };
+}
+
+PixelTable rowMarkForgotten() {
+    std::vector<std::string> rows = fourRowsOfGuides();
+    rows[8][0] = '-';
+    return drawn(rows);
+}
+
+// The same sheet with the mark that closes the last row forgotten: its ink
+// lies past the last mark, in no cell.
+PixelTable lastRowMarkForgotten() {
+    std::vector<std::string> rows = fourRowsOfGuides();
+    rows[16][0] = '-';
+    return drawn(rows);
+}
+
 struct WarnedSheet {
     const char* name;
     PixelTable (*draw)();
@@ -304,13 +341,35 @@ INSTANTIATE_TEST_SUITE_P(
                       WarnedSheet{"SheetOnALargerCanvas",
                                   sheetOnALargerCanvas,
                                   {
-                                      "the key of 'sheet.bmp' is read from the top five "
-                                      "pixels of its rightmost column (x = 13, y = 0 to 4), "
-                                      "and they are all #FFFFFF: there is no key there; if "
-                                      "the canvas is larger than the sheet, crop it so that "
-                                      "the key stands at the top of the rightmost column",
-                                      "column 0 of 'sheet.bmp' holds no pixel of the "
-                                      "separator colour, so the sheet has no cell rows",
+                                      "the key of 'sheet.bmp' seems to stand at the top of "
+                                      "column x = 10, the rightmost that holds anything but "
+                                      "the canvas's background, not in the rightmost column "
+                                      "(x = 13): read from there, the sheet has 2 x 2 cells "
+                                      "of up to 4 x 2; crop the canvas to 11 pixels wide",
+                                  }},
+                      WarnedSheet{"KeyOnePixelLow",
+                                  keyOnePixelLow,
+                                  {
+                                      "the key of 'sheet.bmp' seems to start at y = 1, one "
+                                      "pixel below the top of its rightmost column (x = 14): "
+                                      "read from there, the sheet has 2 x 2 cells of 6 x 5; "
+                                      "move the key up one pixel",
+                                  }},
+                      WarnedSheet{"RowMarkForgotten",
+                                  rowMarkForgotten,
+                                  {
+                                      "column 0 of 'sheet.bmp' has a mark every 4 pixels but "
+                                      "none at y = 8: cell rows 1 and 2 are read as one row "
+                                      "7 pixels high; draw the mark at (0, 8)",
+                                  }},
+                      WarnedSheet{"LastRowMarkForgotten",
+                                  lastRowMarkForgotten,
+                                  {
+                                      "column 0 of 'sheet.bmp' has a mark every 4 pixels but "
+                                      "none at y = 16, where cell row 3 would end: its 6 "
+                                      "pixels of code 3, 2 or 1's colours (y = 13 to 15) lie "
+                                      "in no cell and are not packed; draw the mark at (0, "
+                                      "16)",
                                   }},
                       WarnedSheet{"SmoothedEdges",
                                   smoothedEdges,

@@ -94,6 +94,38 @@ ManualEntry manualEntry(std::type_identity<DegenerateGrid>) {
             "move the key's five pixels to the top of the rightmost column"};
 }
 
+ManualEntry manualEntry(std::type_identity<MisplacedKey>) {
+    return {"misplaced key",
+            "cellpack: warning: the key of '{SHEET}' seems to {start at y = {N}, ... below the "
+            "top of its rightmost column|stand at the top of column x = {N}, ...} (x = {N}): "
+            "read from there, the sheet has {N} x {N} cell{s|} of {up to |}{N} x {N}; {move "
+            "the key up ...|crop the canvas to {N} pixels wide}",
+            "the sheet reads badly (a degenerate grid, marks everywhere, no key, or too many "
+            "or too large cells), and read with its key 1 to 4 pixels lower in the rightmost "
+            "column, or at the top of the rightmost column that holds anything but the "
+            "canvas's background, it reads as a grid without warnings (at most 1 drawn pixel "
+            "in 100 of no key colour): the key was drawn too low, or the sheet lies on a "
+            "larger canvas; the line stands for every warning that the misread key gives",
+            "move the key's five pixels to the top of the rightmost column, or crop the canvas "
+            "as the line says"};
+}
+
+ManualEntry manualEntry(std::type_identity<MissingMark>) {
+    return {"missing mark",
+            "cellpack: warning: {row|column} 0 of '{SHEET}' has a mark every {N} pixels but "
+            "none at {x|y} = {N}{: cell {column|row}s {N} and {N} are read as one {column|row} "
+            "{N} pixels {wide|high}|, where cell {column|row} {N} would end: ...}; draw the "
+            "mark at ({N}, {N})",
+            "a grid mark was forgotten: the marks of the line are evenly spaced (at least 2 "
+            "gaps alike) but for one gap of twice the spacing (within 1 pixel), where the line "
+            "the mark would start is drawn like the grid lines (a guide, or ink on both sides "
+            "of it in a merged cell), so the cells on either side are read as one; or ink runs "
+            "on one spacing past the last mark, as a cell row would, and lies in no cell; the "
+            "line stands for the ink in no cell and the guide's pixels in the merged cells "
+            "that follow from it",
+            "draw the mark where the line says, in the separator colour"};
+}
+
 ManualEntry manualEntry(std::type_identity<InkOutsideCells>) {
     return {"ink outside every cell",
             "cellpack: warning: {N} pixel{s|} of code 3, 2 or 1's colours in '{SHEET}' "

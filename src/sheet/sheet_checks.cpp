@@ -226,7 +226,10 @@ InkOutsideCells findInkOutsideCells(const Bitmap& bitmap, const SheetModel& mode
             outsideColumns.push_back(x);
     auto note = [&](std::int32_t x, std::int32_t y, Colour colour) {
         if (!isInk(colour, key)) return;
-        if (x == bitmap.width - 1 && y < kKeyLength) return;
+        // The key column is read as a grid line below the key; a reading
+        // with the key moved up leaves the pixels it came from empty, and
+        // one with the canvas cropped at the key has nothing right of it.
+        if (x > model.keyColumn || (x == model.keyColumn && y < model.keyTop + kKeyLength)) return;
         ++warning.count;
         keepPlace(warning.places, {x, y});
     };
@@ -284,6 +287,10 @@ ColourTally nearestKeyColour(Colour colour, const KeyColours& key) {
         nearest.nearestColour = colours[k];
     }
     return nearest;
+}
+
+bool isInkColour(Colour colour, const KeyColours& key) {
+    return isInk(colour, key);
 }
 
 // A sheet less than five pixels high reads the rest of its key from outside

@@ -40,6 +40,19 @@ inline constexpr std::int32_t kManyOffKeyColours = 8;
 // Different off-key colours are counted up to this many.
 inline constexpr std::int32_t kOffKeyColoursCounted = 4096;
 
+// A key read from elsewhere (cause_checks) is tried from 1 up to this many
+// pixels lower in the rightmost column.
+inline constexpr std::int32_t kKeyShiftsTried = 4;
+// A reading from elsewhere is a grid without warnings: its checks find
+// nothing, it fits the packed file, and at most one drawn pixel in this many
+// is of no key colour (a deliberate one or two are no reason to doubt it).
+inline constexpr std::int32_t kTrialOffKeyShare = 100;
+// "Evenly spaced" marks: every gap the same but for one, and at least this
+// many gaps of the common spacing.
+inline constexpr std::int32_t kFewestEvenGaps = 2;
+// The one gap of a missing mark is twice the spacing within this many pixels.
+inline constexpr std::int32_t kMissingMarkSlack = 1;
+
 // ShortKey, NoKey or EqualKeyColours.
 void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<SheetWarning>& warnings);
 
@@ -57,5 +70,9 @@ void checkCells(const Bitmap& bitmap, const SheetModel& model, std::vector<Sheet
 // The key colour nearest to `colour` (by the distance of its red, green,
 // blue and alpha), the first in key order of the nearest.
 ColourTally nearestKeyColour(Colour colour, const KeyColours& key);
+
+// Whether `colour` is ink: one of code 3, 2 or 1's colours, and neither the
+// separator's nor code 0's.
+bool isInkColour(Colour colour, const KeyColours& key);
 
 }  // namespace cellpack
