@@ -204,7 +204,41 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"OffKeyInTwoCells",
                     {".---.---.", "-?.-.2..3", "-......?2", "-.......1", ".-------0"},
                     "OffKeyColours pixels 3 cells 2 first cell 0 at 0,0 colour " + kRedValue +
-                        "\n"}),
+                        "\n"},
+        // A row mark forgotten between two: the blue guide it would start
+        // crosses the merged cells, and its pixels there are no news.
+        WarningCase{"RowMarkMissingBetween",
+                    {".---.---.", "-33.-.2.3", "-33.-22.2", "-...-...1", ".-------0",
+                     "-.1.-3..-", "-.1.-3..-", "-...-...-", "---------", "-2..-.3.-",
+                     "-2..-.3.-", "-...-...-", ".--------", "-.3.-1..-", "-33.-11.-",
+                     "-...-...-", ".--------"},
+                    "MissingMark column0 every 4 at 8 cell 1 merged 7\n"},
+        // The same with a red pixel in a merged cell off the guide: the
+        // pixels of no key colour are still named, the guide's with it.
+        WarningCase{"RowMarkMissingAndARedPixel",
+                    {".---.---.", "-33.-.2.3", "-33.-22.2", "-...-...1", ".-------0",
+                     "-.1.-3..-", "-.1.-3?.-", "-...-...-", "---------", "-2..-.3.-",
+                     "-2..-.3.-", "-...-...-", ".--------", "-.3.-1..-", "-33.-11.-",
+                     "-...-...-", ".--------"},
+                    "MissingMark column0 every 4 at 8 cell 1 merged 7\n"
+                    "OffKeyColours pixels 7 cells 2 first cell 2 at 0,3 colour " +
+                        std::to_string(kBlue) + "\n"},
+        // The mark that closes the last row forgotten: its ink is lost.
+        WarningCase{"LastRowMarkMissing",
+                    {".---.---.", "-33.-.2.3", "-33.-22.2", "-...-...1", ".-------0",
+                     "-.1.-3..-", "-.1.-3..-", "-...-...-", ".--------", "-.3.-1..-",
+                     "-33.-11.-", "-...-...-", "---------"},
+                    "MissingMark column0 every 4 at 12 cell 2 lost ink 6\n"},
+        // The sheet on a larger canvas, its key at the top of x = 10.
+        WarningCase{"KeyOnALargerCanvas",
+                    {".----.----.000", "-.33..22..3000", "-.33..22..2000", ".---------1000",
+                     "-.11..00..0000", ".----------000"},
+                    "MisplacedKey at 10,0 read at 13 grid 2x2 of 4x2 uneven\n"},
+        // Its key two pixels low, the column above it white.
+        WarningCase{"KeyTwoPixelsLow",
+                    {".----.----0", "-.33..22..0", "-.33..22...", ".---------3",
+                     "-.11..00..2", ".---------1", "----------0"},
+                    "MisplacedKey at 10,2 read at 10 grid 2x2 of 4x2 uneven\n"}),
     [](const ::testing::TestParamInfo<WarningCase>& p) { return std::string(p.param.name); });
 // clang-format on
 

@@ -201,6 +201,15 @@ PixelTable lastRowMarkForgotten() {
     return drawn(rows);
 }
 
+// The last row's mark forgotten, and a stray pixel on a grid line besides:
+// the stray pixel is still named, after the cause of the rest.
+PixelTable lastRowMarkForgottenAndAStrayPixel() {
+    std::vector<std::string> rows = fourRowsOfGuides();
+    rows[16][0] = '-';
+    rows[4][2] = '3';
+    return drawn(rows);
+}
+
 struct WarnedSheet {
     const char* name;
     PixelTable (*draw)();
@@ -371,6 +380,19 @@ INSTANTIATE_TEST_SUITE_P(
                                       "in no cell and are not packed; draw the mark at (0, "
                                       "16)",
                                   }},
+                      WarnedSheet{"LastRowMarkForgottenAndAStrayPixel",
+                                  lastRowMarkForgottenAndAStrayPixel,
+                                  {
+                                      "column 0 of 'sheet.bmp' has a mark every 4 pixels but "
+                                      "none at y = 16, where cell row 3 would end: its 6 "
+                                      "pixels of code 3, 2 or 1's colours (y = 13 to 15) lie "
+                                      "in no cell and are not packed; draw the mark at (0, "
+                                      "16)",
+                                      "1 pixel of code 3, 2 or 1's colours in 'sheet.bmp' "
+                                      "lies on a grid line or outside the grid, in no cell, "
+                                      "and is not packed (at (2, 4)); move it into a cell, "
+                                      "or draw guides in a colour outside the key",
+                                  }},
                       WarnedSheet{"SmoothedEdges",
                                   smoothedEdges,
                                   {
@@ -420,6 +442,35 @@ TEST(CleanSheets, LinesDrawnInOneInkColourWarnNothing) {
         CELLPACK_BINARY, {"-q", "--strict", dir.file("framed.bmp"), dir.file("cells.bin")});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.err, "");
+}
+
+// Cells twice as high as the others, meant so: a drawing across the middle
+// of each, guides that the middle does not copy, or an empty middle with
+// ink on one side only. None is a missing mark.
+TEST(CleanSheets, CellsOfTwiceTheSpacingWarnNothing) {
+    const std::vector<std::vector<std::string>> sheets = {
+        // A drawing across the middle, blue guides.
+        {".---.---.", "-33.-.2.3", "-33.-22.2", "-...-...1", ".-------0", "-.1.-3..-", "-.1.-3..-",
+         "-.1.-3..-", "-.1.-3..-", "-.1.-3..-", "-...-...-", "-...-...-", ".--------", "-.3.-1..-",
+         "-33.-11.-", "-...-...-", ".--------"},
+        // Small drawings in the top half, and the middle empty, unlike the
+        // blue grid lines.
+        {".---.---.", "-33.-.2.3", "-33.-22.2", "-...-...1", ".-------0", "-.1.-3..-", "-.1.-3..-",
+         "-...-...-", "-...-...-", "-...-...-", "-...-...-", "-...-...-", ".--------", "-.3.-1..-",
+         "-33.-11.-", "-...-...-", ".--------"},
+        // Grid lines in the separator colour, which the empty middle is
+        // like, but ink on one side of it only.
+        {".000.", "0.3.3", "0.3.2", "0...1", "....0", "0.3..", "0.3..", "0....", ".....", "0.3..",
+         "0.3..", "0....", "0....", "0....", "0....", "0....", "....."},
+    };
+    const ScratchDir dir;
+    for (const std::vector<std::string>& rows : sheets) {
+        writeBinaryFile(dir.file("double.bmp"), encodeBmp(drawn(rows)));
+        const CommandResult run = runProgram(
+            CELLPACK_BINARY, {"-q", "--strict", dir.file("double.bmp"), dir.file("cells.bin")});
+        EXPECT_EQ(run.exitStatus, 0) << rows[1];
+        EXPECT_EQ(run.err, "") << rows[1];
+    }
 }
 
 // Every blank template packs silently into its empty records, whatever its

@@ -100,8 +100,9 @@ ManualEntry manualEntry(std::type_identity<MisplacedKey>) {
             "top of its rightmost column|stand at the top of column x = {N}, ...} (x = {N}): "
             "read from there, the sheet has {N} x {N} cell{s|} of {up to |}{N} x {N}; {move "
             "the key up ...|crop the canvas to {N} pixels wide}",
-            "the sheet reads badly (a degenerate grid, marks everywhere, no key, or too many "
-            "or too large cells), and read with its key 1 to 4 pixels lower in the rightmost "
+            "the sheet reads badly (a degenerate grid, marks everywhere, no key, no cell "
+            "columns or rows, or too many or too large cells), and read with its key 1 to 4 pixels "
+            "lower in the rightmost "
             "column, or at the top of the rightmost column that holds anything but the "
             "canvas's background, it reads as a grid without warnings (at most 1 drawn pixel "
             "in 100 of no key colour): the key was drawn too low, or the sheet lies on a "

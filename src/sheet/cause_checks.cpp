@@ -202,12 +202,14 @@ bool fitsFile(const SheetGrid& grid, std::int32_t fieldLimit) {
 }
 
 // Reading badly: the warnings that a key read from the wrong place gives
-// (or a grid too large to pack).
+// (or a grid too large to pack): no grid at all, a degenerate one, marks
+// everywhere, no key.
 bool readsBadly(const SheetModel& model, std::int32_t fieldLimit) {
     if (!fitsFile(model.grid, fieldLimit)) return true;
     return std::any_of(model.warnings.begin(), model.warnings.end(), [](const SheetWarning& w) {
         return std::holds_alternative<DegenerateGrid>(w) ||
-               std::holds_alternative<MarksEverywhere>(w) || std::holds_alternative<NoKey>(w);
+               std::holds_alternative<MarksEverywhere>(w) || std::holds_alternative<NoKey>(w) ||
+               std::holds_alternative<NoCellColumns>(w) || std::holds_alternative<NoCellRows>(w);
     });
 }
 

@@ -25,8 +25,8 @@ void checkMissingMarks(const Bitmap& bitmap, const SheetModel& model,
                        std::vector<SheetWarning>& warnings);
 
 // MisplacedKey: when the sheet reads badly (a degenerate grid, marks
-// everywhere, no key, or a grid that a packed file of `fieldLimit` cells
-// and interiors cannot hold), tries the key a few pixels lower in the
+// everywhere, no key, no cell columns or rows, or a grid that a packed file
+// of `fieldLimit` cells and interiors cannot hold), tries the key a few pixels lower in the
 // rightmost column and at the top of the rightmost column that holds
 // anything but the canvas's background; the first reading that gives a
 // grid without warnings replaces every warning of `model` with its own.
