@@ -215,18 +215,25 @@ bool readsBadly(const SheetModel& model, std::int32_t fieldLimit) {
 
 // The rightmost column that holds a pixel of another colour than the
 // rightmost column's top pixel, when every column right of it holds only
-// that colour (a canvas larger than the sheet); -1 when there is none.
+// that colour (a canvas larger than the sheet); -1 when there is none. The
+// key stands at the top of it, so the top five rows find it, and only the
+// canvas right of it is read in full.
 std::int32_t rightmostColumnWithInk(const Bitmap& bitmap) {
     const Colour background = pixelAt(bitmap, bitmap.width - 1, 0);
     std::int32_t rightmost = -1;
-    for (std::int32_t y = 0; y < bitmap.height; ++y) {
+    for (std::int32_t y = 0; y < std::min(bitmap.height, kKeyLength); ++y) {
         const Colour* row = rowPixels(bitmap, y);
         for (std::int32_t x = bitmap.width - 1; x > rightmost; --x) {
             if (row[x] == background) continue;
             rightmost = x;
             break;
         }
-        if (rightmost == bitmap.width - 1) return -1;
+    }
+    if (rightmost < 1 || rightmost == bitmap.width - 1) return -1;
+    for (std::int32_t y = 0; y < bitmap.height; ++y) {
+        const Colour* row = rowPixels(bitmap, y);
+        for (std::int32_t x = rightmost + 1; x < bitmap.width; ++x)
+            if (row[x] != background) return -1;
     }
     return rightmost;
 }
@@ -285,6 +292,11 @@ std::optional<MisplacedKey> findKeyPlace(const Bitmap& bitmap, std::int32_t fiel
     if (bitmap.width >= 2) {
         for (std::int32_t top = 1; top <= kKeyShiftsTried; ++top) {
             if (top + kKeyLength > bitmap.height) break;
+            // Five pixels of one colour are no key there either.
+            const KeyColours key = readKeyColoursAt(bitmap, keyColumn, top);
+            if (key.code3 == key.separator && key.code2 == key.separator &&
+                key.code1 == key.separator && key.code0 == key.separator)
+                continue;
             const SheetModel reading = readSheetModelWithKeyAt(bitmap, keyColumn, top);
             if (readsCleanly(bitmap, reading, fieldLimit))
                 return misplacedKey(reading, keyColumn, top, keyColumn);
