@@ -58,4 +58,8 @@ void checkCells(const Bitmap& bitmap, const SheetModel& model, std::vector<Sheet
 // blue and alpha), the first in key order of the nearest.
 ColourTally nearestKeyColour(Colour colour, const KeyColours& key);
 
+// The same rule over the first `entries` key entries from the top (1 to 5):
+// the one that --nearest makes a pixel of `colour`.
+KeyEntry nearestKeyEntry(Colour colour, const KeyColours& key, std::int32_t entries);
+
 }  // namespace cellpack

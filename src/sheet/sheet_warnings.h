@@ -10,6 +10,7 @@
 // compile.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <variant>
@@ -75,6 +76,15 @@ struct OffKeyInCells {
     std::vector<Place> places;         // every such pixel, up to kPlacesKept
 };
 
+// With --nearest: pixels of none of the five key colours, each made its
+// nearest key colour before the grid was read (snapToNearestKey).
+struct SnappedToKey {
+    std::int32_t count = 0;  // such pixels
+    // How many became each key entry, from the top (the separator first).
+    std::array<std::int32_t, 5> toEntry{};
+    std::vector<Place> places;  // every such pixel, up to kPlacesKept
+};
+
 // The five key pixels, in the rightmost column, are all one colour.
 struct NoKey {
     Colour colour = 0;
@@ -133,8 +143,9 @@ struct DegenerateGrid {
 };
 
 // In the order that the manual lists them.
-using SheetWarning = std::variant<ShortKey, EqualKeyColours, NoCellColumns, NoCellRows,
-                                  OffKeyInCells, NoKey, MarksEverywhere, NeighbouringMarks,
-                                  NearMissMarks, InkOutsideCells, DegenerateGrid>;
+using SheetWarning =
+    std::variant<ShortKey, EqualKeyColours, NoCellColumns, NoCellRows, OffKeyInCells, SnappedToKey,
+                 NoKey, MarksEverywhere, NeighbouringMarks, NearMissMarks, InkOutsideCells,
+                 DegenerateGrid>;
 
 }  // namespace cellpack
