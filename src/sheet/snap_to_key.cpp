@@ -88,13 +88,19 @@ SnappedToKey snapToNearestKey(Bitmap& bitmap) {
         scanSeparators(bitmap, SheetLine::Row0, snapper.key().separator);
     const std::vector<std::int32_t> rows =
         scanSeparators(bitmap, SheetLine::Column0, snapper.key().separator);
+    Colour lastKeyColour = snapper.key().separator;
     for (std::size_t i = 1; i < rows.size(); ++i) {
         for (std::int32_t y = rows[i - 1] + 1; y < rows[i]; ++y) {
             Colour* row = bitmap.pixels.data() +
                           static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width);
             for (std::size_t j = 1; j < columns.size(); ++j) {
                 for (std::int32_t x = columns[j - 1] + 1; x < columns[j]; ++x) {
-                    if (snapper.isKeyColour(row[x])) continue;
+                    // Most pixels repeat the key colour before them.
+                    if (row[x] == lastKeyColour) continue;
+                    if (snapper.isKeyColour(row[x])) {
+                        lastKeyColour = row[x];
+                        continue;
+                    }
                     snapper.snap(row[x], snapper.nearest(row[x]), x, y);
                 }
             }
