@@ -134,6 +134,15 @@ std::string describeWarnings(const std::vector<SheetWarning>& warnings) {
                    std::to_string(w.maxWidth) + "x" + std::to_string(w.maxHeight) +
                    (w.evenCells ? "" : " uneven");
         },
+        [](const SnappedToKey& w) {
+            std::string text = "SnappedToKey pixels " + std::to_string(w.count) + " to";
+            for (const std::int32_t n : w.toEntry) {
+                text += ' ';
+                text += std::to_string(n);
+            }
+            return text + " first at " + std::to_string(w.places.front().x) + "," +
+                   std::to_string(w.places.front().y);
+        },
         // The kinds these sheets must not give, each by name, so that a
         // new kind is placed here or above before this compiles.
         [](const NoKey&) { return kUnexpected; },
@@ -152,6 +161,7 @@ struct WarningCase {
     const char* name;
     std::vector<std::string> sheet;
     std::string expected;
+    bool nearest = false;  // read with --nearest
 };
 
 void PrintTo(const WarningCase& c, std::ostream* os) {
@@ -163,8 +173,8 @@ class SheetWarnings : public ::testing::TestWithParam<WarningCase> {};
 TEST_P(SheetWarnings, AreFoundWithoutChangingTheFile) {
     const WarningCase& c = GetParam();
     SheetProgress quiet;
-    const Bitmap bitmap = bitmapOf(c.sheet);
-    const PackedSheet sheet = cellpack::packSheet(bitmap, quiet);
+    Bitmap bitmap = bitmapOf(c.sheet);
+    const PackedSheet sheet = cellpack::packSheet(bitmap, quiet, SheetReading{c.nearest});
     ASSERT_TRUE(sheet.packed());
     EXPECT_EQ(describeWarnings(sheet.warnings), c.expected);
     // Finding them leaves the size and the bytes written in agreement.
@@ -183,6 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"WorkedExample", workedExampleText(),
                     "OffKeyColours pixels 1 cells 1 first cell 0 at 3,2 colour " + kRedValue +
                         "\n"},
+        // The same pixel with --nearest: code 2, its nearest, in place of
+        // the off-key tally.
+        WarningCase{"WorkedExampleNearest", workedExampleText(),
+                    "SnappedToKey pixels 1 to 0 0 1 0 0 first at 4,3\n", true},
         WarningCase{"NoColumnMarks",
                     {"-----.", ".----3", "-----2", "-----1", ".----0"},
                     "NoCellColumns\n"},

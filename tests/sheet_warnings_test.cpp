@@ -213,7 +213,8 @@ PixelTable lastRowMarkForgottenAndAStrayPixel() {
 struct WarnedSheet {
     const char* name;
     PixelTable (*draw)();
-    std::vector<std::string> warnings;  // after "cellpack: warning: "
+    std::vector<std::string> warnings;      // after "cellpack: warning: "
+    std::vector<std::string> options = {};  // given before the paths
 };
 
 void PrintTo(const WarnedSheet& c, std::ostream* os) {
@@ -232,14 +233,18 @@ TEST_P(WarnedSheets, GiveTheirWarningsAndFailUnderStrict) {
     for (const std::string& line : c.warnings) expected += "cellpack: warning: " + line + "\n";
     EXPECT_EQ(lineNotInManual("cellpack", expected), "");
 
+    auto withOptions = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), c.options.begin(), c.options.end());
+        return args;
+    };
     const CommandResult plain =
-        runProgramWith(CELLPACK_BINARY, {"-q", "sheet.bmp", "cells.bin"}, options);
+        runProgramWith(CELLPACK_BINARY, withOptions({"-q", "sheet.bmp", "cells.bin"}), options);
     EXPECT_EQ(plain.exitStatus, 0);
     EXPECT_EQ(plain.err, expected);
 
     writeBinaryFile(dir.file("strict.bin"), {'o', 'l', 'd'});
-    const CommandResult strict =
-        runProgramWith(CELLPACK_BINARY, {"--strict", "-q", "sheet.bmp", "strict.bin"}, options);
+    const CommandResult strict = runProgramWith(
+        CELLPACK_BINARY, withOptions({"--strict", "-q", "sheet.bmp", "strict.bin"}), options);
     EXPECT_EQ(strict.exitStatus, 1);
     EXPECT_EQ(
         strict.err,
@@ -347,6 +352,16 @@ INSTANTIATE_TEST_SUITE_P(
                                       "first at (0, 0)); draw the marks in exactly #FF00FF, "
                                       "or make the key's top pixel #FE00FE",
                                   }},
+                      // With --nearest the near shades are marks, and one
+                      // line says so.
+                      WarnedSheet{"MarksInANearShadeSnapped",
+                                  marksInANearShade,
+                                  {
+                                      "4 pixels of 'sheet.bmp' of none of the five key colours "
+                                      "were snapped to the nearest key colour by --nearest (the "
+                                      "first at (0, 0)): 4 to the separator",
+                                  },
+                                  {"--nearest"}},
                       WarnedSheet{"SheetOnALargerCanvas",
                                   sheetOnALargerCanvas,
                                   {

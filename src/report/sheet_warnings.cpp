@@ -171,6 +171,26 @@ void putOffKey(Console& errors, const StreamPath& sheet, const OffKeyInCells& wa
     errors.put(one ? "; it packs as code 0 and shows as X" : "; they pack as code 0 and show as X");
 }
 
+// With --nearest: how many pixels became each key colour.
+void putSnapped(Console& errors, const StreamPath& sheet, const SnappedToKey& warning) {
+    static constexpr KeyEntry kEntries[] = {KeyEntry::Separator, KeyEntry::Code3, KeyEntry::Code2,
+                                            KeyEntry::Code1, KeyEntry::Code0};
+    const bool one = warning.count == 1;
+    putCount(errors, warning.count, "pixel", "pixels");
+    errors.put(" of ").put(sheet.shown()).put(" of none of the five key colours ");
+    errors.put(one ? "was" : "were").put(" snapped to the nearest key colour by --nearest (");
+    errors.put(one ? "at " : "the first at ");
+    putPlace(errors, warning.places.front());
+    errors.put("): ");
+    std::vector<std::size_t> taken;
+    for (std::size_t k = 0; k < 5; ++k)
+        if (warning.toEntry[k] > 0) taken.push_back(k);
+    for (std::size_t n = 0; n < taken.size(); ++n) {
+        if (n > 0) errors.put(n + 1 == taken.size() ? " and " : ", ");
+        errors.put(warning.toEntry[taken[n]]).put(" to ").put(keyEntryName(kEntries[taken[n]]));
+    }
+}
+
 void putNoKey(Console& errors, const StreamPath& sheet, const NoKey& warning) {
     errors.put("the key of ").put(sheet.shown());
     errors.put(" is read from the top five pixels of its rightmost column (x = ");
@@ -404,6 +424,7 @@ struct Words {
     void operator()(const NoCellColumns&) const { putNoCellColumns(out, sheet); }
     void operator()(const NoCellRows& warning) const { putNoCellRows(out, sheet, warning); }
     void operator()(const OffKeyInCells& warning) const { putOffKey(out, sheet, warning); }
+    void operator()(const SnappedToKey& warning) const { putSnapped(out, sheet, warning); }
     void operator()(const NoKey& warning) const { putNoKey(out, sheet, warning); }
     void operator()(const MarksEverywhere& warning) const {
         putMarksEverywhere(out, sheet, warning);

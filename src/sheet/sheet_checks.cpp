@@ -293,6 +293,19 @@ bool isInkColour(Colour colour, const KeyColours& key) {
     return isInk(colour, key);
 }
 
+KeyEntry nearestKeyEntry(Colour colour, const KeyColours& key, std::int32_t entries) {
+    const Colour colours[kKeyLength] = {key.separator, key.code3, key.code2, key.code1, key.code0};
+    std::int32_t nearest = 0;
+    std::int32_t best = distanceSquared(colour, colours[0]);
+    for (std::int32_t k = 1; k < std::min(entries, kKeyLength); ++k) {
+        const std::int32_t distance = distanceSquared(colour, colours[k]);
+        if (distance >= best) continue;
+        best = distance;
+        nearest = k;
+    }
+    return static_cast<KeyEntry>(nearest);
+}
+
 // A sheet less than five pixels high reads the rest of its key from outside
 // the image, which the ShortKey warning covers.
 void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<SheetWarning>& warnings) {

@@ -75,4 +75,8 @@ ColourTally nearestKeyColour(Colour colour, const KeyColours& key);
 // separator's nor code 0's.
 bool isInkColour(Colour colour, const KeyColours& key);
 
+// The same rule over the first `entries` key entries from the top (1 to 5):
+// the one that --nearest makes a pixel of `colour`.
+KeyEntry nearestKeyEntry(Colour colour, const KeyColours& key, std::int32_t entries);
+
 }  // namespace cellpack

@@ -10,6 +10,7 @@
 // compile.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <variant>
@@ -73,6 +74,15 @@ struct OffKeyInCells {
     std::vector<ColourTally> colours;
     std::int32_t distinctColours = 0;  // up to kOffKeyColoursCounted
     std::vector<Place> places;         // every such pixel, up to kPlacesKept
+};
+
+// With --nearest: pixels of none of the five key colours, each made its
+// nearest key colour before the grid was read (snapToNearestKey).
+struct SnappedToKey {
+    std::int32_t count = 0;  // such pixels
+    // How many became each key entry, from the top (the separator first).
+    std::array<std::int32_t, 5> toEntry{};
+    std::vector<Place> places;  // every such pixel, up to kPlacesKept
 };
 
 // The five key pixels, in the rightmost column, are all one colour.
@@ -168,8 +178,8 @@ struct MissingMark {
 
 // In the order that the manual lists them.
 using SheetWarning =
-    std::variant<ShortKey, EqualKeyColours, NoCellColumns, NoCellRows, OffKeyInCells, NoKey,
-                 MisplacedKey, MarksEverywhere, NeighbouringMarks, MissingMark, NearMissMarks,
-                 InkOutsideCells, DegenerateGrid>;
+    std::variant<ShortKey, EqualKeyColours, NoCellColumns, NoCellRows, OffKeyInCells, SnappedToKey,
+                 NoKey, MisplacedKey, MarksEverywhere, NeighbouringMarks, MissingMark,
+                 NearMissMarks, InkOutsideCells, DegenerateGrid>;
 
 }  // namespace cellpack

@@ -23,6 +23,7 @@ struct Rings {
         }
     }
     void operator()(const OffKeyInCells& offKey) const { add(offKey.places); }
+    void operator()(const SnappedToKey& snapped) const { add(snapped.places); }
     void operator()(const NearMissMarks& shades) const { add(shades.places); }
     void operator()(const InkOutsideCells& ink) const { add(ink.places); }
     void operator()(const DegenerateGrid& grid) const { add(grid.places); }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "encode/packed/pack_sheet.h"
 
+#include <utility>
+
 #include "encode/packed/off_key.h"
 #include "encode/packed/pack_rows.h"
 #include "encode/packed/packfile.h"
@@ -75,6 +77,15 @@ PackedSheet packSheet(const Bitmap& bitmap, SheetProgress& progress) {
     sheet.filled = out.position();
     if (offKey.count > 0 && !offKeyFollowsFromCause(sheet.warnings, offKey))
         sheet.warnings.push_back(std::move(offKey));
+    return sheet;
+}
+
+PackedSheet packSheet(Bitmap& bitmap, SheetProgress& progress, const SheetReading& reading) {
+    if (!reading.nearest) return packSheet(std::as_const(bitmap), progress);
+    SnappedToKey snapped = snapToNearestKey(bitmap);
+    PackedSheet sheet = packSheet(std::as_const(bitmap), progress);
+    // Snapping comes before everything the sheet is read for.
+    if (snapped.count > 0) sheet.warnings.insert(sheet.warnings.begin(), std::move(snapped));
     return sheet;
 }
 
