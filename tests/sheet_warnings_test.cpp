@@ -261,16 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                                       "in the separator colour #FF00FF, so every cell "
                                       "column is 0 pixels wide; draw row 0 in another "
                                       "colour between the marks",
-                                      "the grid of 'sheet.bmp' came out degenerate: 18 of "
-                                      "its 18 cells are empty or at most 1 pixel wide or "
-                                      "high, while 16 pixels of code 3, 2 or 1's colours "
-                                      "lie outside every cell (the first at (2, 1)); the "
-                                      "key was read from the top five pixels of the "
-                                      "rightmost column (x = 9, y = 0 to 4): separator "
-                                      "#FF00FF, code 3 #000000, code 2 #808080, code 1 "
-                                      "#C0C0C0, code 0 #FFFFFF; a key read from the wrong "
-                                      "place is the usual cause, so check that its five "
-                                      "pixels start at the top of that column",
+                                      // The grid it thins is no news, and its key is
+                                      // right: no word of a key read from elsewhere.
                                   }},
                       WarnedSheet{"KeyOnePixelTooLow",
                                   keyOnePixelTooLow,

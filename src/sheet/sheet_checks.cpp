@@ -358,6 +358,12 @@ void checkCells(const Bitmap& bitmap, const SheetModel& model,
         // ink's, and with the whole grid misread single pairs of marks are
         // no news.
         dropWarnings<NeighbouringMarks>(warnings);
+        // Row 0 or column 0 all marks thins every cell by itself: its warning
+        // names that cause, and the misread grid only follows from it.
+        if (std::ranges::any_of(warnings, [](const SheetWarning& warning) {
+                return std::holds_alternative<MarksEverywhere>(warning);
+            }))
+            return;
         warnings.push_back(DegenerateGrid{thin, grid.cells, ink.count, std::move(ink.places),
                                           bitmap.width - 1, model.key});
         return;
