@@ -256,10 +256,57 @@ PixelTable keyInTheWrongOrder() {
     });
 }
 
+// The worked example, its red pixel drawn in code 1, with the key drawn
+// one pixel too low: the top of the key column is the blue of the grid
+// lines, and the separator read is that blue.
+PixelTable keyOnePixelLow() {
+    PixelTable table = sheetFromText(workedExampleText());
+    set(table, 4, 3, kLightGrey);
+    for (std::int32_t y = 5; y >= 1; --y)
+        set(table, 14, y, table.pixels[static_cast<std::size_t>((y - 1) * table.width + 14)]);
+    set(table, 14, 0, kBlue);
+    return table;
+}
+
+// Four cell rows of 3 x 3 drawn with blue guides, the row mark at (0, 8)
+// forgotten: the guide is there, and cell rows 1 and 2 are read as one,
+// which holds it.
+std::vector<std::string> fourRowsOfGuides() {
+    return {
+        ".---.---.", "-33.-.2.3", "-33.-22.2", "-...-...1", ".-------0", "-.1.-3..-",
+        "-.1.-3..-", "-...-...-", ".--------", "-2..-.3.-", "-2..-.3.-", "-...-...-",
+        ".--------", "-.3.-1..-", "-33.-11.-", "-...-...-", ".--------",
+    };
+}
+
+PixelTable rowMarkForgotten() {
+    std::vector<std::string> rows = fourRowsOfGuides();
+    rows[8][0] = '-';
+    return drawn(rows);
+}
+
+// The same sheet with the mark that closes the last row forgotten: its ink
+// lies past the last mark, in no cell.
+PixelTable lastRowMarkForgotten() {
+    std::vector<std::string> rows = fourRowsOfGuides();
+    rows[16][0] = '-';
+    return drawn(rows);
+}
+
+// The last row's mark forgotten, and a stray pixel on a grid line besides:
+// the stray pixel is still named, after the cause of the rest.
+PixelTable lastRowMarkForgottenAndAStrayPixel() {
+    std::vector<std::string> rows = fourRowsOfGuides();
+    rows[16][0] = '-';
+    rows[4][2] = '3';
+    return drawn(rows);
+}
+
 struct WarnedSheet {
     const char* name;
     PixelTable (*draw)();
-    std::vector<std::string> warnings;  // after "cellpack: warning: "
+    std::vector<std::string> warnings;      // after "cellpack: warning: "
+    std::vector<std::string> options = {};  // given before the paths
 };
 
 void PrintTo(const WarnedSheet& c, std::ostream* os) {
@@ -278,14 +325,18 @@ TEST_P(WarnedSheets, GiveTheirWarningsAndFailUnderStrict) {
     for (const std::string& line : c.warnings) expected += "cellpack: warning: " + line + "\n";
     EXPECT_EQ(lineNotInManual("cellpack", expected), "");
 
+    auto withOptions = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), c.options.begin(), c.options.end());
+        return args;
+    };
     const CommandResult plain =
-        runProgramWith(CELLPACK_BINARY, {"-q", "sheet.bmp", "cells.bin"}, options);
+        runProgramWith(CELLPACK_BINARY, withOptions({"-q", "sheet.bmp", "cells.bin"}), options);
     EXPECT_EQ(plain.exitStatus, 0);
     EXPECT_EQ(plain.err, expected);
 
     writeBinaryFile(dir.file("strict.bin"), {'o', 'l', 'd'});
-    const CommandResult strict =
-        runProgramWith(CELLPACK_BINARY, {"--strict", "-q", "sheet.bmp", "strict.bin"}, options);
+    const CommandResult strict = runProgramWith(
+        CELLPACK_BINARY, withOptions({"--strict", "-q", "sheet.bmp", "strict.bin"}), options);
     EXPECT_EQ(strict.exitStatus, 1);
     EXPECT_EQ(
         strict.err,
@@ -302,16 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
                                       "in the separator colour #FF00FF, so every cell "
                                       "column is 0 pixels wide; draw row 0 in another "
                                       "colour between the marks",
-                                      "the grid of 'sheet.bmp' came out degenerate: 18 of "
-                                      "its 18 cells are empty or at most 1 pixel wide or "
-                                      "high, while 16 pixels of code 3, 2 or 1's colours "
-                                      "lie outside every cell (the first at (2, 1)); the "
-                                      "key was read from the top five pixels of the "
-                                      "rightmost column (x = 9, y = 0 to 4): separator "
-                                      "#FF00FF, code 3 #000000, code 2 #808080, code 1 "
-                                      "#C0C0C0, code 0 #FFFFFF; a key read from the wrong "
-                                      "place is the usual cause, so check that its five "
-                                      "pixels start at the top of that column",
+                                      // The grid it thins is no news, and its key is
+                                      // right: no word of a key read from elsewhere.
                                   }},
                       WarnedSheet{"KeyOnePixelTooLow",
                                   keyOnePixelTooLow,
@@ -393,16 +436,61 @@ INSTANTIATE_TEST_SUITE_P(
                                       "first at (0, 0)); draw the marks in exactly #FF00FF, "
                                       "or make the key's top pixel #FE00FE",
                                   }},
+                      // With --nearest the near shades are marks, and one
+                      // line says so.
+                      WarnedSheet{"MarksInANearShadeSnapped",
+                                  marksInANearShade,
+                                  {
+                                      "4 pixels of 'sheet.bmp' of none of the five key colours "
+                                      "were snapped to the nearest key colour by --nearest (the "
+                                      "first at (0, 0)): 4 to the separator",
+                                  },
+                                  {"--nearest"}},
                       WarnedSheet{"SheetOnALargerCanvas",
                                   sheetOnALargerCanvas,
                                   {
-                                      "the key of 'sheet.bmp' is read from the top five "
-                                      "pixels of its rightmost column (x = 13, y = 0 to 4), "
-                                      "and they are all #FFFFFF: there is no key there; if "
-                                      "the canvas is larger than the sheet, crop it so that "
-                                      "the key stands at the top of the rightmost column",
-                                      "column 0 of 'sheet.bmp' holds no pixel of the "
-                                      "separator colour, so the sheet has no cell rows",
+                                      "the key of 'sheet.bmp' seems to stand at the top of "
+                                      "column x = 10, the rightmost that holds anything but "
+                                      "the canvas's background, not in the rightmost column "
+                                      "(x = 13): read from there, the sheet has 2 x 2 cells "
+                                      "of up to 4 x 2; crop the canvas to 11 pixels wide",
+                                  }},
+                      WarnedSheet{"KeyOnePixelLow",
+                                  keyOnePixelLow,
+                                  {
+                                      "the key of 'sheet.bmp' seems to start at y = 1, one "
+                                      "pixel below the top of its rightmost column (x = 14): "
+                                      "read from there, the sheet has 2 x 2 cells of 6 x 5; "
+                                      "move the key up one pixel",
+                                  }},
+                      WarnedSheet{"RowMarkForgotten",
+                                  rowMarkForgotten,
+                                  {
+                                      "column 0 of 'sheet.bmp' has a mark every 4 pixels but "
+                                      "none at y = 8: cell rows 1 and 2 are read as one row "
+                                      "7 pixels high; draw the mark at (0, 8)",
+                                  }},
+                      WarnedSheet{"LastRowMarkForgotten",
+                                  lastRowMarkForgotten,
+                                  {
+                                      "column 0 of 'sheet.bmp' has a mark every 4 pixels but "
+                                      "none at y = 16, where cell row 3 would end: its 6 "
+                                      "pixels of code 3, 2 or 1's colours (y = 13 to 15) lie "
+                                      "in no cell and are not packed; draw the mark at (0, "
+                                      "16)",
+                                  }},
+                      WarnedSheet{"LastRowMarkForgottenAndAStrayPixel",
+                                  lastRowMarkForgottenAndAStrayPixel,
+                                  {
+                                      "column 0 of 'sheet.bmp' has a mark every 4 pixels but "
+                                      "none at y = 16, where cell row 3 would end: its 6 "
+                                      "pixels of code 3, 2 or 1's colours (y = 13 to 15) lie "
+                                      "in no cell and are not packed; draw the mark at (0, "
+                                      "16)",
+                                      "1 pixel of code 3, 2 or 1's colours in 'sheet.bmp' "
+                                      "lies on a grid line or outside the grid, in no cell, "
+                                      "and is not packed (at (2, 4)); move it into a cell, "
+                                      "or draw guides in a colour outside the key",
                                   }},
                       WarnedSheet{"SmoothedEdges",
                                   smoothedEdges,
@@ -543,6 +631,35 @@ TEST(CleanSheets, LinesDrawnInOneInkColourWarnNothing) {
         CELLPACK_BINARY, {"-q", "--strict", dir.file("framed.bmp"), dir.file("cells.bin")});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.err, "");
+}
+
+// Cells twice as high as the others, meant so: a drawing across the middle
+// of each, guides that the middle does not copy, or an empty middle with
+// ink on one side only. None is a missing mark.
+TEST(CleanSheets, CellsOfTwiceTheSpacingWarnNothing) {
+    const std::vector<std::vector<std::string>> sheets = {
+        // A drawing across the middle, blue guides.
+        {".---.---.", "-33.-.2.3", "-33.-22.2", "-...-...1", ".-------0", "-.1.-3..-", "-.1.-3..-",
+         "-.1.-3..-", "-.1.-3..-", "-.1.-3..-", "-...-...-", "-...-...-", ".--------", "-.3.-1..-",
+         "-33.-11.-", "-...-...-", ".--------"},
+        // Small drawings in the top half, and the middle empty, unlike the
+        // blue grid lines.
+        {".---.---.", "-33.-.2.3", "-33.-22.2", "-...-...1", ".-------0", "-.1.-3..-", "-.1.-3..-",
+         "-...-...-", "-...-...-", "-...-...-", "-...-...-", "-...-...-", ".--------", "-.3.-1..-",
+         "-33.-11.-", "-...-...-", ".--------"},
+        // Grid lines in the separator colour, which the empty middle is
+        // like, but ink on one side of it only.
+        {".000.", "0.3.3", "0.3.2", "0...1", "....0", "0.3..", "0.3..", "0....", ".....", "0.3..",
+         "0.3..", "0....", "0....", "0....", "0....", "0....", "....."},
+    };
+    const ScratchDir dir;
+    for (const std::vector<std::string>& rows : sheets) {
+        writeBinaryFile(dir.file("double.bmp"), encodeBmp(drawn(rows)));
+        const CommandResult run = runProgram(
+            CELLPACK_BINARY, {"-q", "--strict", dir.file("double.bmp"), dir.file("cells.bin")});
+        EXPECT_EQ(run.exitStatus, 0) << rows[1];
+        EXPECT_EQ(run.err, "") << rows[1];
+    }
 }
 
 // Every blank template packs silently into its empty records, whatever its

@@ -171,6 +171,26 @@ void putOffKey(Console& errors, const StreamPath& sheet, const OffKeyInCells& wa
     errors.put(one ? "; it packs as code 0 and shows as X" : "; they pack as code 0 and show as X");
 }
 
+// With --nearest: how many pixels became each key colour.
+void putSnapped(Console& errors, const StreamPath& sheet, const SnappedToKey& warning) {
+    static constexpr KeyEntry kEntries[] = {KeyEntry::Separator, KeyEntry::Code3, KeyEntry::Code2,
+                                            KeyEntry::Code1, KeyEntry::Code0};
+    const bool one = warning.count == 1;
+    putCount(errors, warning.count, "pixel", "pixels");
+    errors.put(" of ").put(sheet.shown()).put(" of none of the five key colours ");
+    errors.put(one ? "was" : "were").put(" snapped to the nearest key colour by --nearest (");
+    errors.put(one ? "at " : "the first at ");
+    putPlace(errors, warning.places.front());
+    errors.put("): ");
+    std::vector<std::size_t> taken;
+    for (std::size_t k = 0; k < 5; ++k)
+        if (warning.toEntry[k] > 0) taken.push_back(k);
+    for (std::size_t n = 0; n < taken.size(); ++n) {
+        if (n > 0) errors.put(n + 1 == taken.size() ? " and " : ", ");
+        errors.put(warning.toEntry[taken[n]]).put(" to ").put(keyEntryName(kEntries[taken[n]]));
+    }
+}
+
 void putNoKey(Console& errors, const StreamPath& sheet, const NoKey& warning) {
     errors.put("the key of ").put(sheet.shown());
     errors.put(" is read from the top five pixels of its rightmost column (x = ");
@@ -398,6 +418,68 @@ void putKeyOutOfOrder(Console& errors, const StreamPath& sheet, const KeyOutOfOr
     errors.put("and 0");
 }
 
+// "one pixel", "two pixels": the few shifts of a misplaced key.
+void putPixels(Console& out, std::int32_t count) {
+    static constexpr const char* kWords[] = {"no", "one", "two", "three", "four"};
+    if (count >= 0 && count < 5) {
+        out.put(kWords[count]);
+    } else {
+        out.put(count);
+    }
+    out.put(count == 1 ? " pixel" : " pixels");
+}
+
+// Where the key seems to be, what the sheet reads as from there, and how
+// to move it there.
+void putMisplacedKey(Console& errors, const StreamPath& sheet, const MisplacedKey& warning) {
+    const bool canvas = warning.keyColumn != warning.readColumn;
+    errors.put("the key of ").put(sheet.shown());
+    if (canvas) {
+        errors.put(" seems to stand at the top of column x = ").put(warning.keyColumn);
+        errors.put(", the rightmost that holds anything but the canvas's background, not in ");
+        errors.put("the rightmost column (x = ").put(warning.readColumn).put(")");
+    } else {
+        errors.put(" seems to start at y = ").put(warning.keyTop).put(", ");
+        putPixels(errors, warning.keyTop);
+        errors.put(" below the top of its rightmost column (x = ").put(warning.readColumn);
+        errors.put(")");
+    }
+    errors.put(": read from there, the sheet has ").put(warning.columns).put(" x ");
+    errors.put(warning.rows).put(warning.columns * warning.rows == 1 ? " cell of " : " cells of ");
+    if (!warning.evenCells) errors.put("up to ");
+    errors.put(warning.maxWidth).put(" x ").put(warning.maxHeight).put("; ");
+    if (canvas) {
+        errors.put("crop the canvas to ").put(warning.keyColumn + 1).put(" pixels wide");
+    } else {
+        errors.put("move the key up ");
+        putPixels(errors, warning.keyTop);
+    }
+}
+
+// Where a mark seems missing, and the cells merged or lost for want of it.
+void putMissingMark(Console& errors, const StreamPath& sheet, const MissingMark& warning) {
+    const bool row = warning.line == SheetLine::Row0;
+    const char* axis = row ? "x = " : "y = ";
+    errors.put(lineName(warning.line)).put(" of ").put(sheet.shown());
+    errors.put(" has a mark every ").put(warning.spacing).put(" pixels but none at ");
+    errors.put(axis).put(warning.at);
+    if (warning.pastLast) {
+        errors.put(", where ").put(lineCells(warning.line)).put(' ').put(warning.cell);
+        errors.put(" would end: its ");
+        putCount(errors, warning.lostInk, "pixel", "pixels");
+        errors.put(" of code 3, 2 or 1's colours (").put(axis);
+        errors.put(warning.at - warning.spacing + 1).put(" to ").put(warning.at - 1);
+        errors.put(warning.lostInk == 1 ? ") lies" : ") lie").put(" in no cell and ");
+        errors.put(warning.lostInk == 1 ? "is" : "are").put(" not packed");
+    } else {
+        errors.put(": ").put(lineCells(warning.line)).put("s ").put(warning.cell).put(" and ");
+        errors.put(warning.cell + 1).put(" are read as one ").put(row ? "column " : "row ");
+        errors.put(warning.mergedSize).put(" pixels ").put(lineExtent(warning.line));
+    }
+    errors.put("; draw the mark at ");
+    putPlace(errors, row ? Place{warning.at, 0} : Place{0, warning.at});
+}
+
 // A BMP whose alpha channel was ignored although it holds both transparent
 // and opaque pixels.
 void putIgnoredAlpha(Console& errors, const StreamPath& sheet) {
@@ -422,6 +504,7 @@ struct Words {
     void operator()(const NoCellColumns&) const { putNoCellColumns(out, sheet); }
     void operator()(const NoCellRows& warning) const { putNoCellRows(out, sheet, warning); }
     void operator()(const OffKeyInCells& warning) const { putOffKey(out, sheet, warning); }
+    void operator()(const SnappedToKey& warning) const { putSnapped(out, sheet, warning); }
     void operator()(const NoKey& warning) const { putNoKey(out, sheet, warning); }
     void operator()(const MarksEverywhere& warning) const {
         putMarksEverywhere(out, sheet, warning);
@@ -435,6 +518,8 @@ struct Words {
     void operator()(const ScaledSheet& warning) const { putScaled(out, sheet, warning); }
     void operator()(const LossySheet& warning) const { putLossy(out, sheet, warning); }
     void operator()(const KeyOutOfOrder& warning) const { putKeyOutOfOrder(out, sheet, warning); }
+    void operator()(const MisplacedKey& warning) const { putMisplacedKey(out, sheet, warning); }
+    void operator()(const MissingMark& warning) const { putMissingMark(out, sheet, warning); }
 };
 
 // The words of any kind of warning, gathered on a console of their own.

@@ -10,6 +10,7 @@
 // compile.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <variant>
@@ -73,6 +74,15 @@ struct OffKeyInCells {
     std::vector<ColourTally> colours;
     std::int32_t distinctColours = 0;  // up to kOffKeyColoursCounted
     std::vector<Place> places;         // every such pixel, up to kPlacesKept
+};
+
+// With --nearest: pixels of none of the five key colours, each made its
+// nearest key colour before the grid was read (snapToNearestKey).
+struct SnappedToKey {
+    std::int32_t count = 0;  // such pixels
+    // How many became each key entry, from the top (the separator first).
+    std::array<std::int32_t, 5> toEntry{};
+    std::vector<Place> places;  // every such pixel, up to kPlacesKept
 };
 
 // The five key pixels, in the rightmost column, are all one colour.
@@ -184,10 +194,45 @@ struct KeyOutOfOrder {
     std::int32_t keyColumn = -1;   // x of the column read as key
 };
 
+// The key seems to stand elsewhere than the top five pixels of the
+// rightmost column: read from there (a few pixels lower, or at the top of
+// the rightmost column that holds anything but the canvas's background),
+// the sheet reads as a grid without warnings. It names the cause of every
+// other warning of the sheet's reading, and stands alone in their place.
+struct MisplacedKey {
+    std::int32_t keyColumn = -1;   // x of the column where the key seems to be
+    std::int32_t keyTop = 0;       // y of its top pixel there
+    std::int32_t readColumn = -1;  // x of the column the key was read from
+    std::int32_t columns = 0;      // the grid that the sheet reads as from there
+    std::int32_t rows = 0;
+    std::int32_t maxWidth = 0;  // its largest cell interior
+    std::int32_t maxHeight = 0;
+    bool evenCells = false;  // every cell interior maxWidth x maxHeight
+};
+
+// The marks of a line are evenly spaced but for one mark that seems
+// missing: between two marks twice the spacing apart, where the cells on
+// either side are read as one, or one spacing past the last mark, where
+// the ink of a whole cell row lies in no cell. It names the cause of the
+// warnings that only follow from it (the ink in no cell, the grid lines'
+// guide colour in the merged cells), and stands in their place.
+struct MissingMark {
+    SheetLine line = SheetLine::Row0;
+    std::int32_t spacing = 0;  // from one mark to the next
+    std::int32_t at = -1;      // where along the line the mark seems missing
+    // The first cell row (column) that the missing mark touches, numbered
+    // as if it were there: merged with the next, or lost past the last mark.
+    std::int32_t cell = 0;
+    bool pastLast = false;        // past the last mark, rather than between two
+    std::int32_t mergedSize = 0;  // between two: the merged interior's height (width)
+    std::int32_t lostInk = 0;     // past the last: the lost cells' ink, in pixels
+};
+
 // In the order that the manual lists them.
 using SheetWarning =
-    std::variant<ShortKey, EqualKeyColours, NoCellColumns, NoCellRows, OffKeyInCells, NoKey,
-                 MarksEverywhere, NeighbouringMarks, NearMissMarks, InkOutsideCells, DegenerateGrid,
+    std::variant<ShortKey, EqualKeyColours, NoCellColumns, NoCellRows, OffKeyInCells, SnappedToKey,
+                 NoKey, MisplacedKey, MarksEverywhere, NeighbouringMarks, MissingMark,
+                 NearMissMarks, InkOutsideCells, DegenerateGrid,
                  // The causes that stand in for others' warnings.
                  ScaledSheet, LossySheet, KeyOutOfOrder>;
 
