@@ -964,11 +964,27 @@ TEST(WarningRings, EachKindRingsThePixelsItNames) {
         {"NearShades", {NearMissMarks{SheetLine::Row0, kMagenta, 2, {}, two, 3}}, {{5, 6}, {7, 8}}},
         {"InkOutside", {InkOutsideCells{2, two}}, {{5, 6}, {7, 8}}},
         {"Degenerate", {DegenerateGrid{9, 9, 2, two, 14, kDefaultKey}}, {{5, 6}, {7, 8}}},
+        {"MisplacedKey",
+         {MisplacedKey{14, 1, 14, 2, 2, 6, 5, true}},
+         {{14, 1}, {14, 2}, {14, 3}, {14, 4}, {14, 5}}},
+        {"MissingRowMark", {MissingMark{SheetLine::Column0, 9, 18, 1, false, 17, 0}}, {{0, 18}}},
+        {"MissingColumnMark", {MissingMark{SheetLine::Row0, 9, 27, 2, false, 17, 0}}, {{27, 0}}},
         {"NonePointedAt",
          {ShortKey{3}, EqualKeyColours{kGrey, {KeyEntry::Code2, KeyEntry::Code1}}, NoCellColumns{},
           NoCellRows{4}, NoKey{kWhite, 9},
           MarksEverywhere{SheetLine::Row0, kMagenta, 9, 10, {{4, 0}}}},
          {}},
+        // The causes: a lossy sheet rings the off-key pixels of its cells;
+        // a scaled sheet and a key out of order are about the whole sheet.
+        {"LossyCells",
+         {[&] {
+             LossySheet lossy;
+             lossy.inCells = true;
+             lossy.places = two;
+             return lossy;
+         }()},
+         {{5, 6}, {7, 8}}},
+        {"CausesPointedAtNothing", {ScaledSheet{2, 30, 26}, LossySheet{}, KeyOutOfOrder{}}, {}},
         {"InTheWarningsOrder",
          {InkOutsideCells{1, {{1, 1}}}, NoCellRows{},
           NeighbouringMarks{SheetLine::Row0, 1, {{2, 0}}}},

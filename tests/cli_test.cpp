@@ -90,6 +90,17 @@ Packed packText(const std::vector<std::string>& text) {
     return packed;
 }
 
+// The same, read with --nearest.
+Packed packNearest(const std::vector<std::string>& text) {
+    Packed packed;
+    Console console = Console::toString(&packed.report);
+    ConsoleReport progress(console);
+    Bitmap bitmap = bitmapOf(text);
+    const PackedSheet sheet = packSheet(bitmap, progress, SheetReading{true});
+    packed.bytes.assign(sheet.bytes().begin(), sheet.bytes().end());
+    return packed;
+}
+
 std::string reportFor(const std::string& sheet, const std::string& out, const Packed& packed) {
     return sheet + "\n" + out + "\nCreating Main Bitmap\n" + packed.report;
 }
@@ -249,6 +260,7 @@ std::vector<CliCase> packCases() {
     const std::string warning = workedExampleWarning();
     const Bytes worked = workedExampleFile();
     const Packed clean = packText(kCleanSheet);
+    const Packed nearest = packNearest(workedExampleText());
     const std::string quietStrict =
         "cellpack: not writing 'cells.bin': --strict makes every "
         "warning a failure\n";
@@ -288,6 +300,36 @@ std::vector<CliCase> packCases() {
                  workedExampleReport(), warning + strictRefusal("cells.bin")),
         packCase("StrictOnACleanSheet", {"--strict", "clean.bmp", "cells.bin"}, 0,
                  reportFor("clean.bmp", "cells.bin", clean), "", {{"cells.bin", clean.bytes}}),
+        // A sheet whose only warning is allowed passes --strict; another
+        // kind still fails it.
+        packCase("StrictWithTheWarningAllowed",
+                 {"--strict", "--allow=off-key", "sheet.bmp", "cells.bin"}, 0,
+                 workedExampleReport(), "", {{"cells.bin", worked}}),
+        packCase("StrictWithAnotherKindAllowed",
+                 {"--strict", "--allow=bmp-alpha,no-key", "sheet.bmp", "cells.bin"}, 1,
+                 workedExampleReport(), warning + strictRefusal("cells.bin")),
+        packCase("UnknownWarningKind", {"--allow=off-keys", "sheet.bmp", "cells.bin"}, 2, "",
+                 packUsage("--allow: 'off-keys' is no kind of warning; the kinds are "
+                           "decoder-note, bmp-alpha, short-key, equal-key-colours, "
+                           "no-column-marks, no-row-marks, off-key, snapped, no-key, "
+                           "misplaced-key, marks-everywhere, marks-side-by-side, missing-mark, "
+                           "near-shades, ink-outside-cells, degenerate-grid, scaled-sheet, "
+                           "lossy-sheet and key-out-of-order")),
+        // The red pixel packs as code 2, its nearest, and the preview
+        // shows it so; one line says so, in place of the off-key one.
+        packCase("NearestSnapsTheRedPixel", {"--nearest", "sheet.bmp", "cells.bin"}, 0,
+                 reportFor("sheet.bmp", "cells.bin", nearest),
+                 "cellpack: warning: 1 pixel of 'sheet.bmp' of none of the five key colours "
+                 "was snapped to the nearest key colour by --nearest (at (4, 3)): 1 to code 2\n",
+                 {{"cells.bin", nearest.bytes}}),
+        packCase("NearestUnderStrict", {"-q", "--strict", "--nearest", "sheet.bmp", "cells.bin"}, 1,
+                 "",
+                 "cellpack: warning: 1 pixel of 'sheet.bmp' of none of the five key colours "
+                 "was snapped to the nearest key colour by --nearest (at (4, 3)): 1 to code 2\n" +
+                     strictRefusal("cells.bin")),
+        packCase("NearestWithItsWarningAllowed",
+                 {"-q", "--strict", "--nearest", "--allow=snapped", "sheet.bmp", "cells.bin"}, 0,
+                 "", "", {{"cells.bin", nearest.bytes}}),
         withStdin(packCase("SheetFromStandardInput", {"-", "cells.bin"}, 0,
                            workedReportFor("-", "cells.bin"), workedExampleWarning("-"),
                            {{"cells.bin", worked}}),

@@ -52,6 +52,8 @@ TEST_P(PackCommandForms, GiveTheseOptions) {
     EXPECT_EQ(parsed.options.headerPath, c.expected.headerPath);
     EXPECT_EQ(parsed.options.namesPath, c.expected.namesPath);
     EXPECT_EQ(parsed.options.firstCode, c.expected.firstCode);
+    EXPECT_EQ(parsed.options.nearest, c.expected.nearest);
+    EXPECT_EQ(parsed.options.allowed, c.expected.allowed);
 }
 
 void cSource(PackOptions& o) {
@@ -115,6 +117,17 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"first code as U+",
                  {"s.bmp", "--first-code", "U+10FFFF", "o.c", "-fc", "--header", "font.h"},
                  with(lastCode)},
+        // Every --allow counts, each split at its commas.
+        FormCase{"nearest and allowed kinds",
+                 {"--allow=off-key,marks-side-by-side", "s.bmp", "--nearest", "o.c", "--allow",
+                  "bmp-alpha"},
+                 [] {
+                     PackOptions o = packPaths("s.bmp", "o.c");
+                     o.format = OutputFormat::CSource;
+                     o.nearest = true;
+                     o.allowed = {"off-key", "marks-side-by-side", "bmp-alpha"};
+                     return o;
+                 }()},
         FormCase{"dash paths", {"-", "-"}, packPaths("-", "-")},
         FormCase{"paths after --", {"--", "-q", "--strict"}, packPaths("-q", "--strict")},
         FormCase{"value that looks like an option",
@@ -181,6 +194,25 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"EmptyCode",
                                 {"-fc", "--header=h.h", "--first-code=", "s.bmp", "o.c"},
                                 "--first-code '' is not a number from 0 to 1114111"}),
+    [](const ::testing::TestParamInfo<UsageCase>& param) { return param.param.label; });
+
+// A kind --allow does not know, also an empty one, lists the kinds.
+const std::string kKinds =
+    "; the kinds are decoder-note, bmp-alpha, short-key, equal-key-colours, no-column-marks, "
+    "no-row-marks, off-key, snapped, no-key, misplaced-key, marks-everywhere, marks-side-by-side, "
+    "missing-mark, near-shades, ink-outside-cells, degenerate-grid, scaled-sheet, lossy-sheet and "
+    "key-out-of-order";
+const std::string kUnknownKind = "--allow: 'offkey' is no kind of warning" + kKinds;
+const std::string kEmptyKind = "--allow: '' is no kind of warning" + kKinds;
+INSTANTIATE_TEST_SUITE_P(
+    AllowedKinds, PackUsageErrors,
+    ::testing::Values(
+        UsageCase{"UnknownKind", {"--allow=offkey", "s.bmp", "o.bin"}, kUnknownKind.c_str()},
+        UsageCase{"UnknownAfterAKnownOne",
+                  {"--allow=no-key", "--allow=no-row-marks,offkey", "s.bmp", "o.bin"},
+                  kUnknownKind.c_str()},
+        UsageCase{"EmptyKind", {"--allow=", "s.bmp", "o.bin"}, kEmptyKind.c_str()},
+        UsageCase{"TrailingComma", {"--allow=off-key,", "s.bmp", "o.bin"}, kEmptyKind.c_str()}),
     [](const ::testing::TestParamInfo<UsageCase>& param) { return param.param.label; });
 
 // Options that need another option, or OUT in C source, to mean anything.

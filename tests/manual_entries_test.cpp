@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <string_view>
 
 namespace cellpack {
 namespace {
@@ -77,6 +80,24 @@ TEST(ManualSections, WriteEachEntryAsATaggedParagraph) {
     EXPECT_NE(unpack.find(".B out of memory\n"), std::string::npos);
     EXPECT_EQ(unpack.find("cellpack: not writing"), std::string::npos);
     EXPECT_EQ(manualSection(ManualPage::Cellunpack, ManualSection::Warnings).find("cellpack:"),
+              std::string::npos);
+}
+
+// Every warning's kind has a name for --allow, no two the same, shown in
+// its manual entry under the entry's own name.
+TEST(ManualSections, NameEveryWarningKindForTheCommandLine) {
+    const std::vector<std::string_view> kinds = warningKinds();
+    ASSERT_EQ(kinds.size(), warningEntries().size());
+    EXPECT_EQ(std::set<std::string_view>(kinds.begin(), kinds.end()).size(), kinds.size());
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), "off-key"), kinds.end());
+    const std::string section = manualSection(ManualPage::Cellpack, ManualSection::Warnings);
+    EXPECT_NE(
+        section.find(".TP\n.B marks side by side\n.br\nKind: \\fBmarks\\-side\\-by\\-side\\fR\n"
+                     ".br\n\\fBcellpack: warning:"),
+        std::string::npos)
+        << section;
+    // Refusals have no kind.
+    EXPECT_EQ(manualSection(ManualPage::Cellpack, ManualSection::Diagnostics).find("Kind:"),
               std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <variant>
 
@@ -120,6 +121,42 @@ std::string describeWarnings(const std::vector<SheetWarning>& warnings) {
                    std::to_string(w.inCell.x) + "," + std::to_string(w.inCell.y) + " colour " +
                    std::to_string(w.firstColour);
         },
+        [](const ScaledSheet& w) {
+            return "ScaledSheet by " + std::to_string(w.factor) + " from " +
+                   std::to_string(w.width) + "x" + std::to_string(w.height);
+        },
+        [](const LossySheet& w) {
+            return std::string("LossySheet ") + (w.inCells ? "cells" : "sheet") + " colours " +
+                   std::to_string(w.colours) + " pixels " + std::to_string(w.pixels);
+        },
+        [](const KeyOutOfOrder& w) {
+            return "KeyOutOfOrder background " + std::to_string(static_cast<int>(w.background)) +
+                   " cells " + std::to_string(w.cells) + " code0 " + std::to_string(w.code0Pixels) +
+                   " of " + std::to_string(w.pixels);
+        },
+        [](const MissingMark& w) {
+            return std::string("MissingMark ") + (w.line == SheetLine::Row0 ? "row0" : "column0") +
+                   " every " + std::to_string(w.spacing) + " at " + std::to_string(w.at) +
+                   " cell " + std::to_string(w.cell) +
+                   (w.pastLast ? " lost ink " + std::to_string(w.lostInk)
+                               : " merged " + std::to_string(w.mergedSize));
+        },
+        [](const MisplacedKey& w) {
+            return "MisplacedKey at " + std::to_string(w.keyColumn) + "," +
+                   std::to_string(w.keyTop) + " read at " + std::to_string(w.readColumn) +
+                   " grid " + std::to_string(w.columns) + "x" + std::to_string(w.rows) + " of " +
+                   std::to_string(w.maxWidth) + "x" + std::to_string(w.maxHeight) +
+                   (w.evenCells ? "" : " uneven");
+        },
+        [](const SnappedToKey& w) {
+            std::string text = "SnappedToKey pixels " + std::to_string(w.count) + " to";
+            for (const std::int32_t n : w.toEntry) {
+                text += ' ';
+                text += std::to_string(n);
+            }
+            return text + " first at " + std::to_string(w.places.front().x) + "," +
+                   std::to_string(w.places.front().y);
+        },
         // The kinds these sheets must not give, each by name, so that a
         // new kind is placed here or above before this compiles.
         [](const NoKey&) { return kUnexpected; },
@@ -134,10 +171,34 @@ std::string describeWarnings(const std::vector<SheetWarning>& warnings) {
     return text;
 }
 
+// The rows scaled up by `factor` with nearest neighbour.
+std::vector<std::string> scaledText(const std::vector<std::string>& rows, std::size_t factor) {
+    std::vector<std::string> scaled;
+    for (const std::string& row : rows) {
+        std::string wide;
+        for (const char c : row) wide.append(factor, c);
+        scaled.insert(scaled.end(), factor, wide);
+    }
+    return scaled;
+}
+
+// Black drawings on a white background in cells of 5 x 5, under the key
+// given from code 3 down.
+std::vector<std::string> drawnOnWhite(const char* key) {
+    std::vector<std::string> rows = {
+        ".-----.-----.", "-00000-00000?", "-03330-00300?", "-03030-00300?", "-03330-00300?",
+        "-00000-00000-", ".-----------.", "-00000-.....-", "-03300-.....-", "-00330-.....-",
+        "-00030-.....-", "-00000-.....-", ".------------",
+    };
+    for (std::size_t k = 0; k < 4; ++k) rows[k + 1].back() = key[k];
+    return rows;
+}
+
 struct WarningCase {
     const char* name;
     std::vector<std::string> sheet;
     std::string expected;
+    bool nearest = false;  // read with --nearest
 };
 
 void PrintTo(const WarningCase& c, std::ostream* os) {
@@ -149,8 +210,8 @@ class SheetWarnings : public ::testing::TestWithParam<WarningCase> {};
 TEST_P(SheetWarnings, AreFoundWithoutChangingTheFile) {
     const WarningCase& c = GetParam();
     SheetProgress quiet;
-    const Bitmap bitmap = bitmapOf(c.sheet);
-    const PackedSheet sheet = cellpack::packSheet(bitmap, quiet);
+    Bitmap bitmap = bitmapOf(c.sheet);
+    const PackedSheet sheet = cellpack::packSheet(bitmap, quiet, SheetReading{c.nearest});
     ASSERT_TRUE(sheet.packed());
     EXPECT_EQ(describeWarnings(sheet.warnings), c.expected);
     // Finding them leaves the size and the bytes written in agreement.
@@ -169,6 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"WorkedExample", workedExampleText(),
                     "OffKeyColours pixels 1 cells 1 first cell 0 at 3,2 colour " + kRedValue +
                         "\n"},
+        // The same pixel with --nearest: code 2, its nearest, in place of
+        // the off-key tally.
+        WarningCase{"WorkedExampleNearest", workedExampleText(),
+                    "SnappedToKey pixels 1 to 0 0 1 0 0 first at 4,3\n", true},
         WarningCase{"NoColumnMarks",
                     {"-----.", ".----3", "-----2", "-----1", ".----0"},
                     "NoCellColumns\n"},
@@ -190,9 +255,79 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"OffKeyInTwoCells",
                     {".---.---.", "-?.-.2..3", "-......?2", "-.......1", ".-------0"},
                     "OffKeyColours pixels 3 cells 2 first cell 0 at 0,0 colour " + kRedValue +
-                        "\n"}),
+                        "\n"},
+        // Scaled up, the worked example's red pixel and every warning of
+        // its doubled key and marks follow from the scaling.
+        WarningCase{"ScaledByTwo", scaledText(workedExampleText(), 2),
+                    "ScaledSheet by 2 from 30x26\n"},
+        WarningCase{"ScaledByFour", scaledText(workedExampleText(), 4),
+                    "ScaledSheet by 4 from 60x52\n"},
+        WarningCase{"KeyInTheWrongOrder", drawnOnWhite("0123"),
+                    "KeyOutOfOrder background 1 cells 3 code0 16 of 75\n"},
+        // The same drawings under the key in order: a background of code 0.
+        WarningCase{"BackgroundInCode0", drawnOnWhite("3210"), ""},
+        // A frame round a picture is a rim of one code, but no background.
+        WarningCase{"FramedCells",
+                    {".-----.-----.", "-33333-333333", "-32223-322232", "-32123-321231",
+                     "-32223-322230", "-33333-33333-", ".------------"},
+                    ""},
+        // Cells of one colour each have nothing drawn on their background.
+        WarningCase{"CellsOfOneColour",
+                    {".---.---.", "-222-2223", "-222-2222", "-222-2221", ".-------0"},
+                    ""},
+        // A row mark forgotten between two: the blue guide it would start
+        // crosses the merged cells, and its pixels there are no news.
+        WarningCase{"RowMarkMissingBetween",
+                    {".---.---.", "-33.-.2.3", "-33.-22.2", "-...-...1", ".-------0",
+                     "-.1.-3..-", "-.1.-3..-", "-...-...-", "---------", "-2..-.3.-",
+                     "-2..-.3.-", "-...-...-", ".--------", "-.3.-1..-", "-33.-11.-",
+                     "-...-...-", ".--------"},
+                    "MissingMark column0 every 4 at 8 cell 1 merged 7\n"},
+        // The same with a red pixel in a merged cell off the guide: the
+        // pixels of no key colour are still named, the guide's with it.
+        WarningCase{"RowMarkMissingAndARedPixel",
+                    {".---.---.", "-33.-.2.3", "-33.-22.2", "-...-...1", ".-------0",
+                     "-.1.-3..-", "-.1.-3?.-", "-...-...-", "---------", "-2..-.3.-",
+                     "-2..-.3.-", "-...-...-", ".--------", "-.3.-1..-", "-33.-11.-",
+                     "-...-...-", ".--------"},
+                    "MissingMark column0 every 4 at 8 cell 1 merged 7\n"
+                    "OffKeyColours pixels 7 cells 2 first cell 2 at 0,3 colour " +
+                        std::to_string(kBlue) + "\n"},
+        // The mark that closes the last row forgotten: its ink is lost.
+        WarningCase{"LastRowMarkMissing",
+                    {".---.---.", "-33.-.2.3", "-33.-22.2", "-...-...1", ".-------0",
+                     "-.1.-3..-", "-.1.-3..-", "-...-...-", ".--------", "-.3.-1..-",
+                     "-33.-11.-", "-...-...-", "---------"},
+                    "MissingMark column0 every 4 at 12 cell 2 lost ink 6\n"},
+        // The sheet on a larger canvas, its key at the top of x = 10.
+        WarningCase{"KeyOnALargerCanvas",
+                    {".----.----.000", "-.33..22..3000", "-.33..22..2000", ".---------1000",
+                     "-.11..00..0000", ".----------000"},
+                    "MisplacedKey at 10,0 read at 13 grid 2x2 of 4x2 uneven\n"},
+        // Its key two pixels low, the column above it white.
+        WarningCase{"KeyTwoPixelsLow",
+                    {".----.----0", "-.33..22..0", "-.33..22...", ".---------3",
+                     "-.11..00..2", ".---------1", "----------0"},
+                    "MisplacedKey at 10,2 read at 10 grid 2x2 of 4x2 uneven\n"}),
     [](const ::testing::TestParamInfo<WarningCase>& p) { return std::string(p.param.name); });
 // clang-format on
+
+// One pixel off its block: the sheet was drawn at that size, not scaled,
+// and its warnings stay its own, down to the off-key pixels.
+TEST(SheetCauses, ASheetWithAPixelOffItsBlockIsNotScaled) {
+    std::vector<std::string> rows = scaledText(workedExampleText(), 2);
+    rows[9][9] = '3';
+    SheetProgress quiet;
+    const PackedSheet sheet = cellpack::packSheet(bitmapOf(rows), quiet);
+    const auto holds = [&](auto kind) {
+        return std::any_of(sheet.warnings.begin(), sheet.warnings.end(),
+                           [](const auto& w) { return std::holds_alternative<decltype(kind)>(w); });
+    };
+    EXPECT_FALSE(holds(ScaledSheet{}));
+    EXPECT_TRUE(holds(EqualKeyColours{}));
+    EXPECT_TRUE(holds(NeighbouringMarks{}));
+    EXPECT_TRUE(holds(OffKeyInCells{}));
+}
 
 TEST(FormatLimits, NamesEveryValueAboveTheByteRange) {
     struct Case {

@@ -5,6 +5,7 @@
 // meant give none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -164,10 +165,148 @@ PixelTable smoothedEdges() {
     return table;
 }
 
+// The worked example scaled up by `factor` with nearest neighbour, as a
+// paint program's zoomed export writes it.
+PixelTable scaledUp(PixelTable table, std::int32_t factor) {
+    PixelTable scaled;
+    scaled.width = table.width * factor;
+    scaled.height = table.height * factor;
+    for (std::int32_t y = 0; y < scaled.height; ++y)
+        for (std::int32_t x = 0; x < scaled.width; ++x)
+            scaled.pixels.push_back(
+                table.pixels[static_cast<std::size_t>(y / factor * table.width + x / factor)]);
+    return scaled;
+}
+PixelTable scaledByTwo() {
+    return scaledUp(sheetFromText(workedExampleText()), 2);
+}
+PixelTable scaledByThree() {
+    return scaledUp(sheetFromText(workedExampleText()), 3);
+}
+
+// Noise of up to `amplitude` on every channel of the pixels in the box
+// given, from a fixed seed: the colours a JPEG save leaves, where no pixel
+// keeps its colour exactly.
+void addNoise(PixelTable& table, std::int32_t amplitude, std::int32_t left, std::int32_t top,
+              std::int32_t right, std::int32_t bottom) {
+    std::uint32_t state = 12345;
+    for (std::int32_t y = top; y <= bottom; ++y) {
+        for (std::int32_t x = left; x <= right; ++x) {
+            std::uint32_t& pixel = table.pixels[static_cast<std::size_t>(y * table.width + x)];
+            std::uint32_t noisy = 0;
+            for (std::int32_t shift = 0; shift < 24; shift += 8) {
+                state = state * 1103515245u + 12345u;
+                const auto off =
+                    static_cast<std::int32_t>((state >> 16) %
+                                              static_cast<std::uint32_t>(2 * amplitude + 1)) -
+                    amplitude;
+                const std::int32_t channel =
+                    std::clamp(static_cast<std::int32_t>(pixel >> shift & 0xFF) + off, 0, 255);
+                noisy |= static_cast<std::uint32_t>(channel) << shift;
+            }
+            pixel = noisy;
+        }
+    }
+}
+
+// The worked example saved through JPEG: every pixel off its colour, the
+// marks and the key too.
+PixelTable throughJpeg() {
+    PixelTable table = sheetFromText(workedExampleText());
+    addNoise(table, 24, 0, 0, table.width - 1, table.height - 1);
+    return table;
+}
+
+// The worked example with its cells smoothed: its grid and key kept, but
+// the pixels of its cells all a little off, and a stroke's edge on a grid
+// line, as the same save leaves it.
+PixelTable cellsSmoothed() {
+    PixelTable table = sheetFromText(workedExampleText());
+    addNoise(table, 6, 1, 1, 13, 5);
+    set(table, 7, 9, kBlack);
+    return table;
+}
+
+// Saved through JPEG at its best quality: the marks kept their colour, but
+// for one a shade off, which marks nothing, and the cells are all a little
+// off.
+PixelTable marksKeptThroughJpeg() {
+    PixelTable table = cellsSmoothed();
+    set(table, 8, 0, kNearMagenta);
+    return table;
+}
+
+// Drawn in black on a white background, with the key listed from code 0 up:
+// the white background packs as code 3 and the black drawing as code 0.
+PixelTable keyInTheWrongOrder() {
+    return drawn({
+        ".-----.-----.",
+        "-00000-000000",
+        "-03330-003001",
+        "-03030-003002",
+        "-03330-003003",
+        "-00000-00000-",
+        ".-----------.",
+        "-00000-.....-",
+        "-03300-.....-",
+        "-00330-.....-",
+        "-00030-.....-",
+        "-00000-.....-",
+        ".------------",
+    });
+}
+
+// The worked example, its red pixel drawn in code 1, with the key drawn
+// one pixel too low: the top of the key column is the blue of the grid
+// lines, and the separator read is that blue.
+PixelTable keyOnePixelLow() {
+    PixelTable table = sheetFromText(workedExampleText());
+    set(table, 4, 3, kLightGrey);
+    for (std::int32_t y = 5; y >= 1; --y)
+        set(table, 14, y, table.pixels[static_cast<std::size_t>((y - 1) * table.width + 14)]);
+    set(table, 14, 0, kBlue);
+    return table;
+}
+
+// Four cell rows of 3 x 3 drawn with blue guides, the row mark at (0, 8)
+// forgotten: the guide is there, and cell rows 1 and 2 are read as one,
+// which holds it.
+std::vector<std::string> fourRowsOfGuides() {
+    return {
+        ".---.---.", "-33.-.2.3", "-33.-22.2", "-...-...1", ".-------0", "-.1.-3..-",
+        "-.1.-3..-", "-...-...-", ".--------", "-2..-.3.-", "-2..-.3.-", "-...-...-",
+        ".--------", "-.3.-1..-", "-33.-11.-", "-...-...-", ".--------",
+    };
+}
+
+PixelTable rowMarkForgotten() {
+    std::vector<std::string> rows = fourRowsOfGuides();
+    rows[8][0] = '-';
+    return drawn(rows);
+}
+
+// The same sheet with the mark that closes the last row forgotten: its ink
+// lies past the last mark, in no cell.
+PixelTable lastRowMarkForgotten() {
+    std::vector<std::string> rows = fourRowsOfGuides();
+    rows[16][0] = '-';
+    return drawn(rows);
+}
+
+// The last row's mark forgotten, and a stray pixel on a grid line besides:
+// the stray pixel is still named, after the cause of the rest.
+PixelTable lastRowMarkForgottenAndAStrayPixel() {
+    std::vector<std::string> rows = fourRowsOfGuides();
+    rows[16][0] = '-';
+    rows[4][2] = '3';
+    return drawn(rows);
+}
+
 struct WarnedSheet {
     const char* name;
     PixelTable (*draw)();
-    std::vector<std::string> warnings;  // after "cellpack: warning: "
+    std::vector<std::string> warnings;      // after "cellpack: warning: "
+    std::vector<std::string> options = {};  // given before the paths
 };
 
 void PrintTo(const WarnedSheet& c, std::ostream* os) {
@@ -186,14 +325,18 @@ TEST_P(WarnedSheets, GiveTheirWarningsAndFailUnderStrict) {
     for (const std::string& line : c.warnings) expected += "cellpack: warning: " + line + "\n";
     EXPECT_EQ(lineNotInManual("cellpack", expected), "");
 
+    auto withOptions = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), c.options.begin(), c.options.end());
+        return args;
+    };
     const CommandResult plain =
-        runProgramWith(CELLPACK_BINARY, {"-q", "sheet.bmp", "cells.bin"}, options);
+        runProgramWith(CELLPACK_BINARY, withOptions({"-q", "sheet.bmp", "cells.bin"}), options);
     EXPECT_EQ(plain.exitStatus, 0);
     EXPECT_EQ(plain.err, expected);
 
     writeBinaryFile(dir.file("strict.bin"), {'o', 'l', 'd'});
-    const CommandResult strict =
-        runProgramWith(CELLPACK_BINARY, {"--strict", "-q", "sheet.bmp", "strict.bin"}, options);
+    const CommandResult strict = runProgramWith(
+        CELLPACK_BINARY, withOptions({"--strict", "-q", "sheet.bmp", "strict.bin"}), options);
     EXPECT_EQ(strict.exitStatus, 1);
     EXPECT_EQ(
         strict.err,
@@ -210,16 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
                                       "in the separator colour #FF00FF, so every cell "
                                       "column is 0 pixels wide; draw row 0 in another "
                                       "colour between the marks",
-                                      "the grid of 'sheet.bmp' came out degenerate: 18 of "
-                                      "its 18 cells are empty or at most 1 pixel wide or "
-                                      "high, while 16 pixels of code 3, 2 or 1's colours "
-                                      "lie outside every cell (the first at (2, 1)); the "
-                                      "key was read from the top five pixels of the "
-                                      "rightmost column (x = 9, y = 0 to 4): separator "
-                                      "#FF00FF, code 3 #000000, code 2 #808080, code 1 "
-                                      "#C0C0C0, code 0 #FFFFFF; a key read from the wrong "
-                                      "place is the usual cause, so check that its five "
-                                      "pixels start at the top of that column",
+                                      // The grid it thins is no news, and its key is
+                                      // right: no word of a key read from elsewhere.
                                   }},
                       WarnedSheet{"KeyOnePixelTooLow",
                                   keyOnePixelTooLow,
@@ -301,16 +436,61 @@ INSTANTIATE_TEST_SUITE_P(
                                       "first at (0, 0)); draw the marks in exactly #FF00FF, "
                                       "or make the key's top pixel #FE00FE",
                                   }},
+                      // With --nearest the near shades are marks, and one
+                      // line says so.
+                      WarnedSheet{"MarksInANearShadeSnapped",
+                                  marksInANearShade,
+                                  {
+                                      "4 pixels of 'sheet.bmp' of none of the five key colours "
+                                      "were snapped to the nearest key colour by --nearest (the "
+                                      "first at (0, 0)): 4 to the separator",
+                                  },
+                                  {"--nearest"}},
                       WarnedSheet{"SheetOnALargerCanvas",
                                   sheetOnALargerCanvas,
                                   {
-                                      "the key of 'sheet.bmp' is read from the top five "
-                                      "pixels of its rightmost column (x = 13, y = 0 to 4), "
-                                      "and they are all #FFFFFF: there is no key there; if "
-                                      "the canvas is larger than the sheet, crop it so that "
-                                      "the key stands at the top of the rightmost column",
-                                      "column 0 of 'sheet.bmp' holds no pixel of the "
-                                      "separator colour, so the sheet has no cell rows",
+                                      "the key of 'sheet.bmp' seems to stand at the top of "
+                                      "column x = 10, the rightmost that holds anything but "
+                                      "the canvas's background, not in the rightmost column "
+                                      "(x = 13): read from there, the sheet has 2 x 2 cells "
+                                      "of up to 4 x 2; crop the canvas to 11 pixels wide",
+                                  }},
+                      WarnedSheet{"KeyOnePixelLow",
+                                  keyOnePixelLow,
+                                  {
+                                      "the key of 'sheet.bmp' seems to start at y = 1, one "
+                                      "pixel below the top of its rightmost column (x = 14): "
+                                      "read from there, the sheet has 2 x 2 cells of 6 x 5; "
+                                      "move the key up one pixel",
+                                  }},
+                      WarnedSheet{"RowMarkForgotten",
+                                  rowMarkForgotten,
+                                  {
+                                      "column 0 of 'sheet.bmp' has a mark every 4 pixels but "
+                                      "none at y = 8: cell rows 1 and 2 are read as one row "
+                                      "7 pixels high; draw the mark at (0, 8)",
+                                  }},
+                      WarnedSheet{"LastRowMarkForgotten",
+                                  lastRowMarkForgotten,
+                                  {
+                                      "column 0 of 'sheet.bmp' has a mark every 4 pixels but "
+                                      "none at y = 16, where cell row 3 would end: its 6 "
+                                      "pixels of code 3, 2 or 1's colours (y = 13 to 15) lie "
+                                      "in no cell and are not packed; draw the mark at (0, "
+                                      "16)",
+                                  }},
+                      WarnedSheet{"LastRowMarkForgottenAndAStrayPixel",
+                                  lastRowMarkForgottenAndAStrayPixel,
+                                  {
+                                      "column 0 of 'sheet.bmp' has a mark every 4 pixels but "
+                                      "none at y = 16, where cell row 3 would end: its 6 "
+                                      "pixels of code 3, 2 or 1's colours (y = 13 to 15) lie "
+                                      "in no cell and are not packed; draw the mark at (0, "
+                                      "16)",
+                                      "1 pixel of code 3, 2 or 1's colours in 'sheet.bmp' "
+                                      "lies on a grid line or outside the grid, in no cell, "
+                                      "and is not packed (at (2, 4)); move it into a cell, "
+                                      "or draw guides in a colour outside the key",
                                   }},
                       WarnedSheet{"SmoothedEdges",
                                   smoothedEdges,
@@ -325,8 +505,98 @@ INSTANTIATE_TEST_SUITE_P(
                                       "such colours, so draw with smoothing off and save "
                                       "the sheet as PNG or BMP; they pack as code 0 and "
                                       "show as X",
+                                  }},
+                      // The causes, each standing first and in place of what
+                      // follows from it.
+                      WarnedSheet{"ScaledByTwo",
+                                  scaledByTwo,
+                                  {
+                                      "'sheet.bmp' looks scaled up by 2: its marks in row 0 "
+                                      "and column 0 come in runs of 2 pixels and every edge "
+                                      "of its drawing falls on a multiple of 2, so its key "
+                                      "and every mark are read 2 times over; scale it back "
+                                      "to 1/2 with nearest neighbour (no smoothing), to 15 "
+                                      "x 13 pixels",
+                                  }},
+                      WarnedSheet{"ScaledByThree",
+                                  scaledByThree,
+                                  {
+                                      "'sheet.bmp' looks scaled up by 3: its marks in row 0 "
+                                      "and column 0 come in runs of 3 pixels and every edge "
+                                      "of its drawing falls on a multiple of 3, so its key "
+                                      "and every mark are read 3 times over; scale it back "
+                                      "to 1/3 with nearest neighbour (no smoothing), to 15 "
+                                      "x 13 pixels",
+                                  }},
+                      WarnedSheet{"ThroughJpeg",
+                                  throughJpeg,
+                                  {
+                                      "'sheet.bmp' looks saved through JPEG or smoothed: it "
+                                      "holds 161 different colours in its 195 pixels, and "
+                                      "row 0 and column 0 hold no mark in exactly the "
+                                      "separator colour #FF05EC, but 2 different shades "
+                                      "near it (every channel within 8); save the sheet as "
+                                      "PNG or BMP, with smoothing (antialiasing) off, and "
+                                      "draw its marks and key in exactly their colours",
+                                  }},
+                      WarnedSheet{"CellsSmoothed",
+                                  cellsSmoothed,
+                                  {
+                                      "'sheet.bmp' looks saved through JPEG or smoothed: 52 "
+                                      "pixels in 2 cells are of 48 different colours "
+                                      "outside the key (the first at (1, 1) on the sheet, "
+                                      "cell #0 at (0, 0)); save the sheet as PNG or BMP, "
+                                      "with smoothing (antialiasing) off; they pack as code "
+                                      "0 and show as X",
+                                  }},
+                      WarnedSheet{"MarksKeptThroughJpeg",
+                                  marksKeptThroughJpeg,
+                                  {
+                                      "'sheet.bmp' looks saved through JPEG or smoothed: it "
+                                      "holds 56 different colours in its 195 pixels, and its "
+                                      "row 0 and column 0 hold 1 pixel a shade off the "
+                                      "separator colour #FF00FF (every channel within 8) that "
+                                      "marks nothing; save the sheet as PNG or BMP, with "
+                                      "smoothing (antialiasing) off, and draw its marks and "
+                                      "key in exactly their colours",
+                                  }},
+                      WarnedSheet{"KeyInTheWrongOrder",
+                                  keyInTheWrongOrder,
+                                  {
+                                      "the background of the cells of 'sheet.bmp' packs as "
+                                      "code 3 #FFFFFF: every drawn cell (3) fills its whole "
+                                      "interior and is bordered all round in that colour, "
+                                      "while code 0's colour #000000 is 16 of their 75 "
+                                      "pixels; if the background is meant as code 0, the "
+                                      "key may be in the wrong order: from the top of the "
+                                      "rightmost column (x = 12, y = 0 to 4) it is the "
+                                      "separator, then code 3, 2, 1 and 0",
                                   }}),
     [](const ::testing::TestParamInfo<WarnedSheet>& p) { return std::string(p.param.name); });
+
+// Scaled by 8 the worked example's grid has more cells than a packed file
+// holds: the cause comes first and the refusal still after it.
+TEST(SheetCauses, AScaledSheetTooLargeToPackNamesItsCauseBeforeTheRefusal) {
+    const ScratchDir dir;
+    writeBinaryFile(dir.file("sheet.bmp"),
+                    encodeBmp(scaledUp(sheetFromText(workedExampleText()), 8)));
+    writeBinaryFile(dir.file("cells.bin"), {'o', 'l', 'd'});
+    RunOptions options;
+    options.workingDir = dir.path().string();
+    const CommandResult run =
+        runProgramWith(CELLPACK_BINARY, {"-q", "sheet.bmp", "cells.bin"}, options);
+    const std::string expected =
+        "cellpack: warning: 'sheet.bmp' looks scaled up by 8: its marks in row 0 and column 0 "
+        "come in runs of 8 pixels and every edge of its drawing falls on a multiple of 8, so its "
+        "key and every mark are read 8 times over; scale it back to 1/8 with nearest neighbour "
+        "(no smoothing), to 15 x 13 pixels\n"
+        "cellpack: cannot pack 'sheet.bmp': 529 cells, but a packed cell file holds at most 255 "
+        "cells\n";
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, expected);
+    EXPECT_EQ(lineNotInManual("cellpack", run.err), "");
+    EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+}
 
 // The bundled examples are clean but for the worked example's one pixel of
 // no key colour, there on purpose.
@@ -361,6 +631,35 @@ TEST(CleanSheets, LinesDrawnInOneInkColourWarnNothing) {
         CELLPACK_BINARY, {"-q", "--strict", dir.file("framed.bmp"), dir.file("cells.bin")});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.err, "");
+}
+
+// Cells twice as high as the others, meant so: a drawing across the middle
+// of each, guides that the middle does not copy, or an empty middle with
+// ink on one side only. None is a missing mark.
+TEST(CleanSheets, CellsOfTwiceTheSpacingWarnNothing) {
+    const std::vector<std::vector<std::string>> sheets = {
+        // A drawing across the middle, blue guides.
+        {".---.---.", "-33.-.2.3", "-33.-22.2", "-...-...1", ".-------0", "-.1.-3..-", "-.1.-3..-",
+         "-.1.-3..-", "-.1.-3..-", "-.1.-3..-", "-...-...-", "-...-...-", ".--------", "-.3.-1..-",
+         "-33.-11.-", "-...-...-", ".--------"},
+        // Small drawings in the top half, and the middle empty, unlike the
+        // blue grid lines.
+        {".---.---.", "-33.-.2.3", "-33.-22.2", "-...-...1", ".-------0", "-.1.-3..-", "-.1.-3..-",
+         "-...-...-", "-...-...-", "-...-...-", "-...-...-", "-...-...-", ".--------", "-.3.-1..-",
+         "-33.-11.-", "-...-...-", ".--------"},
+        // Grid lines in the separator colour, which the empty middle is
+        // like, but ink on one side of it only.
+        {".000.", "0.3.3", "0.3.2", "0...1", "....0", "0.3..", "0.3..", "0....", ".....", "0.3..",
+         "0.3..", "0....", "0....", "0....", "0....", "0....", "....."},
+    };
+    const ScratchDir dir;
+    for (const std::vector<std::string>& rows : sheets) {
+        writeBinaryFile(dir.file("double.bmp"), encodeBmp(drawn(rows)));
+        const CommandResult run = runProgram(
+            CELLPACK_BINARY, {"-q", "--strict", dir.file("double.bmp"), dir.file("cells.bin")});
+        EXPECT_EQ(run.exitStatus, 0) << rows[1];
+        EXPECT_EQ(run.err, "") << rows[1];
+    }
 }
 
 // Every blank template packs silently into its empty records, whatever its

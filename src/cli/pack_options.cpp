@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/pack_options.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "decode/sheet_formats.h"
 #include "encode/annotated/annotate.h"
 #include "encode/c_source/c_source.h"
+#include "report/manual_entries.h"
 #include "report/usage_messages.h"
 
 namespace cellpack {
@@ -25,6 +27,8 @@ enum class PackOption {
     Scale,
     Names,
     FirstCode,
+    Nearest,
+    Allow,
     Help,
     Version,
 };
@@ -65,6 +69,15 @@ constexpr std::array kPackOptions = optionTable(std::array{
          "with --header: the character code of cell 0\n"
          "(0 to 1114111, or in hex as 0x10FFFF or U+10FFFF),\n"
          "as the header's macro FIRST_CODE"}},
+    Row{PackOption::Nearest,
+        {0, "nearest", false, "",
+         "make every pixel of no key colour its nearest key\n"
+         "colour before the grid is read (a warning says\n"
+         "how many)"}},
+    Row{PackOption::Allow,
+        {0, "allow", true, "KIND[,KIND]",
+         "give no warning of these kinds, named in the\n"
+         "manual, not even under --strict"}},
     Row{PackOption::Help, {'h', "help", false, "", "print this help"}},
     Row{PackOption::Version,
         {0, "version", false, "", "print the version and the image formats read"}},
@@ -115,6 +128,26 @@ std::string readCellMacroOptions(const CommandLine& line, PackOptions& options) 
         return {};
     }
     if (!parseCharacterCode(*firstCode, options.firstCode)) return firstCodeNotACode(*firstCode);
+    return {};
+}
+
+// Every --allow, each a list of kinds' names split at its commas; a name
+// that is no kind's is a usage error that lists the kinds.
+std::string readAllowed(const CommandLine& line, PackOptions& options) {
+    const std::vector<std::string_view> kinds = warningKinds();
+    for (const ParsedOption& option : line.options) {
+        if (option.row != static_cast<std::size_t>(PackOption::Allow)) continue;
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t comma = std::min(option.value.find(',', start), option.value.size());
+            const std::string name = option.value.substr(start, comma - start);
+            if (std::find(kinds.begin(), kinds.end(), name) == kinds.end())
+                return unknownWarningKind(name, kinds);
+            options.allowed.push_back(name);
+            if (comma == option.value.size()) break;
+            start = comma + 1;
+        }
+    }
     return {};
 }
 
@@ -208,6 +241,8 @@ ParsedPackCommand parsePackCommand(std::span<const char* const> args) {
     if (std::string error = readCellMacroOptions(line, options); !error.empty()) {
         return usageError(error);
     }
+    options.nearest = hasOption(line, PackOption::Nearest);
+    if (std::string error = readAllowed(line, options); !error.empty()) return usageError(error);
     parsed.command = PackCommand::Pack;
     return parsed;
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace cellpack {
 
@@ -33,6 +34,12 @@ struct PackOptions {
     std::int32_t scale = 0;       // --scale: 1 to 32, or 0 for the default
     std::string namesPath;        // --names: the file of cell names; empty when not given
     std::int32_t firstCode = -1;  // --first-code: cell 0's character; -1 when not given
+    // --nearest: every pixel but the key's is made its nearest key colour
+    // before the grid is read.
+    bool nearest = false;
+    // --allow: the warning kinds left out of the run, by their names
+    // (warningKinds, report/manual_entries.h); every --allow given counts.
+    std::vector<std::string> allowed;
 };
 
 // A plain run: pack `sheetPath` into `outputPath` with every option at

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/run.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,17 @@ std::int32_t printWarnings(Console& errors, const StreamPath& sheet,
                            const std::vector<Kinds>& warnings) {
     for (const Kinds& warning : warnings) printWarning(errors, sheet, warning);
     return static_cast<std::int32_t>(warnings.size());
+}
+
+// Leaves out of `warnings` those of the kinds that --allow names: they are
+// not printed, not counted for --strict and not ringed in the picture.
+template <typename Kinds>
+void dropAllowed(const PackOptions& options, std::vector<Kinds>& warnings) {
+    if (options.allowed.empty()) return;
+    std::erase_if(warnings, [&](const Kinds& warning) {
+        return std::find(options.allowed.begin(), options.allowed.end(), warningKind(warning)) !=
+               options.allowed.end();
+    });
 }
 
 // The names of --names, none without it.
@@ -133,10 +145,12 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     Console discarded = Console::discard();
     ConsoleReport progress(reportConsole(options, outputPath, report, errors, discarded));
     progress.runStarted(options.sheetPath, outputPath.text());
-    const Result<DecodedSheet> loaded = loadTheSheet(sheetPath);
+    Result<DecodedSheet> loaded = loadTheSheet(sheetPath);
     if (!loaded) return failed(errors, loaded.error());
+    dropAllowed(options, loaded->warnings);
     std::int32_t warnings = printWarnings(errors, sheetPath, loaded->warnings);
-    const PackedSheet sheet = packSheet(loaded->bitmap, progress);
+    PackedSheet sheet = packSheet(loaded->bitmap, progress, SheetReading{options.nearest});
+    dropAllowed(options, sheet.warnings);
     warnings += printWarnings(errors, sheetPath, sheet.warnings);
 
     OutputFile* picture = annotationOf(outputs);

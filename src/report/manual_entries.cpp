@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/variants.h"
 #include "report/sheet_warnings.h"
 
 namespace cellpack {
@@ -17,8 +18,8 @@ namespace cellpack {
 namespace {
 
 // The entry of each warning, one function a type of Warning.
-ManualEntry manualEntry(std::type_identity<NoKey>) {
-    return {"no key",
+WarningEntry manualEntry(std::type_identity<NoKey>) {
+    return {"no key", "no-key",
             "cellpack: warning: the key of '{SHEET}' is read from the top five pixels of "
             "its rightmost column (x = {X}, y = 0 to 4), and they are all {COLOUR}: there "
             "is no key there; ...",
@@ -26,8 +27,8 @@ ManualEntry manualEntry(std::type_identity<NoKey>) {
             "crop the canvas so that the key stands at the top of the rightmost column"};
 }
 
-ManualEntry manualEntry(std::type_identity<MarksEverywhere>) {
-    return {"marks everywhere",
+WarningEntry manualEntry(std::type_identity<MarksEverywhere>) {
+    return {"marks everywhere", "marks-everywhere",
             "cellpack: warning: {every pixel|{N} of the {N} pixels} of {row|column} 0 of "
             "'{SHEET}' ... in the separator colour {COLOUR}..., so {every|nearly every} "
             "cell {column|row} is 0 pixels {wide|high}; draw {row|column} 0 in another colour "
@@ -39,8 +40,8 @@ ManualEntry manualEntry(std::type_identity<MarksEverywhere>) {
             "draw the line in another colour between the marks"};
 }
 
-ManualEntry manualEntry(std::type_identity<NeighbouringMarks>) {
-    return {"marks side by side",
+WarningEntry manualEntry(std::type_identity<NeighbouringMarks>) {
+    return {"marks side by side", "marks-side-by-side",
             "cellpack: warning: {row|column} 0 of '{SHEET}' has {marks side by side at "
             "|{N} pairs "
             "of marks side by side (}{x|y} = {N} and {N}..., {giving|each giving} a cell "
@@ -51,8 +52,8 @@ ManualEntry manualEntry(std::type_identity<NeighbouringMarks>) {
             "make each mark one pixel wide (or high)"};
 }
 
-ManualEntry manualEntry(std::type_identity<NearMissMarks>) {
-    return {"near shades",
+WarningEntry manualEntry(std::type_identity<NearMissMarks>) {
+    return {"near shades", "near-shades",
             "cellpack: warning: {row|column} 0 of '{SHEET}' {holds no mark of its own|has its "
             "marks} in the separator colour {COLOUR}, but {N} pixel{s|} ... a shade off "
             "it ...",
@@ -64,8 +65,8 @@ ManualEntry manualEntry(std::type_identity<NearMissMarks>) {
             "that shade), and save the sheet as PNG or BMP"};
 }
 
-ManualEntry manualEntry(std::type_identity<NoCellColumns>) {
-    return {"no column marks",
+WarningEntry manualEntry(std::type_identity<NoCellColumns>) {
+    return {"no column marks", "no-column-marks",
             "cellpack: warning: row 0 of '{SHEET}' holds no pixel of the separator colour "
             "besides the key's own, so the sheet has no cell columns",
             "the column marks in row 0 were forgotten, or drawn in another colour; the "
@@ -73,8 +74,8 @@ ManualEntry manualEntry(std::type_identity<NoCellColumns>) {
             "mark every column boundary with one pixel of the separator colour in row 0"};
 }
 
-ManualEntry manualEntry(std::type_identity<NoCellRows>) {
-    return {"no row marks",
+WarningEntry manualEntry(std::type_identity<NoCellRows>) {
+    return {"no row marks", "no-row-marks",
             "cellpack: warning: column 0 of '{SHEET}' holds {no pixel|only one pixel} of "
             "the separator colour..., so the sheet has no cell rows",
             "the row marks in column 0 were forgotten, or drawn in another colour (one "
@@ -82,8 +83,8 @@ ManualEntry manualEntry(std::type_identity<NoCellRows>) {
             "mark every row boundary with one pixel of the separator colour in column 0"};
 }
 
-ManualEntry manualEntry(std::type_identity<DegenerateGrid>) {
-    return {"degenerate grid",
+WarningEntry manualEntry(std::type_identity<DegenerateGrid>) {
+    return {"degenerate grid", "degenerate-grid",
             "cellpack: warning: the grid of '{SHEET}' came out degenerate: {N} of its {N} "
             "cells are empty or at most 1 pixel wide or high, while {N} pixels of code 3, "
             "2 or 1's colours lie outside every cell ...; the key was read from ...",
@@ -94,8 +95,93 @@ ManualEntry manualEntry(std::type_identity<DegenerateGrid>) {
             "move the key's five pixels to the top of the rightmost column"};
 }
 
-ManualEntry manualEntry(std::type_identity<InkOutsideCells>) {
-    return {"ink outside every cell",
+// The causes, which stand first in place of the warnings that follow from
+// them.
+WarningEntry manualEntry(std::type_identity<ScaledSheet>) {
+    return {
+        "scaled sheet", "scaled-sheet",
+        "cellpack: warning: '{SHEET}' looks scaled up by {N}: its marks in row 0 and column "
+        "0 come in runs of {N} pixels and every edge of its drawing falls on a multiple of {N}, so "
+        "its key and every mark are read {N} times over; scale it back to 1/{N} with nearest "
+        "neighbour (no smoothing), to {N} x {N} pixels",
+        "the sheet was scaled up by a whole factor (2 to 8) with nearest neighbour, as a "
+        "paint program's zoomed export does: every mark of row 0 and column 0 is that many "
+        "pixels wide, the key's colours are each read that many times over, and the sheet "
+        "is made of blocks of that size; the line stands in for every other warning about "
+        "the sheet",
+        "scale the sheet back to 1/N with nearest neighbour (no smoothing), or export it at "
+        "100%"};
+}
+
+WarningEntry manualEntry(std::type_identity<LossySheet>) {
+    return {"JPEG or smoothing", "lossy-sheet",
+            "cellpack: warning: '{SHEET}' looks saved through JPEG or smoothed: {it holds {N}...|"
+            "{N} pixel{s|} in {N} cell{s|} {are|is} of {N}...}; save the sheet as PNG or BMP, with "
+            "smoothing (antialiasing) off...",
+            "the sheet went through a lossy format such as JPEG, or was drawn or scaled with "
+            "smoothing: row 0 or column 0 holds no mark in exactly the separator colour while "
+            "the sheet holds many colours (32 or more) or the line many shades near the "
+            "separator (8 or more, every channel within 8); or beside exact marks shades near "
+            "the separator mark nothing while the sheet holds 32 or more colours (so also on "
+            "a grid too large to pack); or the cells hold 32 or more "
+            "different colours outside the key, which pack as code 0 and show as X; the line "
+            "stands in for the warnings about the missing marks (or about those pixels, the "
+            "shades near the marks and the ink outside the cells)",
+            "save the sheet as PNG or BMP, with smoothing (antialiasing) off, from the drawing "
+            "before it went through JPEG"};
+}
+
+WarningEntry manualEntry(std::type_identity<KeyOutOfOrder>) {
+    return {"key out of order", "key-out-of-order",
+            "cellpack: warning: the background of the cells of '{SHEET}' packs as code {N} "
+            "{COLOUR}: ...; if the background is meant as code 0, the key may be in the wrong "
+            "order: from the top of the rightmost column (x = {X}, y = 0 to 4) it is the "
+            "separator, then code 3, 2, 1 and 0",
+            "every drawn cell (each at least 3 pixels a side) fills its whole interior and is "
+            "bordered all round in one code other than 0, which also reaches inside the rim and "
+            "is at least half of the cells' pixels, with something drawn on it, while code 0's "
+            "colour is rarer there: "
+            "the cells' background packs as that code, as a key listed in the wrong order "
+            "(code 0's colour where code 3's belongs) makes it",
+            "put the key in order from the top: the separator, then the colours of code 3, 2, "
+            "1 and 0; or draw the background in code 0's colour"};
+}
+
+WarningEntry manualEntry(std::type_identity<MisplacedKey>) {
+    return {"misplaced key", "misplaced-key",
+            "cellpack: warning: the key of '{SHEET}' seems to {start at y = {N}, ... below the "
+            "top of its rightmost column|stand at the top of column x = {N}, ...} (x = {N}): "
+            "read from there, the sheet has {N} x {N} cell{s|} of {up to |}{N} x {N}; {move "
+            "the key up ...|crop the canvas to {N} pixels wide}",
+            "the sheet reads badly (a degenerate grid, marks everywhere, no key, no cell "
+            "columns or rows, or too many or too large cells), and read with its key 1 to 4 pixels "
+            "lower in the rightmost "
+            "column, or at the top of the rightmost column that holds anything but the "
+            "canvas's background, it reads as a grid without warnings (at most 1 drawn pixel "
+            "in 100 of no key colour): the key was drawn too low, or the sheet lies on a "
+            "larger canvas; the line stands for every warning that the misread key gives",
+            "move the key's five pixels to the top of the rightmost column, or crop the canvas "
+            "as the line says"};
+}
+
+WarningEntry manualEntry(std::type_identity<MissingMark>) {
+    return {"missing mark", "missing-mark",
+            "cellpack: warning: {row|column} 0 of '{SHEET}' has a mark every {N} pixels but "
+            "none at {x|y} = {N}{: cell {column|row}s {N} and {N} are read as one {column|row} "
+            "{N} pixels {wide|high}|, where cell {column|row} {N} would end: ...}; draw the "
+            "mark at ({N}, {N})",
+            "a grid mark was forgotten: the marks of the line are evenly spaced (at least 2 "
+            "gaps alike) but for one gap of twice the spacing (within 1 pixel), where the line "
+            "the mark would start is drawn like the grid lines (a guide, or ink on both sides "
+            "of it in a merged cell), so the cells on either side are read as one; or ink runs "
+            "on one spacing past the last mark, as a cell row would, and lies in no cell; the "
+            "line stands for the ink in no cell and the guide's pixels in the merged cells "
+            "that follow from it",
+            "draw the mark where the line says, in the separator colour"};
+}
+
+WarningEntry manualEntry(std::type_identity<InkOutsideCells>) {
+    return {"ink outside every cell", "ink-outside-cells",
             "cellpack: warning: {N} pixel{s|} of code 3, 2 or 1's colours in '{SHEET}' "
             "{lie|lies} on a grid line or outside the grid, in no cell, and {are|is} not "
             "packed (at ...); ...",
@@ -106,8 +192,8 @@ ManualEntry manualEntry(std::type_identity<InkOutsideCells>) {
             "move the pixels into a cell, or draw guides in a colour outside the key"};
 }
 
-ManualEntry manualEntry(std::type_identity<OffKeyInCells>) {
-    return {"pixels of no key colour",
+WarningEntry manualEntry(std::type_identity<OffKeyInCells>) {
+    return {"pixels of no key colour", "off-key",
             "cellpack: warning: {N} pixel{s|} in {N} cell{s|} of '{SHEET}' {are|is} of "
             "none of the five key colours (...)...; {they pack|it packs} as code 0 and "
             "{show|shows} as X",
@@ -121,16 +207,30 @@ ManualEntry manualEntry(std::type_identity<OffKeyInCells>) {
             "BMP"};
 }
 
-ManualEntry manualEntry(std::type_identity<ShortKey>) {
-    return {"short key",
+WarningEntry manualEntry(std::type_identity<SnappedToKey>) {
+    return {"pixels snapped to the key", "snapped",
+            "cellpack: warning: {N} pixel{s|} of '{SHEET}' of none of the five key colours "
+            "{were|was} snapped to the nearest key colour by --nearest (...): {N} to ...",
+            "with --nearest, pixels of none of the five key colours (near shades, smoothing, a "
+            "lossy format such as JPEG) were made the key colour nearest to them (by their "
+            "red, green, blue and alpha, the first in key order among equals) before the "
+            "grid was read: on row 0 and column 0 those nearest the separator, which became "
+            "marks, and inside the cells every one; the line says how many became each key "
+            "colour",
+            "check the preview or the picture of --annotate; draw in exactly the key colours "
+            "to pack the same without --nearest"};
+}
+
+WarningEntry manualEntry(std::type_identity<ShortKey>) {
+    return {"short key", "short-key",
             "cellpack: warning: '{SHEET}' is {N} pixel{s|} high, less than the 5 pixels "
             "of its key, so the key colours of ... are read from outside the image and "
             "match no pixel",
             "the sheet is too short for its key column", "make the sheet at least 5 pixels high"};
 }
 
-ManualEntry manualEntry(std::type_identity<EqualKeyColours>) {
-    return {"equal key colours",
+WarningEntry manualEntry(std::type_identity<EqualKeyColours>) {
+    return {"equal key colours", "equal-key-colours",
             "cellpack: warning: in the key of '{SHEET}', {ENTRIES} are {both|all} "
             "{COLOUR}, so ...",
             "two or more of the five key colours are the same: pixels take the first "
@@ -140,8 +240,8 @@ ManualEntry manualEntry(std::type_identity<EqualKeyColours>) {
             "give each key entry a colour of its own, unless that is what is meant"};
 }
 
-ManualEntry manualEntry(std::type_identity<IgnoredAlpha>) {
-    return {"BMP alpha",
+WarningEntry manualEntry(std::type_identity<IgnoredAlpha>) {
+    return {"BMP alpha", "bmp-alpha",
             "cellpack: warning: '{SHEET}' is a BMP whose alpha channel holds both "
             "transparent and opaque pixels; BMP alpha is ignored, ...",
             "a 16- or 32-bit BMP with transparency: BMP alpha is ignored, so transparent "
@@ -149,25 +249,56 @@ ManualEntry manualEntry(std::type_identity<IgnoredAlpha>) {
             "save the sheet as PNG to use transparency"};
 }
 
-ManualEntry manualEntry(std::type_identity<DecoderNote>) {
-    return {"decoder note", "cellpack: warning: '{SHEET}': libpng: {NOTE}",
+WarningEntry manualEntry(std::type_identity<DecoderNote>) {
+    return {"decoder note", "decoder-note", "cellpack: warning: '{SHEET}': libpng: {NOTE}",
             "libpng passed over damage or an oddity in a part of the PNG that the pixels "
             "do not depend on (its own words follow)",
             "nothing is needed for the packed file; saving the sheet again makes a clean "
             "file"};
 }
 
+// A warning's entry as the manual prints it, its kind's name with it.
+ManualEntry asManualEntry(const WarningEntry& entry) {
+    return {entry.name, entry.shape,          entry.cause,
+            entry.fix,  ManualPage::Cellpack, entry.kind.text()};
+}
+
 // The entries of the types of `Variant`, in its order: a type without its
-// function above does not compile.
+// function above, or with one that gives no WarningEntry, does not compile.
 template <typename Variant, std::size_t... K>
 std::vector<ManualEntry> entriesOf(std::index_sequence<K...>) {
-    return {manualEntry(std::type_identity<std::variant_alternative_t<K, Variant>>{})...};
+    return {asManualEntry(WarningEntry{
+        manualEntry(std::type_identity<std::variant_alternative_t<K, Variant>>{})})...};
+}
+
+// The kind's name of a warning record, from its entry.
+template <typename Kind>
+std::string_view kindOf(const Kind&) {
+    return WarningEntry{manualEntry(std::type_identity<Kind>{})}.kind.text();
 }
 
 }  // namespace
 
 std::vector<ManualEntry> warningEntries() {
     return entriesOf<Warning>(std::make_index_sequence<std::variant_size_v<Warning>>{});
+}
+
+std::vector<std::string_view> warningKinds() {
+    std::vector<std::string_view> kinds;
+    for (const ManualEntry& entry : warningEntries()) kinds.push_back(entry.kind);
+    return kinds;
+}
+
+std::string_view warningKind(const DecoderWarning& warning) {
+    std::string_view kind;
+    visitKind([&](const auto& held) { kind = kindOf(held); }, warning);
+    return kind;
+}
+
+std::string_view warningKind(const SheetWarning& warning) {
+    std::string_view kind;
+    visitKind([&](const auto& held) { kind = kindOf(held); }, warning);
+    return kind;
 }
 
 ManualEntry manualEntry(UnpackWarning kind) {

@@ -7,6 +7,7 @@
 // and the README's table of warnings to it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,43 @@ struct ManualEntry {
     std::string_view cause;
     std::string_view fix;
     ManualPage page = ManualPage::Cellpack;
+    // A warning's kind as the command line names it (--allow=KIND); empty
+    // for a refusal and for cellunpack's warnings.
+    std::string_view kind = {};
+};
+
+// A warning kind's name on the command line: lower-case words (letters and
+// digits) joined by single hyphens, as "off-key". The name is checked as
+// it is compiled, so a warning's entry written without one, whose line
+// then stands in its place, does not compile.
+class KindName {
+public:
+    consteval KindName(const char* text) : text_(text) {
+        if (!wellFormed(text_)) throw "a warning kind's name is lower-case words joined by hyphens";
+    }
+    constexpr std::string_view text() const { return text_; }
+
+private:
+    static constexpr bool wellFormed(std::string_view text) {
+        if (text.empty() || text.front() == '-' || text.back() == '-') return false;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            const char c = text[k];
+            const bool word = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+            if (!word && !(c == '-' && text[k - 1] != '-')) return false;
+        }
+        return true;
+    }
+    std::string_view text_;
+};
+
+// The entry of a warning of cellpack: a manual entry with its kind's
+// name on the command line beside its own, which every warning must have.
+struct WarningEntry {
+    std::string_view name;
+    KindName kind;
+    std::string_view shape;
+    std::string_view cause;
+    std::string_view fix;
 };
 
 // Every kind has its entry: these switch over their enum with no default,
@@ -73,6 +111,9 @@ ManualEntry manualEntry(Refusal kind);
 // Warning (report/sheet_warnings.h): one function a type, so a type without
 // its entry does not compile.
 std::vector<ManualEntry> warningEntries();
+
+// The kinds' names of those entries, in the same order: what --allow takes.
+std::vector<std::string_view> warningKinds();
 
 // Whether `line` is a line of the shape `shape`: its words as they stand,
 // digits for a count, place or line number ({N}, {X}, {Y}, {LINE}), any

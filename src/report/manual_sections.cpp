@@ -69,6 +69,8 @@ void appendShape(std::string& out, std::string_view shape) {
 
 void appendEntry(std::string& out, const ManualEntry& entry) {
     out += ".TP\n.B " + roffText(entry.name) + "\n.br\n";
+    // A warning's kind, as --allow takes it.
+    if (!entry.kind.empty()) out += "Kind: \\fB" + roffText(entry.kind) + "\\fR\n.br\n";
     out += "\\fB";
     appendShape(out, entry.shape);
     out += "\\fR\n.br\nCause: " + roffText(entry.cause) + ".\n.br\nFix: " + roffText(entry.fix) +

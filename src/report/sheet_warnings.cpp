@@ -171,6 +171,26 @@ void putOffKey(Console& errors, const StreamPath& sheet, const OffKeyInCells& wa
     errors.put(one ? "; it packs as code 0 and shows as X" : "; they pack as code 0 and show as X");
 }
 
+// With --nearest: how many pixels became each key colour.
+void putSnapped(Console& errors, const StreamPath& sheet, const SnappedToKey& warning) {
+    static constexpr KeyEntry kEntries[] = {KeyEntry::Separator, KeyEntry::Code3, KeyEntry::Code2,
+                                            KeyEntry::Code1, KeyEntry::Code0};
+    const bool one = warning.count == 1;
+    putCount(errors, warning.count, "pixel", "pixels");
+    errors.put(" of ").put(sheet.shown()).put(" of none of the five key colours ");
+    errors.put(one ? "was" : "were").put(" snapped to the nearest key colour by --nearest (");
+    errors.put(one ? "at " : "the first at ");
+    putPlace(errors, warning.places.front());
+    errors.put("): ");
+    std::vector<std::size_t> taken;
+    for (std::size_t k = 0; k < 5; ++k)
+        if (warning.toEntry[k] > 0) taken.push_back(k);
+    for (std::size_t n = 0; n < taken.size(); ++n) {
+        if (n > 0) errors.put(n + 1 == taken.size() ? " and " : ", ");
+        errors.put(warning.toEntry[taken[n]]).put(" to ").put(keyEntryName(kEntries[taken[n]]));
+    }
+}
+
 void putNoKey(Console& errors, const StreamPath& sheet, const NoKey& warning) {
     errors.put("the key of ").put(sheet.shown());
     errors.put(" is read from the top five pixels of its rightmost column (x = ");
@@ -318,6 +338,148 @@ void putDegenerate(Console& errors, const StreamPath& sheet, const DegenerateGri
     errors.put("pixels start at the top of that column");
 }
 
+// The causes, which stand first and in place of what follows from them.
+
+void putScaled(Console& errors, const StreamPath& sheet, const ScaledSheet& warning) {
+    const std::int32_t n = warning.factor;
+    errors.put(sheet.shown()).put(" looks scaled up by ").put(n);
+    errors.put(": its marks in row 0 and column 0 come in runs of ").put(n);
+    errors.put(" pixels and every ");
+    errors.put("edge of its drawing falls on a multiple of ").put(n);
+    errors.put(", so its key and every mark are read ").put(n).put(" times over; scale it ");
+    errors.put("back to 1/").put(n).put(" with nearest neighbour (no smoothing), to ");
+    errors.put(warning.width / n).put(" x ").put(warning.height / n).put(" pixels");
+}
+
+void putColourCount(Console& out, std::int32_t colours) {
+    out.put(colours);
+    if (colours >= kOffKeyColoursCounted) out.put(" or more");
+    out.put(" different colours");
+}
+
+void putLossy(Console& errors, const StreamPath& sheet, const LossySheet& warning) {
+    errors.put(sheet.shown()).put(" looks saved through JPEG or smoothed: ");
+    if (warning.inCells) {
+        const bool one = warning.pixels == 1;
+        putCount(errors, warning.pixels, "pixel", "pixels");
+        errors.put(" in ");
+        putCount(errors, warning.cells, "cell", "cells");
+        errors.put(one ? " is" : " are").put(" of ");
+        putColourCount(errors, warning.colours);
+        errors.put(" outside the key (the first at ");
+        putPlace(errors, warning.onSheet);
+        errors.put(" on the sheet, cell #").put(warning.firstCell).put(" at ");
+        putPlace(errors, warning.inCell);
+        errors.put("); save the sheet as PNG or BMP, with smoothing (antialiasing) off; ");
+        errors.put(one ? "it packs as code 0 and shows as X" : "they pack as code 0 and show as X");
+        return;
+    }
+    errors.put("it holds ");
+    putColourCount(errors, warning.colours);
+    errors.put(" in its ").put(warning.pixels).put(" pixels, and ");
+    if (warning.unmarked.empty()) {
+        // Exact marks on both lines, and shades near them that mark nothing.
+        errors.put("its row 0 and column 0 hold ");
+        putCount(errors, warning.nearPixels, "pixel", "pixels");
+        errors.put(" a shade off the separator colour ").put(colourText(warning.separator));
+        errors.put(" (every channel within ").put(kNearShade).put(")");
+        errors.put(warning.nearPixels == 1 ? " that marks nothing" : " that mark nothing");
+        errors.put("; save the sheet as PNG or BMP, with smoothing (antialiasing) off, and draw ");
+        errors.put("its marks and key in exactly their colours");
+        return;
+    }
+    for (std::size_t k = 0; k < warning.unmarked.size(); ++k)
+        errors.put(k > 0 ? " and " : "").put(lineName(warning.unmarked[k]));
+    errors.put(warning.unmarked.size() == 1 ? " holds" : " hold");
+    errors.put(" no mark in exactly the separator colour ").put(colourText(warning.separator));
+    if (warning.nearShades > 0) {
+        errors.put(", but ").put(warning.nearShades);
+        errors.put(warning.nearShades == 1 ? " shade" : " different shades");
+        errors.put(" near it (every ");
+        errors.put("channel within ").put(kNearShade).put(")");
+    }
+    errors.put("; save the sheet as PNG or BMP, with smoothing (antialiasing) off, and draw ");
+    errors.put("its marks and key in exactly their colours");
+}
+
+void putKeyOutOfOrder(Console& errors, const StreamPath& sheet, const KeyOutOfOrder& warning) {
+    const bool one = warning.cells == 1;
+    errors.put("the background of the cells of ").put(sheet.shown()).put(" packs as ");
+    errors.put(keyEntryName(warning.background)).put(' ');
+    errors.put(colourText(warning.backgroundColour));
+    errors.put(one ? ": the drawn cell fills" : ": every drawn cell (");
+    if (!one) errors.put(warning.cells).put(") fills");
+    errors.put(" its whole interior and is bordered all round in that colour, while code 0's ");
+    errors.put("colour ").put(colourText(warning.code0)).put(" is ");
+    errors.put(warning.code0Pixels).put(" of ").put(one ? "its " : "their ");
+    errors.put(warning.pixels).put(" pixels; if the background is meant as code 0, the key ");
+    errors.put("may be in the wrong order: from the top of the rightmost column (x = ");
+    errors.put(warning.keyColumn).put(", y = 0 to 4) it is the separator, then code 3, 2, 1 ");
+    errors.put("and 0");
+}
+
+// "one pixel", "two pixels": the few shifts of a misplaced key.
+void putPixels(Console& out, std::int32_t count) {
+    static constexpr const char* kWords[] = {"no", "one", "two", "three", "four"};
+    if (count >= 0 && count < 5) {
+        out.put(kWords[count]);
+    } else {
+        out.put(count);
+    }
+    out.put(count == 1 ? " pixel" : " pixels");
+}
+
+// Where the key seems to be, what the sheet reads as from there, and how
+// to move it there.
+void putMisplacedKey(Console& errors, const StreamPath& sheet, const MisplacedKey& warning) {
+    const bool canvas = warning.keyColumn != warning.readColumn;
+    errors.put("the key of ").put(sheet.shown());
+    if (canvas) {
+        errors.put(" seems to stand at the top of column x = ").put(warning.keyColumn);
+        errors.put(", the rightmost that holds anything but the canvas's background, not in ");
+        errors.put("the rightmost column (x = ").put(warning.readColumn).put(")");
+    } else {
+        errors.put(" seems to start at y = ").put(warning.keyTop).put(", ");
+        putPixels(errors, warning.keyTop);
+        errors.put(" below the top of its rightmost column (x = ").put(warning.readColumn);
+        errors.put(")");
+    }
+    errors.put(": read from there, the sheet has ").put(warning.columns).put(" x ");
+    errors.put(warning.rows).put(warning.columns * warning.rows == 1 ? " cell of " : " cells of ");
+    if (!warning.evenCells) errors.put("up to ");
+    errors.put(warning.maxWidth).put(" x ").put(warning.maxHeight).put("; ");
+    if (canvas) {
+        errors.put("crop the canvas to ").put(warning.keyColumn + 1).put(" pixels wide");
+    } else {
+        errors.put("move the key up ");
+        putPixels(errors, warning.keyTop);
+    }
+}
+
+// Where a mark seems missing, and the cells merged or lost for want of it.
+void putMissingMark(Console& errors, const StreamPath& sheet, const MissingMark& warning) {
+    const bool row = warning.line == SheetLine::Row0;
+    const char* axis = row ? "x = " : "y = ";
+    errors.put(lineName(warning.line)).put(" of ").put(sheet.shown());
+    errors.put(" has a mark every ").put(warning.spacing).put(" pixels but none at ");
+    errors.put(axis).put(warning.at);
+    if (warning.pastLast) {
+        errors.put(", where ").put(lineCells(warning.line)).put(' ').put(warning.cell);
+        errors.put(" would end: its ");
+        putCount(errors, warning.lostInk, "pixel", "pixels");
+        errors.put(" of code 3, 2 or 1's colours (").put(axis);
+        errors.put(warning.at - warning.spacing + 1).put(" to ").put(warning.at - 1);
+        errors.put(warning.lostInk == 1 ? ") lies" : ") lie").put(" in no cell and ");
+        errors.put(warning.lostInk == 1 ? "is" : "are").put(" not packed");
+    } else {
+        errors.put(": ").put(lineCells(warning.line)).put("s ").put(warning.cell).put(" and ");
+        errors.put(warning.cell + 1).put(" are read as one ").put(row ? "column " : "row ");
+        errors.put(warning.mergedSize).put(" pixels ").put(lineExtent(warning.line));
+    }
+    errors.put("; draw the mark at ");
+    putPlace(errors, row ? Place{warning.at, 0} : Place{0, warning.at});
+}
+
 // A BMP whose alpha channel was ignored although it holds both transparent
 // and opaque pixels.
 void putIgnoredAlpha(Console& errors, const StreamPath& sheet) {
@@ -342,6 +504,7 @@ struct Words {
     void operator()(const NoCellColumns&) const { putNoCellColumns(out, sheet); }
     void operator()(const NoCellRows& warning) const { putNoCellRows(out, sheet, warning); }
     void operator()(const OffKeyInCells& warning) const { putOffKey(out, sheet, warning); }
+    void operator()(const SnappedToKey& warning) const { putSnapped(out, sheet, warning); }
     void operator()(const NoKey& warning) const { putNoKey(out, sheet, warning); }
     void operator()(const MarksEverywhere& warning) const {
         putMarksEverywhere(out, sheet, warning);
@@ -352,6 +515,11 @@ struct Words {
     void operator()(const NearMissMarks& warning) const { putNearMiss(out, sheet, warning); }
     void operator()(const InkOutsideCells& warning) const { putInkOutside(out, sheet, warning); }
     void operator()(const DegenerateGrid& warning) const { putDegenerate(out, sheet, warning); }
+    void operator()(const ScaledSheet& warning) const { putScaled(out, sheet, warning); }
+    void operator()(const LossySheet& warning) const { putLossy(out, sheet, warning); }
+    void operator()(const KeyOutOfOrder& warning) const { putKeyOutOfOrder(out, sheet, warning); }
+    void operator()(const MisplacedKey& warning) const { putMisplacedKey(out, sheet, warning); }
+    void operator()(const MissingMark& warning) const { putMissingMark(out, sheet, warning); }
 };
 
 // The words of any kind of warning, gathered on a console of their own.

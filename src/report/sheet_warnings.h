@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/stream_path.h"
 #include "base/variants.h"
@@ -24,6 +25,11 @@ std::string colourText(Colour colour);
 // The warning's words, what its line says after "cellpack: warning: ".
 std::string warningWords(const StreamPath& sheet, const DecoderWarning& warning);
 std::string warningWords(const StreamPath& sheet, const SheetWarning& warning);
+
+// The name of the warning's kind on the command line (--allow=KIND), as
+// its manual entry gives it (report/manual_entries.h).
+std::string_view warningKind(const DecoderWarning& warning);
+std::string_view warningKind(const SheetWarning& warning);
 
 // The warning's whole line, "cellpack: warning: ...".
 void printWarning(Console& errors, const StreamPath& sheet, const DecoderWarning& warning);

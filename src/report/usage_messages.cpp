@@ -75,6 +75,16 @@ std::string scaleNotANumber(const std::string& text) {
     return "--scale must be a whole number from 1 to 32, not " + inQuotes(text);
 }
 
+std::string unknownWarningKind(const std::string& name,
+                               const std::vector<std::string_view>& kinds) {
+    std::string words = "--allow: " + inQuotes(name) + " is no kind of warning; the kinds are ";
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        if (k > 0) words += k + 1 == kinds.size() ? " and " : ", ";
+        words += kinds[k];
+    }
+    return words;
+}
+
 std::string cOptionsNeedOut() {
     return "--format, --name and --header need OUT";
 }

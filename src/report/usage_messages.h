@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cellpack {
 
@@ -35,6 +36,8 @@ std::string cOptionsNeedOut();
 std::string unknownOutputFormat(const std::string& text);
 std::string outNamedLikeHeader(const std::string& path);
 std::string cOptionsNeedCFormat();
+// --allow with `name`, no warning kind's name; `kinds` are the names.
+std::string unknownWarningKind(const std::string& name, const std::vector<std::string_view>& kinds);
 
 // cellunpack.
 std::string unwrittenSheetFormat(const std::string& sheetPath, std::string_view format);

@@ -16,6 +16,16 @@ KeyColours readKeyColours(const Bitmap& bitmap) {
     return key;
 }
 
+KeyColours readKeyColoursAt(const Bitmap& bitmap, std::int32_t x, std::int32_t top) {
+    KeyColours key;
+    key.separator = pixelAt(bitmap, x, top);
+    key.code3 = pixelAt(bitmap, x, top + 1);
+    key.code2 = pixelAt(bitmap, x, top + 2);
+    key.code1 = pixelAt(bitmap, x, top + 3);
+    key.code0 = pixelAt(bitmap, x, top + 4);
+    return key;
+}
+
 std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, SheetLine line, Colour separator) {
     const bool alongRow = line == SheetLine::Row0;
     const std::int32_t length = alongRow ? bitmap.width : bitmap.height;
@@ -66,6 +76,15 @@ SheetGrid buildSheetGrid(const Bitmap& bitmap, Colour separator, SheetProgress& 
     grid.maxWidth = largestGap(grid.columnSeparators);
     progress.gridMeasured(grid);
     return grid;
+}
+
+void endGridAtKey(SheetGrid& grid, std::int32_t x) {
+    std::vector<std::int32_t>& marks = grid.columnSeparators;
+    std::erase_if(marks, [x](std::int32_t p) { return p > x; });
+    if (marks.empty() || marks.back() != x) marks.push_back(x);
+    grid.columns = cellCount(marks);
+    grid.cells = grid.rows * grid.columns;
+    grid.maxWidth = largestGap(marks);
 }
 
 }  // namespace cellpack

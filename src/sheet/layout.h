@@ -44,6 +44,9 @@ struct Place {
 
 KeyColours readKeyColours(const Bitmap& bitmap);
 
+// The five key colours read from column x, from `top` down.
+KeyColours readKeyColoursAt(const Bitmap& bitmap, std::int32_t x, std::int32_t top);
+
 // Positions along row 0 or column 0 whose pixel equals `separator`, in
 // increasing order, one per pixel.
 std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, SheetLine line, Colour separator);
@@ -54,6 +57,10 @@ class SheetProgress;
 // `progress` each step as it ends. A line with no separator at all gives 0
 // cell rows or columns rather than -1, so no count is ever negative.
 SheetGrid buildSheetGrid(const Bitmap& bitmap, Colour separator, SheetProgress& progress);
+
+// Makes column x the grid's last column mark, as the key's top pixel is:
+// marks right of it dropped, and it added when it is none.
+void endGridAtKey(SheetGrid& grid, std::int32_t x);
 
 // Interior size of cell column j and cell row i.
 inline std::int32_t interiorWidth(const SheetGrid& grid, std::int32_t j) {

@@ -226,7 +226,10 @@ InkOutsideCells findInkOutsideCells(const Bitmap& bitmap, const SheetModel& mode
             outsideColumns.push_back(x);
     auto note = [&](std::int32_t x, std::int32_t y, Colour colour) {
         if (!isInk(colour, key)) return;
-        if (x == bitmap.width - 1 && y < kKeyLength) return;
+        // The key column is read as a grid line below the key; a reading
+        // with the key moved up leaves the pixels it came from empty, and
+        // one with the canvas cropped at the key has nothing right of it.
+        if (x > model.keyColumn || (x == model.keyColumn && y < model.keyTop + kKeyLength)) return;
         ++warning.count;
         keepPlace(warning.places, {x, y});
     };
@@ -286,6 +289,23 @@ ColourTally nearestKeyColour(Colour colour, const KeyColours& key) {
     return nearest;
 }
 
+bool isInkColour(Colour colour, const KeyColours& key) {
+    return isInk(colour, key);
+}
+
+KeyEntry nearestKeyEntry(Colour colour, const KeyColours& key, std::int32_t entries) {
+    const Colour colours[kKeyLength] = {key.separator, key.code3, key.code2, key.code1, key.code0};
+    std::int32_t nearest = 0;
+    std::int32_t best = distanceSquared(colour, colours[0]);
+    for (std::int32_t k = 1; k < std::min(entries, kKeyLength); ++k) {
+        const std::int32_t distance = distanceSquared(colour, colours[k]);
+        if (distance >= best) continue;
+        best = distance;
+        nearest = k;
+    }
+    return static_cast<KeyEntry>(nearest);
+}
+
 // A sheet less than five pixels high reads the rest of its key from outside
 // the image, which the ShortKey warning covers.
 void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<SheetWarning>& warnings) {
@@ -338,6 +358,12 @@ void checkCells(const Bitmap& bitmap, const SheetModel& model,
         // ink's, and with the whole grid misread single pairs of marks are
         // no news.
         dropWarnings<NeighbouringMarks>(warnings);
+        // Row 0 or column 0 all marks thins every cell by itself: its warning
+        // names that cause, and the misread grid only follows from it.
+        if (std::ranges::any_of(warnings, [](const SheetWarning& warning) {
+                return std::holds_alternative<MarksEverywhere>(warning);
+            }))
+            return;
         warnings.push_back(DegenerateGrid{thin, grid.cells, ink.count, std::move(ink.places),
                                           bitmap.width - 1, model.key});
         return;

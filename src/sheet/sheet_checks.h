@@ -40,6 +40,32 @@ inline constexpr std::int32_t kManyOffKeyColours = 8;
 // Different off-key colours are counted up to this many.
 inline constexpr std::int32_t kOffKeyColoursCounted = 4096;
 
+// The causes (sheet_causes): a sheet scaled up by a whole factor from 2 to
+// this many is told apart from one drawn as it is.
+inline constexpr std::int32_t kMostScale = 8;
+// From this many different colours on (in a sheet with a line without a
+// mark, or outside the key in its cells), the sheet looks saved through
+// JPEG or smoothed; as many shades near the separator as kManyOffKeyColours
+// on a line without a mark say the same.
+inline constexpr std::int32_t kManyLossyColours = 32;
+// The cells' background in one code: at least one in this many of the
+// drawn cells' pixels, in cells of at least kFewestRimmed pixels a side
+// (a rim round at least one pixel).
+inline constexpr std::int32_t kBackgroundShare = 2;
+inline constexpr std::int32_t kFewestRimmed = 3;
+// A key read from elsewhere (cause_checks) is tried from 1 up to this many
+// pixels lower in the rightmost column.
+inline constexpr std::int32_t kKeyShiftsTried = 4;
+// A reading from elsewhere is a grid without warnings: its checks find
+// nothing, it fits the packed file, and at most one drawn pixel in this many
+// is of no key colour (a deliberate one or two are no reason to doubt it).
+inline constexpr std::int32_t kTrialOffKeyShare = 100;
+// "Evenly spaced" marks: every gap the same but for one, and at least this
+// many gaps of the common spacing.
+inline constexpr std::int32_t kFewestEvenGaps = 2;
+// The one gap of a missing mark is twice the spacing within this many pixels.
+inline constexpr std::int32_t kMissingMarkSlack = 1;
+
 // ShortKey, NoKey or EqualKeyColours.
 void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<SheetWarning>& warnings);
 
@@ -57,5 +83,13 @@ void checkCells(const Bitmap& bitmap, const SheetModel& model, std::vector<Sheet
 // The key colour nearest to `colour` (by the distance of its red, green,
 // blue and alpha), the first in key order of the nearest.
 ColourTally nearestKeyColour(Colour colour, const KeyColours& key);
+
+// Whether `colour` is ink: one of code 3, 2 or 1's colours, and neither the
+// separator's nor code 0's.
+bool isInkColour(Colour colour, const KeyColours& key);
+
+// The same rule over the first `entries` key entries from the top (1 to 5):
+// the one that --nearest makes a pixel of `colour`.
+KeyEntry nearestKeyEntry(Colour colour, const KeyColours& key, std::int32_t entries);
 
 }  // namespace cellpack

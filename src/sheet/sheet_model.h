@@ -26,6 +26,11 @@ struct SheetModel {
     // than kMaxTrimmedCells cells, which no output can use.
     std::vector<CellBox> boxes;
     std::vector<SheetWarning> warnings;  // about the key and the grid, in the order found
+    // Where the key was read: the top of the rightmost column, unless a
+    // trial reading (cause_checks) moved it there from keyTop, or cropped
+    // the canvas at keyColumn.
+    std::int32_t keyColumn = 0;
+    std::int32_t keyTop = 0;
 
     bool trimmed() const { return static_cast<std::int32_t>(boxes.size()) == grid.cells; }
 };
@@ -39,6 +44,14 @@ inline constexpr std::int32_t kMaxTrimmedCells = 65536;
 // end) and the box of every cell in visiting order, and checks the key and
 // the grid for what is legal but most likely a mistake.
 SheetModel readSheetModel(const Bitmap& bitmap, SheetProgress& progress);
+
+// The same reading of the sheet as it would be with its key moved to the
+// top of the rightmost column from `keyTop` in column `keyColumn`, and the
+// canvas cropped right of that column, without changing a pixel: the key
+// colours read from there, that column the last column mark, the pixels
+// the key leaves empty, and nothing right of it.
+SheetModel readSheetModelWithKeyAt(const Bitmap& bitmap, std::int32_t keyColumn,
+                                   std::int32_t keyTop);
 
 // A cell's interior in sheet coordinates: the pixels strictly between its
 // separators. Its local pixel (0, 0) is (left, top).

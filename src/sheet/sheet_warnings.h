@@ -10,6 +10,7 @@
 // compile.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <variant>
@@ -75,6 +76,15 @@ struct OffKeyInCells {
     std::vector<Place> places;         // every such pixel, up to kPlacesKept
 };
 
+// With --nearest: pixels of none of the five key colours, each made its
+// nearest key colour before the grid was read (snapToNearestKey).
+struct SnappedToKey {
+    std::int32_t count = 0;  // such pixels
+    // How many became each key entry, from the top (the separator first).
+    std::array<std::int32_t, 5> toEntry{};
+    std::vector<Place> places;  // every such pixel, up to kPlacesKept
+};
+
 // The five key pixels, in the rightmost column, are all one colour.
 struct NoKey {
     Colour colour = 0;
@@ -132,9 +142,98 @@ struct DegenerateGrid {
     KeyColours key;               // the five colours read there
 };
 
+// Every mark of row 0 and column 0 is `factor` pixels wide (2 to
+// kMostScale) and every edge of the drawing falls on a multiple of it: the
+// sheet was scaled up with nearest neighbour, so its key and every mark are
+// read `factor` times over. It names the cause of every other warning about
+// the sheet and stands in their place.
+struct ScaledSheet {
+    std::int32_t factor = 0;
+    std::int32_t width = 0;  // the sheet's size in pixels, scaled
+    std::int32_t height = 0;
+};
+
+// The sheet looks saved through JPEG or smoothed: on a line with no mark of
+// its own, the sheet holds many colours (or the line many shades near the
+// separator); or beside exact marks with shades near them that mark
+// nothing, the sheet holds many colours; or the cells hold many colours
+// outside the key. It names the
+// cause of the warnings about the missing marks (or of the off-key pixels)
+// and stands in their place.
+struct LossySheet {
+    bool inCells = false;      // counted in the cells' off-key pixels, else in the whole sheet
+    std::int32_t colours = 0;  // different colours, up to kOffKeyColoursCounted
+    std::int32_t pixels = 0;   // the pixels they are counted in
+    // The whole sheet's case: the lines with no mark of their own (none
+    // when both have marks), and how many different shades near the
+    // separator they (or, with marks on both, row 0 and column 0) hold.
+    std::vector<SheetLine> unmarked;
+    std::int32_t nearShades = 0;
+    std::int32_t nearPixels = 0;  // of those shades
+    Colour separator = 0;
+    // The cells' case: the off-key pixels' first place and cells, as the
+    // off-key warning has them.
+    std::int32_t cells = 0;
+    std::int32_t firstCell = -1;
+    Place inCell;
+    Place onSheet;
+    std::vector<Place> places;  // up to kPlacesKept
+};
+
+// Every drawn cell fills its whole interior, bordered all round in one
+// code other than 0, which also reaches inside the rim and is most of the
+// cells' pixels, while code 0's colour is rarer there: the cells' background packs as that code, as
+// a key in the wrong order makes it.
+struct KeyOutOfOrder {
+    KeyEntry background = KeyEntry::Code3;  // the code the background packs as
+    Colour backgroundColour = 0;
+    Colour code0 = 0;
+    std::int32_t cells = 0;        // drawn cells, each filling its interior
+    std::int32_t pixels = 0;       // their pixels
+    std::int32_t code0Pixels = 0;  // of them in code 0's colour
+    std::int32_t keyColumn = -1;   // x of the column read as key
+};
+
+// The key seems to stand elsewhere than the top five pixels of the
+// rightmost column: read from there (a few pixels lower, or at the top of
+// the rightmost column that holds anything but the canvas's background),
+// the sheet reads as a grid without warnings. It names the cause of every
+// other warning of the sheet's reading, and stands alone in their place.
+struct MisplacedKey {
+    std::int32_t keyColumn = -1;   // x of the column where the key seems to be
+    std::int32_t keyTop = 0;       // y of its top pixel there
+    std::int32_t readColumn = -1;  // x of the column the key was read from
+    std::int32_t columns = 0;      // the grid that the sheet reads as from there
+    std::int32_t rows = 0;
+    std::int32_t maxWidth = 0;  // its largest cell interior
+    std::int32_t maxHeight = 0;
+    bool evenCells = false;  // every cell interior maxWidth x maxHeight
+};
+
+// The marks of a line are evenly spaced but for one mark that seems
+// missing: between two marks twice the spacing apart, where the cells on
+// either side are read as one, or one spacing past the last mark, where
+// the ink of a whole cell row lies in no cell. It names the cause of the
+// warnings that only follow from it (the ink in no cell, the grid lines'
+// guide colour in the merged cells), and stands in their place.
+struct MissingMark {
+    SheetLine line = SheetLine::Row0;
+    std::int32_t spacing = 0;  // from one mark to the next
+    std::int32_t at = -1;      // where along the line the mark seems missing
+    // The first cell row (column) that the missing mark touches, numbered
+    // as if it were there: merged with the next, or lost past the last mark.
+    std::int32_t cell = 0;
+    bool pastLast = false;        // past the last mark, rather than between two
+    std::int32_t mergedSize = 0;  // between two: the merged interior's height (width)
+    std::int32_t lostInk = 0;     // past the last: the lost cells' ink, in pixels
+};
+
 // In the order that the manual lists them.
-using SheetWarning = std::variant<ShortKey, EqualKeyColours, NoCellColumns, NoCellRows,
-                                  OffKeyInCells, NoKey, MarksEverywhere, NeighbouringMarks,
-                                  NearMissMarks, InkOutsideCells, DegenerateGrid>;
+using SheetWarning =
+    std::variant<ShortKey, EqualKeyColours, NoCellColumns, NoCellRows, OffKeyInCells, SnappedToKey,
+                 NoKey, MisplacedKey, MarksEverywhere, NeighbouringMarks, MissingMark,
+                 NearMissMarks, InkOutsideCells, DegenerateGrid,
+                 // The causes that stand in for others' warnings.
+                 ScaledSheet, LossySheet, KeyOutOfOrder>;
 
 }  // namespace cellpack

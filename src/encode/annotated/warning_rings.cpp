@@ -23,9 +23,18 @@ struct Rings {
         }
     }
     void operator()(const OffKeyInCells& offKey) const { add(offKey.places); }
+    void operator()(const SnappedToKey& snapped) const { add(snapped.places); }
     void operator()(const NearMissMarks& shades) const { add(shades.places); }
     void operator()(const InkOutsideCells& ink) const { add(ink.places); }
     void operator()(const DegenerateGrid& grid) const { add(grid.places); }
+    // The five pixels where the key seems to be.
+    void operator()(const MisplacedKey& key) const {
+        for (std::int32_t k = 0; k < 5; ++k) ringed.push_back({key.keyColumn, key.keyTop + k});
+    }
+    // The place where the mark seems missing.
+    void operator()(const MissingMark& mark) const {
+        ringed.push_back(mark.line == SheetLine::Row0 ? Place{mark.at, 0} : Place{0, mark.at});
+    }
 
     // About the key, or about a whole line: no pixel to point at.
     void operator()(const ShortKey&) const {}
@@ -34,6 +43,12 @@ struct Rings {
     void operator()(const NoCellColumns&) const {}
     void operator()(const NoCellRows&) const {}
     void operator()(const MarksEverywhere&) const {}
+
+    // The causes: a lossy sheet's off-key pixels in its cells; a scaled
+    // sheet and a key out of order are about the whole sheet.
+    void operator()(const LossySheet& lossy) const { add(lossy.places); }
+    void operator()(const ScaledSheet&) const {}
+    void operator()(const KeyOutOfOrder&) const {}
 };
 
 }  // namespace

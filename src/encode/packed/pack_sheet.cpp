@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "encode/packed/pack_sheet.h"
 
+#include <utility>
+
 #include "encode/packed/off_key.h"
 #include "encode/packed/pack_rows.h"
 #include "encode/packed/packfile.h"
+#include "sheet/cause_checks.h"
+#include "sheet/sheet_causes.h"
 #include "sheet/sheet_checks.h"
 
 namespace cellpack {
@@ -58,6 +62,8 @@ OffKeyInCells encodeCells(const Bitmap& bitmap, const SheetModel& model, PackedW
 PackedSheet packSheet(const Bitmap& bitmap, SheetProgress& progress) {
     PackedSheet sheet;
     sheet.model = readSheetModel(bitmap, progress);
+    // A sheet that reads badly may have its key elsewhere.
+    checkKeyPlace(bitmap, kFieldLimit, sheet.model);
     sheet.warnings = sheet.model.warnings;
     sheet.refusal = checkFormatLimits(sheet.model.grid).error();
     if (!sheet.packed()) return sheet;
@@ -70,7 +76,17 @@ PackedSheet packSheet(const Bitmap& bitmap, SheetProgress& progress) {
     writeFileHeader(out, sheet.model.grid);
     OffKeyInCells offKey = encodeCells(bitmap, sheet.model, out, progress);
     sheet.filled = out.position();
-    if (offKey.count > 0) sheet.warnings.push_back(std::move(offKey));
+    if (offKey.count > 0 && !offKeyFollowsFromCause(sheet.warnings, offKey))
+        addOffKeyWarning(std::move(offKey), sheet.warnings);
+    return sheet;
+}
+
+PackedSheet packSheet(Bitmap& bitmap, SheetProgress& progress, const SheetReading& reading) {
+    if (!reading.nearest) return packSheet(std::as_const(bitmap), progress);
+    SnappedToKey snapped = snapToNearestKey(bitmap);
+    PackedSheet sheet = packSheet(std::as_const(bitmap), progress);
+    // Snapping comes before everything the sheet is read for.
+    if (snapped.count > 0) sheet.warnings.insert(sheet.warnings.begin(), std::move(snapped));
     return sheet;
 }
 

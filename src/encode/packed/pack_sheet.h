@@ -17,6 +17,7 @@
 #include "sheet/sheet_model.h"
 #include "sheet/sheet_progress.h"
 #include "sheet/sheet_warnings.h"
+#include "sheet/snap_to_key.h"
 
 namespace cellpack {
 
@@ -44,6 +45,11 @@ struct PackedSheet {
 // the grid, then every cell's box and preview rows. A sheet too large for
 // the format stops after the grid, with `refusal` set.
 PackedSheet packSheet(const Bitmap& bitmap, SheetProgress& progress);
+
+// The same, read as `reading` asks: with nearest, `bitmap` is first snapped
+// to the key in place (snapToNearestKey), and what that changed is the
+// first of the warnings. Without it, the packing above, the bitmap as it is.
+PackedSheet packSheet(Bitmap& bitmap, SheetProgress& progress, const SheetReading& reading);
 
 // The encoding pass over a model that fits the format: for every cell in
 // visiting order, its box bytes and its packed rows, to `out`, whose buffer
