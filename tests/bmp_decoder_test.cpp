@@ -50,6 +50,17 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+// The library's temporary buffers (std::stable_sort) take the nothrow form:
+// it must come from the same malloc as the deletes above free into.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (gTrackAllocations.load(std::memory_order_relaxed) &&
+        size > gLargestAllocation.load(std::memory_order_relaxed))
+        gLargestAllocation.store(size, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace cellpack::testing {
 namespace {
