@@ -455,6 +455,18 @@ INSTANTIATE_TEST_SUITE_P(
                                       "(x = 13): read from there, the sheet has 2 x 2 cells "
                                       "of up to 4 x 2; crop the canvas to 11 pixels wide",
                                   }},
+                      // --nearest snaps nothing to the colours of a key read
+                      // from the wrong place.
+                      WarnedSheet{"SheetOnALargerCanvasNearest",
+                                  sheetOnALargerCanvas,
+                                  {
+                                      "the key of 'sheet.bmp' seems to stand at the top of "
+                                      "column x = 10, the rightmost that holds anything but "
+                                      "the canvas's background, not in the rightmost column "
+                                      "(x = 13): read from there, the sheet has 2 x 2 cells "
+                                      "of up to 4 x 2; crop the canvas to 11 pixels wide",
+                                  },
+                                  {"--nearest"}},
                       WarnedSheet{"KeyOnePixelLow",
                                   keyOnePixelLow,
                                   {

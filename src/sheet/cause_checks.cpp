@@ -329,6 +329,13 @@ void checkKeyPlace(const Bitmap& bitmap, std::int32_t fieldLimit, SheetModel& mo
     model.warnings.push_back(*found);
 }
 
+bool keySeemsElsewhere(const Bitmap& bitmap, std::int32_t fieldLimit) {
+    if (bitmap.height < kKeyLength) return false;
+    SheetProgress quiet;
+    const SheetModel model = readSheetModel(bitmap, quiet);
+    return readsBadly(model, fieldLimit) && findKeyPlace(bitmap, fieldLimit).has_value();
+}
+
 bool offKeyFollowsFromCause(const std::vector<SheetWarning>& warnings,
                             const OffKeyInCells& offKey) {
     for (const SheetWarning& warning : warnings) {

@@ -33,6 +33,11 @@ void checkMissingMarks(const Bitmap& bitmap, const SheetModel& model,
 // A clean sheet is never read twice.
 void checkKeyPlace(const Bitmap& bitmap, std::int32_t fieldLimit, SheetModel& model);
 
+// Whether the sheet reads badly and its key seems to be elsewhere, as
+// checkKeyPlace would find it: --nearest must not snap the pixels to the
+// colours of a key read from the wrong place.
+bool keySeemsElsewhere(const Bitmap& bitmap, std::int32_t fieldLimit);
+
 // Whether the pixels of no key colour found while coding only follow from
 // a cause already named: a misplaced key, whose codes were read from the
 // wrong pixels, or a missing mark whose grid line crosses the merged cells

@@ -82,7 +82,10 @@ PackedSheet packSheet(const Bitmap& bitmap, SheetProgress& progress) {
 }
 
 PackedSheet packSheet(Bitmap& bitmap, SheetProgress& progress, const SheetReading& reading) {
-    if (!reading.nearest) return packSheet(std::as_const(bitmap), progress);
+    // Snapped to the colours of a key read from the wrong place, the marks
+    // would be lost with the warning that says where the key is.
+    if (!reading.nearest || keySeemsElsewhere(bitmap, kFieldLimit))
+        return packSheet(std::as_const(bitmap), progress);
     SnappedToKey snapped = snapToNearestKey(bitmap);
     PackedSheet sheet = packSheet(std::as_const(bitmap), progress);
     // Snapping comes before everything the sheet is read for.
