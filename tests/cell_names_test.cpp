@@ -147,5 +147,46 @@ TEST(CellNames, StopAfterTheNameNoSheetHasRoomFor) {
               "cell order)");
 }
 
+// A name whose macro, IDENT_NAME, would be one that the generated files
+// use themselves gives C that does not compile: refused, naming its line.
+struct BesideCase {
+    const char* label;
+    const char* ident;
+    const char* names;
+    const char* error;  // "" when the names serve
+};
+
+void PrintTo(const BesideCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class NamesBeside : public ::testing::TestWithParam<BesideCase> {};
+
+TEST_P(NamesBeside, KeepClearOfTheGeneratedFilesOwnMacros) {
+    const Result<std::vector<CellName>> names = parseCellNames(GetParam().names, "n.txt");
+    ASSERT_TRUE(names) << names.error();
+    const Status beside = checkCellNamesBeside(*names, "n.txt", GetParam().ident);
+    EXPECT_EQ(beside ? std::string() : beside.error(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Macros, NamesBeside,
+    ::testing::Values(
+        BesideCase{"Storage", "cellpack", "heart\ndata_storage\n",
+                   "n.txt:2: 'data_storage' would give its macro the name CELLPACK_DATA_STORAGE, "
+                   "which the generated files use themselves"},
+        BesideCase{"IncludeInAnyCase", "Cellpack_Data", "Include\n",
+                   "n.txt:1: 'Include' would give its macro the name CELLPACK_DATA_INCLUDE, which "
+                   "the generated files use themselves"},
+        BesideCase{"Attributes", "cellpack", "data_attributes\n",
+                   "n.txt:1: 'data_attributes' would give its macro the name "
+                   "CELLPACK_DATA_ATTRIBUTES, which the generated files use themselves"},
+        BesideCase{"Guard", "cellpack", "star\ncellpack_h\n",
+                   "n.txt:2: 'cellpack_h' would give its macro the name CELLPACK_CELLPACK_H, "
+                   "which the generated files use themselves"},
+        BesideCase{"OtherArray", "icons", "data_storage\nicons_h\n", ""},
+        BesideCase{"NearMisses", "cellpack", "data\ndata_storages\nh\n", ""}),
+    [](const ::testing::TestParamInfo<BesideCase>& param) { return param.param.label; });
+
 }  // namespace
 }  // namespace cellpack::testing

@@ -7,14 +7,19 @@
 #include "encode/packed/packfile.h"
 
 namespace cellpack {
+
+std::string cIdentifierOf(const PackOptions& options) {
+    return options.name.empty() ? defaultCIdentifier(options.outputPath, options.sheetPath)
+                                : options.name;
+}
+
 namespace {
 
 CSourceFacts factsOf(const PackOptions& options, std::span<const CellName> cellNames) {
     CSourceFacts facts;
     facts.version = CELLPACK_VERSION;
     facts.sheetName = options.sheetPath;
-    facts.ident = options.name.empty() ? defaultCIdentifier(options.outputPath, options.sheetPath)
-                                       : options.name;
+    facts.ident = cIdentifierOf(options);
     if (!options.headerPath.empty()) facts.headerName = baseNameOf(options.headerPath);
     for (const CellName& cell : cellNames) facts.cellNames.push_back(cell.name);
     facts.firstCode = options.firstCode;

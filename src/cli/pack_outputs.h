@@ -16,6 +16,9 @@
 
 namespace cellpack {
 
+// The C array's name: --name, or the one OUT's (or SHEET's) name gives.
+std::string cIdentifierOf(const PackOptions& options);
+
 // OUT first when it is given, then the files that options add: --header,
 // then --annotate's picture.
 std::vector<OutputFile> plannedOutputs(const PackOptions& options);

@@ -49,10 +49,16 @@ void dropAllowed(const PackOptions& options, std::vector<Kinds>& warnings) {
     });
 }
 
-// The names of --names, none without it.
+// The names of --names, none without it; refused when a name's macro
+// would take one that the generated files use themselves.
 Result<std::vector<CellName>> namesOf(const PackOptions& options) {
     if (options.namesPath.empty()) return std::vector<CellName>{};
-    return readNamesFile(options.namesPath);
+    Result<std::vector<CellName>> names = readNamesFile(options.namesPath);
+    if (!names) return names;
+    if (Status beside = checkCellNamesBeside(*names, options.namesPath, cIdentifierOf(options));
+        !beside)
+        return fail(beside.error());
+    return names;
 }
 
 // With --names, one name for each cell of the packed sheet.

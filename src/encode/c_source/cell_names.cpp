@@ -94,6 +94,20 @@ Result<std::vector<CellName>> parseCellNames(std::string_view text, const std::s
     return names;
 }
 
+Status checkCellNamesBeside(const std::vector<CellName>& names, const std::string& label,
+                            const std::string& ident) {
+    const std::string upper = upperCase(ident);
+    const std::string taken[] = {"CELLPACK_DATA_INCLUDE", "CELLPACK_DATA_STORAGE",
+                                 "CELLPACK_DATA_ATTRIBUTES", "CELLPACK_" + upper + "_H"};
+    for (const CellName& name : names) {
+        const std::string macro = upper + "_" + upperCase(name.name);
+        if (std::find(std::begin(taken), std::end(taken), macro) == std::end(taken)) continue;
+        return fail(at(label, name.line) + "'" + name.name + "' would give its macro the name " +
+                    macro + ", which the generated files use themselves");
+    }
+    return {};
+}
+
 Status checkCellNameCount(const std::vector<CellName>& names, const std::string& label,
                           std::int32_t cellCount) {
     const auto count = static_cast<std::int32_t>(names.size());

@@ -28,6 +28,13 @@ struct CellName {
 // checkCellNameCount then refuses.
 Result<std::vector<CellName>> parseCellNames(std::string_view text, const std::string& label);
 
+// Fails naming the line of the first name whose macro, IDENT_NAME for the
+// array `ident`, would take a name that the generated files use
+// themselves: CELLPACK_DATA_INCLUDE, CELLPACK_DATA_STORAGE,
+// CELLPACK_DATA_ATTRIBUTES or the header's guard, CELLPACK_IDENT_H.
+Status checkCellNamesBeside(const std::vector<CellName>& names, const std::string& label,
+                            const std::string& ident);
+
 // Fails when there is not exactly one name for each of `cellCount` cells,
 // naming the line of the first name too many or of the last one given.
 Status checkCellNameCount(const std::vector<CellName>& names, const std::string& label,
