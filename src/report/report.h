@@ -27,6 +27,9 @@ public:
     void countingRows() override;
     void rowsCounted(std::int32_t rows) override;
     void gridMeasured(const SheetGrid& grid) override;
+    // A console that delivers nothing (the report asked away, or standard
+    // output gone) shows no cell.
+    bool showsCells() const override { return !out_.broken(); }
     void cellStarted(std::int32_t number, const CellBox& box) override;
     char* previewRow(std::int32_t count) override;
     void previewRowDone() override;
