@@ -175,6 +175,9 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     }
     if (Status fits = namesFit(options, *cellNames, sheet); !fits)
         return failed(errors, fits.error());
+    // The report is complete: it goes out before the outputs, whose durable
+    // replacement takes the longest, so a run stopped there has printed it.
+    report.flush();
     writeOutputs(options, sheet, *cellNames, outputs);
     if (Status delivered = deliver(outputs); !delivered) return failed(errors, delivered.error());
     return kExitSuccess;
