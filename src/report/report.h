@@ -2,8 +2,8 @@
 // The console report of both tools, in one place: cellpack's opening lines,
 // the grid's counts, and every cell's box lines and preview rows (which
 // cellunpack prints for the cells of a packed file too). It is fed by the
-// passes as they go, so every line is written and flushed the moment its
-// work is done.
+// passes as they go, so every line is finished the moment its work is done
+// (and on a terminal delivered then; see Console).
 #pragma once
 
 #include <cstdint>
