@@ -2,6 +2,7 @@
 #include "cli/run.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,30 @@ Result<std::vector<CellName>> namesOf(const PackOptions& options) {
     if (Status beside = checkCellNamesBeside(*names, options.namesPath, cIdentifierOf(options));
         !beside)
         return fail(beside.error());
+    if (!options.metricsPath.empty()) {
+        if (Status beside = checkCellNamesBesideMetrics(*names, options.namesPath); !beside)
+            return fail(beside.error());
+    }
     return names;
+}
+
+// The metrics of --metrics, which a drawn sheet's run reads; none without
+// it.
+Result<std::optional<MetricsFile>> metricsOf(const PackOptions& options) {
+    if (options.metricsPath.empty()) return std::optional<MetricsFile>{};
+    Result<MetricsFile> read = readMetricsFile(options.metricsPath);
+    if (!read) return fail(read.error());
+    return std::optional<MetricsFile>(std::move(read).value());
+}
+
+// With --metrics, no more codes than the packed sheet has cells, and the
+// cell size of the sheet.
+Status metricsFit(const PackOptions& options, const std::optional<MetricsFile>& metrics,
+                  const PackedSheet& sheet) {
+    if (!metrics) return {};
+    const SheetGrid& grid = sheet.model.grid;
+    return checkMetricsFit(*metrics, options.metricsPath, grid.cells, grid.maxWidth,
+                           grid.maxHeight);
 }
 
 // With --names, one name for each cell of the packed sheet.
@@ -145,6 +169,9 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     // A names file that cannot serve is found before the report starts.
     const Result<std::vector<CellName>> cellNames = namesOf(options);
     if (!cellNames) return failed(errors, cellNames.error());
+    // And so is a metrics file that does not parse.
+    const Result<std::optional<MetricsFile>> metricsFile = metricsOf(options);
+    if (!metricsFile) return failed(errors, metricsFile.error());
 
     // OUT, or without it the picture.
     const StreamPath& outputPath = outputs.front().path;
@@ -175,7 +202,11 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     }
     if (Status fits = namesFit(options, *cellNames, sheet); !fits)
         return failed(errors, fits.error());
-    writeOutputs(options, sheet, *cellNames, outputs);
+    if (Status fits = metricsFit(options, *metricsFile, sheet); !fits)
+        return failed(errors, fits.error());
+    std::optional<TextMetrics> metrics;
+    if (*metricsFile) metrics = (*metricsFile)->metrics;
+    writeOutputs(options, sheet, *cellNames, metrics, outputs);
     if (Status delivered = deliver(outputs); !delivered) return failed(errors, delivered.error());
     return kExitSuccess;
 }
