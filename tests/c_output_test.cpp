@@ -254,7 +254,7 @@ struct MetricsFileCase {
     const char* label;
     std::optional<std::string> metrics;  // the file's text; none for no file
     std::optional<std::string> names;    // a --names file beside it
-    bool reportFirst;                    // the sheet is packed before the file is found wrong
+    bool reportFirst;                    // found wrong with the grid, after report lines 1 to 10
     std::string error;                   // the line after the sheet's warning
 };
 
@@ -279,7 +279,11 @@ TEST_P(RefusedMetrics, FailNamingTheLineAndTouchNothing) {
     const auto before = snapshot(dir.path());
     const CommandResult result = pack(args);
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.out.empty(), !c.reportFirst);
+    // Found with the grid: the report stops before the cells' lines.
+    EXPECT_EQ(result.out, c.reportFirst ? "sheet.bmp\ncells.c\nCreating Main Bitmap\ncounting "
+                                          "columns\n2 columns\ncounting rows\n2 rows\n4 "
+                                          "cells\n5 is the max height\n6 is the max width\n"
+                                        : "");
     EXPECT_EQ(result.err, (c.reportFirst ? workedExampleWarning() : "") + c.error + "\n");
     EXPECT_EQ(lineNotInManual("cellpack", result.err), "");
     EXPECT_EQ(snapshot(dir.path()), before);

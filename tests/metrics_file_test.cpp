@@ -153,6 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadMetricsCase{"NeitherValueNorCode", "U+0041 A 7\nwidth\n",
                        "f.txt:7: 'width' is neither a value (NAME NUMBER) nor a code (U+HEX "
                        "[CHARACTER] ADVANCE)"},
+        // A long line is quoted by its start, cut between characters.
+        BadMetricsCase{"LongLine",
+                       "# \xC2\xB0\n"
+                       "01234567890123456789012345678901234567890123456789012345678\xC2\xB0"
+                       "0123456789\n",
+                       "f.txt:7: '01234567890123456789012345678901234567890123456789012345678"
+                       "...' is neither a value (NAME NUMBER) nor a code (U+HEX [CHARACTER] "
+                       "ADVANCE)"},
         BadMetricsCase{"CodeWithoutAdvance", "U+0041\n",
                        "f.txt:6: 'U+0041' is neither a value (NAME NUMBER) nor a code (U+HEX "
                        "[CHARACTER] ADVANCE)"},

@@ -75,15 +75,44 @@ Result<std::optional<MetricsFile>> metricsOf(const PackOptions& options) {
     return std::optional<MetricsFile>(std::move(read).value());
 }
 
-// With --metrics, no more codes than the packed sheet has cells, and the
-// cell size of the sheet.
-Status metricsFit(const PackOptions& options, const std::optional<MetricsFile>& metrics,
-                  const PackedSheet& sheet) {
-    if (!metrics) return {};
-    const SheetGrid& grid = sheet.model.grid;
-    return checkMetricsFit(*metrics, options.metricsPath, grid.cells, grid.maxWidth,
-                           grid.maxHeight);
-}
+// Passes the report's steps on, and holds the metrics of --metrics to the
+// grid once it is measured: no more codes than cells, and the sheet's cell
+// size. When they do not fit, the run fails once the sheet is packed, so
+// the cells' lines are left out of the report, as they are for a grid that
+// does not fit the format.
+class MetricsGate final : public SheetProgress {
+public:
+    MetricsGate(SheetProgress& report, const std::string& label,
+                const std::optional<MetricsFile>& metrics)
+        : report_(report), label_(label), metrics_(metrics) {}
+
+    void countingColumns() override { report_.countingColumns(); }
+    void columnsCounted(std::int32_t columns) override { report_.columnsCounted(columns); }
+    void countingRows() override { report_.countingRows(); }
+    void rowsCounted(std::int32_t rows) override { report_.rowsCounted(rows); }
+    void gridMeasured(const SheetGrid& grid) override {
+        report_.gridMeasured(grid);
+        if (metrics_)
+            fit_ = checkMetricsFit(*metrics_, label_, grid.cells, grid.maxWidth, grid.maxHeight);
+    }
+    void cellStarted(std::int32_t number, const CellBox& box) override {
+        if (fit_) report_.cellStarted(number, box);
+    }
+    char* previewRow(std::int32_t count) override {
+        return fit_ ? report_.previewRow(count) : SheetProgress::previewRow(count);
+    }
+    void previewRowDone() override {
+        if (fit_) report_.previewRowDone();
+    }
+
+    const Status& fit() const { return fit_; }
+
+private:
+    SheetProgress& report_;
+    const std::string& label_;
+    const std::optional<MetricsFile>& metrics_;
+    Status fit_;
+};
 
 // With --names, one name for each cell of the packed sheet.
 Status namesFit(const PackOptions& options, const std::vector<CellName>& names,
@@ -182,7 +211,8 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     if (!loaded) return failed(errors, loaded.error());
     dropAllowed(options, loaded->warnings);
     std::int32_t warnings = printWarnings(errors, sheetPath, loaded->warnings);
-    PackedSheet sheet = packSheet(loaded->bitmap, progress, SheetReading{options.nearest});
+    MetricsGate gate(progress, options.metricsPath, *metricsFile);
+    PackedSheet sheet = packSheet(loaded->bitmap, gate, SheetReading{options.nearest});
     dropAllowed(options, sheet.warnings);
     warnings += printWarnings(errors, sheetPath, sheet.warnings);
 
@@ -202,8 +232,7 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     }
     if (Status fits = namesFit(options, *cellNames, sheet); !fits)
         return failed(errors, fits.error());
-    if (Status fits = metricsFit(options, *metricsFile, sheet); !fits)
-        return failed(errors, fits.error());
+    if (!gate.fit()) return failed(errors, gate.fit().error());
     std::optional<TextMetrics> metrics;
     if (*metricsFile) metrics = (*metricsFile)->metrics;
     writeOutputs(options, sheet, *cellNames, metrics, outputs);

@@ -394,7 +394,8 @@ ManualEntry manualEntry(Refusal kind) {
                     "out of its range or a second time, repeats a code, or gives a character "
                     "that is not its code's; a value or any code is missing; there are more "
                     "codes than cells, or the cell size is not the sheet's (these two after "
-                    "the report); or the file cannot be read (\"cannot read --metrics file\")",
+                    "report lines 1 to 10); or the file cannot be read (\"cannot read --metrics "
+                    "file\")",
                     "mend the line named: docs/format.md describes the file", pack};
         case Refusal::CannotLoad:
             return {"the sheet cannot be read", "cellpack: cannot load sheet '{SHEET}': {REASON}",

@@ -96,6 +96,16 @@ std::string codeName(std::int32_t code) {
     return "U+" + digits;
 }
 
+// A line as a message quotes it: the start of a long one (a file that is
+// no metrics file may be one line of a megabyte), whole UTF-8 characters.
+std::string shortened(std::string_view line) {
+    constexpr std::size_t kShown = 60;
+    if (line.size() <= kShown) return std::string(line);
+    std::size_t end = kShown;
+    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+    return std::string(line.substr(0, end)) + "...";
+}
+
 std::string at(const std::string& label, std::int32_t line) {
     return label + ":" + std::to_string(line) + ": ";
 }
@@ -179,7 +189,7 @@ public:
         } else if (fields.size() == 2 && !fields.front().starts_with("U+")) {
             return valueLine(number, fields);
         }
-        return fail(at(label_, number) + "'" + std::string(text) +
+        return fail(at(label_, number) + "'" + shortened(text) +
                     "' is neither a value (NAME NUMBER) nor a code (U+HEX [CHARACTER] ADVANCE)");
     }
 
