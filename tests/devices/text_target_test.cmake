@@ -5,9 +5,10 @@
 #   cortex_m  arm-none-eabi-gcc (Cortex-M3) as C89 and C99, run under QEMU
 #             with semihosting
 # each without a warning. The font is tests/devices/text_font.sheet, a
-# hand-drawn sheet, packed with text_font.metrics into C source; the
-# program draws TEXT_LINE (text_line.h) and every pixel it draws must be
-# the one font_fixture draws on this machine from the sheet's drawing.
+# hand-drawn sheet, packed into C source with text_font.metrics (codes in
+# a table) and with text_font_run.metrics (codes in one run); the program
+# draws TEXT_LINE (text_line.h) and every pixel it draws must be the one
+# font_fixture draws on this machine from the sheet's drawing.
 #
 # A toolchain that is missing skips the test, saying which Debian package
 # holds it, unless CELLPACK_REQUIRE_TOOLCHAINS is set in the environment.
@@ -25,18 +26,24 @@ set(warnings -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -W
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work})
 
-# The font as C source, and the example copied out of the document.
+# The font as C source, for each metrics file in a folder of its own, and
+# the example copied out of the document.
 run(${FONT_FIXTURE} sheet ${devices}/text_font.sheet ${work}/font.bmp)
-run(${CELLPACK} -q --format=c --name=font --header=${work}/font.h
-    --metrics=${devices}/text_font.metrics ${work}/font.bmp ${work}/font.c)
+set(fonts text_font text_font_run)
+foreach(font IN LISTS fonts)
+  file(MAKE_DIRECTORY ${work}/${font})
+  run(${CELLPACK} -q --format=c --name=font --header=${work}/${font}/font.h
+      --metrics=${devices}/${font}.metrics ${work}/font.bmp ${work}/${font}/font.c)
+  run(${FONT_FIXTURE} draw ${devices}/text_font.sheet ${devices}/${font}.metrics)
+  set(expected_${font} "${run_output}")
+endforeach()
 find_document_block(${SOURCE_DIR} c "int draw_text(" block document)
 file(WRITE ${work}/draw_text_example.c "${block}")
-run(${FONT_FIXTURE} draw ${devices}/text_font.sheet ${devices}/text_font.metrics)
-set(expected "${run_output}")
 
 # Compares what a run of the program wrote, from its "begin" line to its
 # "end" line (an emulator adds lines of its own around them).
-function(check_text label output)
+function(check_text label font output)
+  set(expected "${expected_${font}}")
   string(FIND "${output}" "begin\n" start)
   string(FIND "${output}" "end\n" stop REVERSE)
   if(start EQUAL -1 OR stop EQUAL -1 OR stop LESS start)
@@ -53,13 +60,15 @@ function(check_text label output)
   message(STATUS "${label}: drew the text pixel for pixel as the sheet has it")
 endfunction()
 
-set(includes -I${SOURCE_DIR}/include -I${work} -I${devices})
 if(TEXT_TARGET STREQUAL "host")
-  foreach(standard c89 c99)
-    run(${C_COMPILER} -std=${standard} ${warnings} ${includes} ${devices}/stdio_main.c
-        ${devices}/draw_text_main.c ${work}/font.c -o ${work}/text-${standard})
-    run(${work}/text-${standard})
-    check_text(host-${standard} "${run_output}")
+  foreach(font IN LISTS fonts)
+    set(includes -I${SOURCE_DIR}/include -I${work}/${font} -I${work} -I${devices})
+    foreach(standard c89 c99)
+      run(${C_COMPILER} -std=${standard} ${warnings} ${includes} ${devices}/stdio_main.c
+          ${devices}/draw_text_main.c ${work}/${font}/font.c -o ${work}/${font}/text-${standard})
+      run(${work}/${font}/text-${standard})
+      check_text(host-${font}-${standard} ${font} "${run_output}")
+    endforeach()
   endforeach()
 elseif(TEXT_TARGET STREQUAL "cortex_m")
   foreach(program arm-none-eabi-gcc qemu-system-arm)
@@ -77,13 +86,17 @@ elseif(TEXT_TARGET STREQUAL "cortex_m")
   # The font placed as docs/firmware.md places it on ARM.
   set(placed
       "-DCELLPACK_DATA_ATTRIBUTES=__attribute__((section(\".rodata.cells\"), aligned(4)))")
-  foreach(standard c89 c99)
-    run(${arm_gcc} -std=${standard} ${warnings} ${includes} ${placed} ${link}
-        ${devices}/cortex_m_main.c ${devices}/draw_text_main.c ${work}/font.c ${libraries}
-        -o ${work}/text-${standard}.elf)
-    run(qemu-system-arm -M lm3s6965evb -nographic -monitor none -serial none
-        -semihosting-config enable=on,target=native -kernel ${work}/text-${standard}.elf)
-    check_text(cortex_m-${standard} "${run_output}")
+  foreach(font IN LISTS fonts)
+    set(includes -I${SOURCE_DIR}/include -I${work}/${font} -I${work} -I${devices})
+    foreach(standard c89 c99)
+      set(elf ${work}/${font}/text-${standard}.elf)
+      run(${arm_gcc} -std=${standard} ${warnings} ${includes} ${placed} ${link}
+          ${devices}/cortex_m_main.c ${devices}/draw_text_main.c ${work}/${font}/font.c
+          ${libraries} -o ${elf})
+      run(qemu-system-arm -M lm3s6965evb -nographic -monitor none -serial none
+          -semihosting-config enable=on,target=native -kernel ${elf})
+      check_text(cortex_m-${font}-${standard} ${font} "${run_output}")
+    endforeach()
   endforeach()
 else()
   message(FATAL_ERROR "unknown TEXT_TARGET '${TEXT_TARGET}'")
