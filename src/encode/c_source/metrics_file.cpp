@@ -96,8 +96,9 @@ std::string codeName(std::int32_t code) {
     return "U+" + digits;
 }
 
-// A line as a message quotes it: the start of a long one (a file that is
-// no metrics file may be one line of a megabyte), whole UTF-8 characters.
+// A line or a field as a message quotes it: the start of a long one (a
+// file that is no metrics file may be one line of a megabyte), whole UTF-8
+// characters.
 std::string shortened(std::string_view line) {
     constexpr std::size_t kShown = 60;
     if (line.size() <= kShown) return std::string(line);
@@ -209,13 +210,12 @@ private:
     Status valueLine(std::int32_t number, const std::vector<std::string_view>& fields) {
         const ValueRow* row = valueNamed(fields[0]);
         if (row == nullptr)
-            return fail(at(label_, number) + "'" + std::string(fields[0]) + "' is none of " +
+            return fail(at(label_, number) + "'" + shortened(fields[0]) + "' is none of " +
                         valueNames());
         const std::optional<std::int32_t> value = decimal(fields[1]);
         if (!value || *value < row->smallest || *value > row->largest)
-            return fail(at(label_, number) + std::string(row->name) + " '" +
-                        std::string(fields[1]) + "' is not a whole number " +
-                        range(row->smallest, row->largest));
+            return fail(at(label_, number) + std::string(row->name) + " '" + shortened(fields[1]) +
+                        "' is not a whole number " + range(row->smallest, row->largest));
         std::int32_t& earlier = lines_[static_cast<std::size_t>(row->value)];
         if (earlier != 0)
             return fail(at(label_, number) + std::string(row->name) + " again (first on line " +
@@ -232,13 +232,13 @@ private:
             return fail(at(label_, number) + name + " is past U+10FFFF, the last character code");
         if (fields.size() == 3 && fields[1] != utf8Of(code)) {
             const std::string own = shown(code) ? " ('" + utf8Of(code) + "')" : "";
-            return fail(at(label_, number) + "'" + std::string(fields[1]) +
+            return fail(at(label_, number) + "'" + shortened(fields[1]) +
                         "' is not the character of " + name + own);
         }
         const std::optional<std::int32_t> advance = decimal(fields.back());
         if (!advance || *advance < 0 || *advance > kLargestByte)
-            return fail(at(label_, number) + "the advance '" + std::string(fields.back()) +
-                        "' of " + name + " is not a whole number " + range(0, kLargestByte));
+            return fail(at(label_, number) + "the advance '" + shortened(fields.back()) + "' of " +
+                        name + " is not a whole number " + range(0, kLargestByte));
         const auto [entry, isNew] = codeLines_.try_emplace(code, number);
         if (!isNew)
             return fail(at(label_, number) + name + " again (first on line " +
