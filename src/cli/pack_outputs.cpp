@@ -41,6 +41,9 @@ std::vector<OutputFile> plannedOutputs(const PackOptions& options) {
     if (!options.annotatePath.empty())
         outputs.push_back(
             plannedOutput(OutputRole::Annotate, options.annotatePath, OutputContent::Picture));
+    if (!options.sheetOutPath.empty())
+        outputs.push_back(
+            plannedOutput(OutputRole::SheetOut, options.sheetOutPath, OutputContent::Sheet));
     return outputs;
 }
 
@@ -51,7 +54,9 @@ OutputFile* annotationOf(std::span<OutputFile> outputs) {
 }
 
 void writeOutputs(const PackOptions& options, const PackedSheet& sheet,
-                  std::span<const CellName> cellNames, std::span<OutputFile> outputs) {
+                  std::span<const CellName> cellNames,
+                  [[maybe_unused]] const std::optional<TextMetrics>& metrics,
+                  std::span<OutputFile> outputs) {
     if (!options.hasOutput) return;
     if (options.format == OutputFormat::CSource) {
         OutputFile* header = options.headerPath.empty() ? nullptr : &outputs[1];

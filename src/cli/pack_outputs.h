@@ -3,6 +3,7 @@
 // bytes once the sheet is packed (or, for the picture, read).
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "encode/outputs.h"
 #include "encode/packed/pack_sheet.h"
 #include "image/bitmap.h"
+#include "image/text_metrics.h"
 
 namespace cellpack {
 
@@ -27,9 +29,11 @@ std::vector<OutputFile> plannedOutputs(const PackOptions& options);
 OutputFile* annotationOf(std::span<OutputFile> outputs);
 
 // Fills OUT and --header from the packed sheet; `cellNames` are the names
-// of --names, one a cell, or none.
+// of --names, one a cell, or none; `metrics` the font's, for a font SHEET
+// (for the outputs that will give them: none does yet).
 void writeOutputs(const PackOptions& options, const PackedSheet& sheet,
-                  std::span<const CellName> cellNames, std::span<OutputFile> outputs);
+                  std::span<const CellName> cellNames, const std::optional<TextMetrics>& metrics,
+                  std::span<OutputFile> outputs);
 
 // Fills the picture of the sheet as read: its grid, boxes and the pixels
 // the warnings name, with `legend` below it.

@@ -2,18 +2,26 @@
 #include "cli/run.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/distinct_files.h"
 #include "cli/image_guard.h"
 #include "cli/names_file.h"
 #include "cli/pack_outputs.h"
+#include "cli/usage.h"
 #include "decode/load_sheet.h"
+#include "decode/sheet_formats.h"
 #include "encode/annotated/annotate.h"
 #include "encode/annotated/warning_rings.h"
 #include "encode/outputs.h"
 #include "encode/packed/pack_sheet.h"
+#if CELLPACK_HAS_FONTS
+#include "font/font_sheet.h"
+#endif
+#include "image/text_metrics.h"
 #include "platform/console_output.h"
 #include "platform/file_probe.h"
 #include "report/output_words.h"
@@ -21,6 +29,8 @@
 #include "report/report.h"
 #include "report/run_messages.h"
 #include "report/sheet_warnings.h"
+#include "report/usage_messages.h"
+#include "unpack/rebuilt_drawing.h"
 
 namespace cellpack {
 namespace {
@@ -104,10 +114,88 @@ Console& reportConsole(const PackOptions& options, const StreamPath& outputPath,
     return writesToStandardOutput(outputPath) ? errors : report;
 }
 
-Result<DecodedSheet> loadTheSheet(const StreamPath& sheetPath) {
-    Result<DecodedSheet> loaded = loadSheet(sheetPath);
+// What the font source made of a SHEET that is a font, beside the sheet.
+struct FontOutcome {
+    bool isFont = false;
+    // What a device needs to draw text with the cells, for the outputs
+    // that give it.
+    std::optional<TextMetrics> metrics;
+    // A command line the font cannot serve: the usage error.
+    std::string usage;
+};
+
+#if CELLPACK_HAS_FONTS
+// The whole font file in memory, as FreeType reads it.
+Result<std::span<const std::uint8_t>> wholeFont(ByteSource& source) {
+    if (Status read = source.readStreamUpTo(static_cast<std::uint64_t>(kMaxFontBytes) + 1); !read)
+        return fail(read.error());
+    if (source.size() > static_cast<std::uint64_t>(kMaxFontBytes))
+        return fail("the font is larger than 256 MiB, the most cellpack reads");
+    const auto size = static_cast<std::size_t>(source.size());
+    Result<const std::uint8_t*> bytes = source.view(0, size);
+    if (!bytes) return fail(bytes.error());
+    return std::span<const std::uint8_t>(*bytes, size);
+}
+
+FontRequest fontRequestOf(const PackOptions& options) {
+    FontRequest request;
+    request.size = options.fontSize;
+    request.codes = options.codes;
+    request.levels = options.levels;
+    request.face = options.face;
+    request.key = options.key;
+    return request;
+}
+#endif
+
+// Renders a font SHEET with the run's font options into `outcome`.
+FontReader fontReaderFor(const PackOptions& options, FontOutcome& outcome) {
+    return [&options, &outcome](ByteSource& source,
+                                const SheetFormat& format) -> Result<DecodedSheet> {
+        outcome.isFont = true;
+        if (options.firstCode >= 0) {
+            outcome.usage = firstCodeBesideFont();
+            return fail(outcome.usage);
+        }
+#if CELLPACK_HAS_FONTS
+        Result<std::span<const std::uint8_t>> file = wholeFont(source);
+        if (!file) return fail(file.error());
+        std::variant<RenderedFont, FontRefusal> rendered =
+            renderFont(*file, format.name, fontRequestOf(options));
+        if (const FontRefusal* refusal = std::get_if<FontRefusal>(&rendered)) {
+            if (refusal->usage) outcome.usage = fontCannotServe(options.sheetPath, refusal->words);
+            return fail(refusal->words);
+        }
+        RenderedFont& font = std::get<RenderedFont>(rendered);
+        outcome.metrics = std::move(font.metrics);
+        return std::move(font.sheet);
+#else
+        (void)source;
+        return fail(refusalOf(format));
+#endif
+    };
+}
+
+Result<DecodedSheet> loadTheSheet(const StreamPath& sheetPath, const FontReader& fonts) {
+    Result<DecodedSheet> loaded = loadSheet(sheetPath, fonts);
     if (!loaded) return fail(cannotLoadSheet(sheetPath, loaded.error()));
     return loaded;
+}
+
+// The sheet generated from a font, for --sheet-out: PNG or BMP by its name.
+Status fillSheetOut(const PackOptions& options, const Bitmap& sheet,
+                    std::span<OutputFile> outputs) {
+    for (OutputFile& output : outputs) {
+        if (output.role != OutputRole::SheetOut) continue;
+        if (!endsWithIgnoringCase(options.sheetOutPath, ".png")) {
+            output.hold(sheetPixelsBmp(sheet));
+            continue;
+        }
+        Result<std::vector<std::uint8_t>> png = sheetPixelsPng(sheet, options.key);
+        if (!png) return fail(png.error());
+        output.hold(std::move(png).value());
+    }
+    return {};
 }
 
 // The picture is the way to see what is wrong, so it is drawn whenever the
@@ -151,8 +239,14 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     Console discarded = Console::discard();
     ConsoleReport progress(reportConsole(options, outputPath, report, errors, discarded));
     progress.runStarted(options.sheetPath, outputPath.text());
-    Result<DecodedSheet> loaded = loadTheSheet(sheetPath);
+    FontOutcome font;
+    Result<DecodedSheet> loaded = loadTheSheet(sheetPath, fontReaderFor(options, font));
+    if (!font.usage.empty()) return printUsageError(errors, Tool::Cellpack, font.usage, kPackUsage);
     if (!loaded) return failed(errors, loaded.error());
+    if (!font.isFont && !options.fontOptionGiven.empty())
+        return printUsageError(errors, Tool::Cellpack,
+                               fontOptionNeedsFont(options.fontOptionGiven, options.sheetPath),
+                               kPackUsage);
     dropAllowed(options, loaded->warnings);
     std::int32_t warnings = printWarnings(errors, sheetPath, loaded->warnings);
     PackedSheet sheet = packSheet(loaded->bitmap, progress, SheetReading{options.nearest});
@@ -175,7 +269,9 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     }
     if (Status fits = namesFit(options, *cellNames, sheet); !fits)
         return failed(errors, fits.error());
-    writeOutputs(options, sheet, *cellNames, outputs);
+    writeOutputs(options, sheet, *cellNames, font.metrics, outputs);
+    if (Status filled = fillSheetOut(options, loaded->bitmap, outputs); !filled)
+        return failed(errors, filled.error());
     if (Status delivered = deliver(outputs); !delivered) return failed(errors, delivered.error());
     return kExitSuccess;
 }

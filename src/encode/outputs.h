@@ -22,6 +22,7 @@ enum class OutputRole {
     Header,    // --header
     Annotate,  // --annotate
     Sheet,     // cellunpack's SHEET
+    SheetOut,  // --sheet-out: the sheet cellpack generated from a font
 };
 
 // What an output holds.

@@ -13,6 +13,8 @@ std::string_view roleName(OutputRole role) {
             return "--annotate";
         case OutputRole::Sheet:
             return "SHEET";
+        case OutputRole::SheetOut:
+            return "--sheet-out";
     }
     return {};
 }
