@@ -36,10 +36,10 @@ struct ErrorText {
 const ErrorText kErrorTexts[] =
 #include FT_ERRORS_H
 
-// FreeType's memory from the C heap, up to a bound: a hostile font that
-// asks for more fails with FreeType's out-of-memory error instead of
-// taking the machine's memory.
-constexpr std::size_t kMaxFreetypeMemory = std::size_t{1} << 30;
+    // FreeType's memory from the C heap, up to a bound: a hostile font that
+    // asks for more fails with FreeType's out-of-memory error instead of
+    // taking the machine's memory.
+    constexpr std::size_t kMaxFreetypeMemory = std::size_t{1} << 30;
 
 struct MemoryBudget {
     std::size_t used = 0;
@@ -194,8 +194,9 @@ std::optional<FontRefusal> setSize(FT_Face face, std::int32_t size) {
         if (size == 0)
             return ofUsage("a bitmap font of several strikes needs --size=N, one of its heights: " +
                            strikes);
-        return ofUsage("the font has no strike " + std::to_string(size) +
-                       " pixels high; its strikes are " + strikes + " pixels high");
+        return ofUsage("the font has no strike " + std::to_string(size) + " pixels high; " +
+                       (face->num_fixed_sizes == 1 ? "its one strike is " : "its strikes are ") +
+                       strikes + " pixels high");
     }
     if (FT_Error error = FT_Select_Size(face, strike))
         return ofFont("FreeType cannot select its strike: " + errorWords(error));
@@ -422,8 +423,9 @@ std::variant<RenderedFont, FontRefusal> renderFont(std::span<const std::uint8_t>
     if (FT_Error error = freetype.start())
         return ofFont("FreeType cannot start: " + errorWords(error));
     if (formatName == "gzip" && !gzipHoldsPcf(freetype, file))
-        return ofFont("a gzip file that holds no PCF font (cellpack reads a gzip-compressed font "
-                      "only if it is a PCF)");
+        return ofFont(
+            "a gzip file that holds no PCF font (cellpack reads a gzip-compressed font "
+            "only if it is a PCF)");
     // Index -1 opens nothing but tells how many faces there are.
     if (FT_Error error = freetype.open(file, -1))
         return ofFont("FreeType refuses it: " + errorWords(error));
