@@ -504,7 +504,7 @@ void putMissingGlyphs(Console& errors, const StreamPath& sheet, const MissingGly
     constexpr std::size_t kNamed = 8;
     const std::size_t count = warning.codes.size();
     errors.put(sheet.shown()).put(" has no glyph for ").put(static_cast<std::int32_t>(count));
-    errors.put(" of the ").put(warning.asked).put(count == 1 ? " code" : " codes");
+    errors.put(" of the ").put(warning.asked).put(warning.asked == 1 ? " code" : " codes");
     errors.put(" asked for (");
     for (std::size_t k = 0; k < std::min(count, kNamed); ++k) {
         if (k > 0) errors.put(", ");
