@@ -294,25 +294,29 @@ struct CellFrame {
     std::int64_t bottom = 0;
 };
 
+// Widens `frame` to hold `glyph`, which has ink; `any` says whether an
+// earlier glyph had.
+void include(CellFrame& frame, bool& any, const Glyph& glyph) {
+    const std::int64_t right = std::int64_t{glyph.left} + glyph.width;
+    const std::int64_t bottom = std::int64_t{glyph.top} - glyph.rows;
+    if (!any) {
+        frame = {std::min<std::int64_t>(0, glyph.left), right, glyph.top, bottom};
+        any = true;
+        return;
+    }
+    frame.left = std::min<std::int64_t>(frame.left, glyph.left);
+    frame.right = std::max(frame.right, right);
+    frame.top = std::max<std::int64_t>(frame.top, glyph.top);
+    frame.bottom = std::min(frame.bottom, bottom);
+}
+
 // The box that holds every glyph with ink; without any, a cell as wide as
 // the widest advance and as high as a line, its baseline at the ascender.
 CellFrame frameOf(const std::vector<Glyph>& glyphs, FT_Face face) {
     CellFrame frame;
     bool any = false;
-    for (const Glyph& glyph : glyphs) {
-        if (!glyph.ink) continue;
-        const std::int64_t right = std::int64_t{glyph.left} + glyph.width;
-        const std::int64_t bottom = std::int64_t{glyph.top} - glyph.rows;
-        if (!any) {
-            frame = {std::min<std::int64_t>(0, glyph.left), right, glyph.top, bottom};
-            any = true;
-            continue;
-        }
-        frame.left = std::min<std::int64_t>(frame.left, glyph.left);
-        frame.right = std::max(frame.right, right);
-        frame.top = std::max<std::int64_t>(frame.top, glyph.top);
-        frame.bottom = std::min(frame.bottom, bottom);
-    }
+    for (const Glyph& glyph : glyphs)
+        if (glyph.ink) include(frame, any, glyph);
     if (any) return frame;
     std::int64_t advance = 1;
     for (const Glyph& glyph : glyphs) advance = std::max<std::int64_t>(advance, glyph.advance);
@@ -328,6 +332,21 @@ std::int32_t gridColumns(std::size_t codes) {
     return static_cast<std::int32_t>(std::min<std::size_t>(codes, 16));
 }
 
+// Whether the sheet of `count` cells of `frame` keeps to the limits of
+// every sheet; the refusal says why not.
+std::optional<FontRefusal> checkSheetSize(const CellFrame& frame, std::int32_t count) {
+    const std::int64_t width = frame.right - frame.left;
+    const std::int64_t height = frame.top - frame.bottom;
+    const std::int32_t columns = gridColumns(static_cast<std::size_t>(count));
+    const std::int32_t rows = (count + columns - 1) / columns;
+    const std::int64_t sheetWidth = columns * (width + 1) + 1;
+    const std::int64_t sheetHeight = std::max<std::int64_t>(rows * (height + 1) + 1, 5);
+    if (Status fits = checkImageLimits(sheetWidth, sheetHeight); !fits)
+        return ofFont("its glyphs' cells of " + std::to_string(width) + " x " +
+                      std::to_string(height) + " pixels make a sheet too large: " + fits.error());
+    return std::nullopt;
+}
+
 std::variant<RenderedFont, FontRefusal> layOut(const std::vector<Glyph>& glyphs,
                                                const FontRequest& request, FT_Face face) {
     const CellFrame frame = frameOf(glyphs, face);
@@ -336,11 +355,7 @@ std::variant<RenderedFont, FontRefusal> layOut(const std::vector<Glyph>& glyphs,
     const std::int32_t columns = gridColumns(glyphs.size());
     const auto count = static_cast<std::int32_t>(glyphs.size());
     const std::int32_t rows = (count + columns - 1) / columns;
-    const std::int64_t sheetWidth = columns * (width + 1) + 1;
-    const std::int64_t sheetHeight = std::max<std::int64_t>(rows * (height + 1) + 1, 5);
-    if (Status fits = checkImageLimits(sheetWidth, sheetHeight); !fits)
-        return ofFont("its glyphs' cells of " + std::to_string(width) + " x " +
-                      std::to_string(height) + " pixels make a sheet too large: " + fits.error());
+    if (std::optional<FontRefusal> refused = checkSheetSize(frame, count)) return *refused;
 
     RenderedFont font;
     const SheetPlan plan = planGrid(columns, rows, static_cast<std::int32_t>(width),
@@ -388,11 +403,20 @@ std::variant<RenderedFont, FontRefusal> renderFace(FT_Face face, const FontReque
     std::vector<Glyph> glyphs(request.codes.size());
     MissingGlyphs missing;
     missing.asked = static_cast<std::int32_t>(request.codes.size());
+    // The cell grows with every glyph; once the sheet it makes would be
+    // too large, the rest need not be rendered, nor held.
+    CellFrame frame;
+    bool any = false;
     for (std::size_t k = 0; k < glyphs.size(); ++k) {
         if (std::optional<FontRefusal> refused =
                 renderGlyph(face, request.codes[k], request.levels, glyphs[k]))
             return *refused;
         if (!glyphs[k].present) missing.codes.push_back(request.codes[k]);
+        if (!glyphs[k].ink) continue;
+        include(frame, any, glyphs[k]);
+        if (std::optional<FontRefusal> refused =
+                checkSheetSize(frame, static_cast<std::int32_t>(glyphs.size())))
+            return *refused;
     }
     if (!missing.codes.empty()) warnings.emplace_back(std::move(missing));
     std::variant<RenderedFont, FontRefusal> laid = layOut(glyphs, request, face);
