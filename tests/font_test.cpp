@@ -241,12 +241,20 @@ TEST(FontRuns, BdfAndPcfPackIdentically) {
 // same file; a second run replaces the sheet the first wrote.
 TEST(FontRuns, TheSheetOutPacksBackToTheSameFile) {
     ScratchDir dir;
-    for (const char* name : {"sheet.png", "sheet.bmp"}) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"sheet.png", ""},
+        {"sheet.bmp", ""},
+        {"own-key.png", "--colours=#00000000,#102030,#405060,#708090,#A0B0C0"},
+        {"own-key.bmp", "--colours=#00FF00,#000000,#555555,#AAAAAA,#FFFFFF"},
+    };
+    for (const auto& [name, colours] : cases) {
         if (std::string(name).ends_with(".png") && !pngBuiltIn()) continue;
         SCOPED_TRACE(name);
         for (int run = 0; run < 2; ++run) {
-            const CommandResult font = pack({"-q", "--size=10", "--sheet-out=" + dir.file(name),
-                                             fixture("tiny.ttf"), dir.file("a.bin")});
+            std::vector<std::string> args = {"-q", "--size=10", "--sheet-out=" + dir.file(name),
+                                             fixture("tiny.ttf"), dir.file("a.bin")};
+            if (!colours.empty()) args.push_back(colours);
+            const CommandResult font = pack(args);
             ASSERT_EQ(font.exitStatus, 0) << font.err;
         }
         const CommandResult sheet = pack({"-q", dir.file(name), dir.file("b.bin")});
@@ -330,6 +338,11 @@ TEST(FontRuns, RefusalsLeaveOutAlone) {
          "tiny.ttf",
          1,
          "cannot load sheet '@': its glyphs' cells of "},
+        {"a transparent key colour for a BMP sheet",
+         {"--size=10", "--sheet-out=x.bmp", "--colours=#00000000,#000000,#555555,#AAAAAA,#FFFFFF"},
+         "tiny.ttf",
+         2,
+         "--colours: '#00000000' is transparent"},
         {"a broken font",
          {"--size=10"},
          "broken.ttf",
