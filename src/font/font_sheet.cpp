@@ -241,8 +241,16 @@ void readLevels(const FT_Bitmap& bitmap, Glyph& glyph) {
     glyph.width = static_cast<std::int32_t>(bitmap.width);
     glyph.rows = static_cast<std::int32_t>(bitmap.rows);
     glyph.levels.assign(static_cast<std::size_t>(bitmap.width) * bitmap.rows, 0);
+    // A damaged font can give a glyph a size but no pixels: it has no ink.
+    if (bitmap.buffer == nullptr) return;
+    // The pitch goes from one row to the one below; when it is negative the
+    // rows lie bottom row first, and the top row is the last in memory.
+    const unsigned char* top =
+        bitmap.pitch >= 0 ? bitmap.buffer
+                          : bitmap.buffer - static_cast<std::ptrdiff_t>(bitmap.pitch) *
+                                                (static_cast<std::ptrdiff_t>(bitmap.rows) - 1);
     for (std::uint32_t y = 0; y < bitmap.rows; ++y) {
-        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        const unsigned char* row = top + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
         for (std::uint32_t x = 0; x < bitmap.width; ++x) {
             const std::int32_t level = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
                                            ? (coverageAt(bitmap, row, x) != 0 ? 3 : 0)
