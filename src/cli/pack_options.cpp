@@ -101,7 +101,7 @@ constexpr std::array kPackOptions = optionTable(std::array{
     Row{PackOption::SheetOut,
         {0, "sheet-out", true, "FILE",
          "with a font: also write the generated sheet, as\n"
-         "FILE.png or FILE.bmp"}},
+         "FILE.png or FILE.bmp, to edit and pack again"}},
     Row{PackOption::Colours,
         {0, "colours", true, "SEP,C3,C2,C1,C0",
          "with --sheet-out: draw it in these key colours,\n"
@@ -186,9 +186,8 @@ constexpr std::int32_t kMaxFontSize = 4096;
 // The font's options. Whether SHEET is a font is known only once it is
 // read, so they are checked against it then (cli/run.cpp).
 std::string readFontOptions(const CommandLine& line, PackOptions& options) {
-    constexpr PackOption kFontOptions[] = {PackOption::Size, PackOption::Codes,
-                                           PackOption::Levels, PackOption::Face,
-                                           PackOption::SheetOut};
+    constexpr PackOption kFontOptions[] = {PackOption::Size, PackOption::Codes, PackOption::Levels,
+                                           PackOption::Face, PackOption::SheetOut};
     for (const PackOption option : kFontOptions)
         if (options.fontOptionGiven.empty() && hasOption(line, option))
             options.fontOptionGiven =
@@ -229,10 +228,10 @@ std::string readFontOptions(const CommandLine& line, PackOptions& options) {
 // What --help says of fonts, in a build that reads them.
 std::string fontParagraph() {
     if (builtInFontNames().empty()) return {};
-    return "SHEET may also be a font (" + builtInFontNames() +
-           "):\n"
-           "FreeType renders the glyphs of --codes at --size, and they are packed as\n"
-           "the cells of a sheet drawn in memory.\n"
+    return "SHEET may also be a font: TrueType or OpenType (or a collection of\n"
+           "them), BDF or PCF (also gzip-compressed). FreeType renders the glyphs of\n"
+           "--codes at --size, and they are packed as the cells of a sheet drawn in\n"
+           "memory.\n"
            "\n";
 }
 
@@ -278,9 +277,7 @@ std::string packHelpText() {
            "once the whole file is ready; after a failure it is as it was. SHEET and\n"
            "OUT must be different files.\n"
            "\n" +
-           fontParagraph() +
-           "Options:\n" +
-           optionHelp(kPackOptions, kHelpColumn) +
+           fontParagraph() + "Options:\n" + optionHelp(kPackOptions, kHelpColumn) +
            "\n"
            "A SHEET of - reads standard input; an OUT of - writes the packed data to\n"
            "standard output, and the report then goes to standard error. Options may\n"
