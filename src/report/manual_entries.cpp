@@ -371,17 +371,17 @@ ManualEntry manualEntry(Refusal kind) {
                     "(exit status 2)",
                     "name OUT .c and give the header with --header=FILE.h", pack};
         case Refusal::ImageAsOut:
-            return {
-                "an image or a font as OUT",
-                "cellpack: '{OUT}' is {a|an} {FORMAT} {image|font|file}, not a {packed cell "
-                "file|C source|C header|sheet}, so cellpack does not replace it...",
-                "OUT, the --header file or the --sheet-out file already holds an image (BMP, "
-                "PNG, GIF, JPEG, WebP, TIFF, QOI or Aseprite) or a font (TrueType, OpenType, "
-                "BDF, PCF, or a gzip file), known by its first bytes: SHEET and OUT swapped, "
-                "or a glob that matched one file too many; --sheet-out replaces a BMP or PNG "
-                "sheet",
-                "put SHEET first and OUT second, or name an output that is not an image or a "
-                "font", pack};
+            return {"an image or a font as OUT",
+                    "cellpack: '{OUT}' is {a|an} {FORMAT} {image|font|file}, not a {packed cell "
+                    "file|C source|C header|sheet}, so cellpack does not replace it...",
+                    "OUT, the --header file or the --sheet-out file already holds an image (BMP, "
+                    "PNG, GIF, JPEG, WebP, TIFF, QOI or Aseprite) or a font (TrueType, OpenType, "
+                    "BDF, PCF, or a gzip file), known by its first bytes: SHEET and OUT swapped, "
+                    "or a glob that matched one file too many; --sheet-out replaces a BMP or PNG "
+                    "sheet",
+                    "put SHEET first and OUT second, or name an output that is not an image or a "
+                    "font",
+                    pack};
         case Refusal::AnnotateOverArtwork:
             return {"an artist's image as --annotate",
                     "cellpack: '{FILE}' is {a|an} {FORMAT} image that cellpack did not draw, so "
@@ -410,7 +410,10 @@ ManualEntry manualEntry(Refusal kind) {
         case Refusal::CannotLoad:
             return {"the sheet cannot be read", "cellpack: cannot load sheet '{SHEET}': {REASON}",
                     "the sheet is missing, unreadable, or not a BMP or PNG file that cellpack can "
-                    "decode; report lines 1 to 3 come first and OUT is not touched",
+                    "decode; for a font, FreeType refuses it (the reason gives FreeType's error "
+                    "code and its text), a glyph cannot be rendered, or its cells would make a "
+                    "sheet beyond the image limits; report lines 1 to 3 come first and OUT is "
+                    "not touched",
                     "give the path of a BMP or PNG sheet", pack};
         case Refusal::CannotPack:
             return {"the grid does not fit", "cellpack: cannot pack '{SHEET}': {REASON}",
@@ -464,15 +467,16 @@ ManualEntry manualEntry(Refusal kind) {
                     "scramble",
                     "redirect standard output to a file or a program", unpack};
         case Refusal::NotASheet:
-            return {
-                "SHEET holds no sheet",
-                "cellunpack: '{SHEET}' is {not a BMP or PNG image|{a|an} {FORMAT} {image|font|file}, "
-                "not a BMP or PNG}, so cellunpack does not replace it with a sheet (are PACKED and SHEET "
-                "in the right order?)",
-                "SHEET already holds something other than a BMP or PNG image, such as a "
-                "packed file: PACKED and SHEET swapped, or a glob that matched one file too "
-                "many",
-                "put PACKED first and SHEET second, or name a new file", unpack};
+            return {"SHEET holds no sheet",
+                    "cellunpack: '{SHEET}' is {not a BMP or PNG image|{a|an} {FORMAT} "
+                    "{image|font|file}, "
+                    "not a BMP or PNG}, so cellunpack does not replace it with a sheet (are PACKED "
+                    "and SHEET "
+                    "in the right order?)",
+                    "SHEET already holds something other than a BMP or PNG image, such as a "
+                    "packed file: PACKED and SHEET swapped, or a glob that matched one file too "
+                    "many",
+                    "put PACKED first and SHEET second, or name a new file", unpack};
         case Refusal::CannotReadPacked:
             return {"PACKED cannot be read", "cellunpack: cannot read '{PACKED}': {REASON}",
                     "the file is missing or unreadable; the reason is the system's",
