@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-
 #include <cstring>
 
 #include "base/hex.h"
@@ -317,6 +316,5 @@ std::string parseColours(const std::string& text, const std::string& sheetPath, 
     key = KeyColours{colours[0], colours[1], colours[2], colours[3], colours[4]};
     return {};
 }
-
 
 }  // namespace cellpack

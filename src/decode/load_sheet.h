@@ -22,7 +22,8 @@ struct SheetFormat;
 // What renders a font into a sheet: the run's font source, which knows the
 // options a font needs (src/font, called from cli). Without one a font is
 // refused like a format this build lacks.
-using FontReader = std::function<Result<DecodedSheet>(ByteSource& source, const SheetFormat& format)>;
+using FontReader =
+    std::function<Result<DecodedSheet>(ByteSource& source, const SheetFormat& format)>;
 
 // Reads and decodes `sheet`: the file at its path (a file, a pipe or a
 // device), or standard input for "-". Failures to open or read it are

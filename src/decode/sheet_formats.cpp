@@ -54,16 +54,25 @@ constexpr SheetFormat read(std::string_view withArticle, SourceDecoder decode,
 
 // A format that sheets are often saved in by mistake: named in the refusal.
 constexpr SheetFormat refused(std::string_view withArticle, Recogniser recognise) {
-    return SheetFormat{nameOf(withArticle), withArticle, recognise, false, nullptr, {}, false,
-                       false,               false,       "image",   {}};
+    return SheetFormat{nameOf(withArticle),
+                       withArticle,
+                       recognise,
+                       false,
+                       nullptr,
+                       {},
+                       false,
+                       false,
+                       false,
+                       "image",
+                       {}};
 }
 
 // A font, which the font source renders into a sheet (src/font), named
 // for --version as `listedAs`.
 constexpr SheetFormat font(std::string_view withArticle, std::string_view thing,
                            std::string_view listedAs, Recogniser recognise) {
-    return SheetFormat{nameOf(withArticle), withArticle, recognise, true, nullptr, {},   false,
-                       true,                CELLPACK_FONT_SOURCE, thing, listedAs};
+    return SheetFormat{nameOf(withArticle),  withArticle, recognise, true, nullptr, {}, false, true,
+                       CELLPACK_FONT_SOURCE, thing,       listedAs};
 }
 
 constexpr SheetFormat kFormats[] = {

@@ -103,9 +103,9 @@ std::string drawingNotReplaced(const OutputFile& picture, std::string_view withA
 
 std::string nonSheetNotReplaced(const OutputFile& sheet, std::string_view whatItIs,
                                 std::string_view sheetFormats) {
-    const std::string what = whatItIs.empty() ? "not a " + std::string(sheetFormats) + " image"
-                                              : std::string(whatItIs) + ", not a " +
-                                                    std::string(sheetFormats);
+    const std::string what = whatItIs.empty()
+                                 ? "not a " + std::string(sheetFormats) + " image"
+                                 : std::string(whatItIs) + ", not a " + std::string(sheetFormats);
     return sheet.path.shown() + " is " + what +
            ", so cellunpack does not replace it with a sheet (are PACKED and SHEET in the right "
            "order?)";

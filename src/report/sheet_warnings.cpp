@@ -510,7 +510,8 @@ void putMissingGlyphs(Console& errors, const StreamPath& sheet, const MissingGly
         if (k > 0) errors.put(", ");
         putCode(errors, warning.codes[k]);
     }
-    if (count > kNamed) errors.put(" and ").put(static_cast<std::int32_t>(count - kNamed)).put(" more");
+    if (count > kNamed)
+        errors.put(" and ").put(static_cast<std::int32_t>(count - kNamed)).put(" more");
     errors.put(count == 1 ? "): its cell is empty" : "): their cells are empty");
 }
 
@@ -531,9 +532,7 @@ struct Words {
         out.put(sheet.shown()).put(": ").put(note.text);
     }
     void operator()(const IgnoredAlpha&) const { putIgnoredAlpha(out, sheet); }
-    void operator()(const MissingGlyphs& warning) const {
-        putMissingGlyphs(out, sheet, warning);
-    }
+    void operator()(const MissingGlyphs& warning) const { putMissingGlyphs(out, sheet, warning); }
     void operator()(const NoUnicodeMap&) const { putNoUnicodeMap(out, sheet); }
     void operator()(const ShortKey& warning) const { putShortKey(out, sheet, warning); }
     void operator()(const EqualKeyColours& warning) const { putEqualKeys(out, sheet, warning); }

@@ -111,8 +111,7 @@ std::string sheetOutWithoutPng() {
 }
 
 std::string fontOptionNeedsFont(std::string_view option, const std::string& sheetPath) {
-    return std::string(option) + " is for a font, and " + inQuotes(sheetPath) +
-           " is a drawn sheet";
+    return std::string(option) + " is for a font, and " + inQuotes(sheetPath) + " is a drawn sheet";
 }
 
 std::string firstCodeBesideFont() {
