@@ -572,9 +572,14 @@ TEST_F(OutputTest, HelpVersionAndUsageForms) {
         }
         EXPECT_EQ(snapshot(dir.path()).size(), 0u);
     }
-    // The second line names the image formats built in.
+    // The second line names the image formats built in, a third the fonts
+    // (in a build that reads them); cellunpack reads no font.
+    const std::string fonts =
+        CELLPACK_HAS_FONTS ? "font formats: TrueType, OpenType, TrueType collection, BDF, PCF, "
+                             "gzip-compressed PCF\n"
+                           : "";
     EXPECT_EQ(pack({"--version"}).out,
-              version + "image formats: " + std::string(imageFormatsBuiltIn()) + "\n");
+              version + "image formats: " + std::string(imageFormatsBuiltIn()) + "\n" + fonts);
     const std::string help = pack({"--help"}).out;
     EXPECT_NE(help.find("Exit status"), std::string::npos);
     EXPECT_EQ(help, pack({"-h"}).out);
