@@ -343,9 +343,13 @@ TEST_F(OutputTest, ModeOfTheReplacedFileCarriesOverAndNewFilesFollowTheUmask) {
         mode_t umask;
         mode_t expectedMode;
     };
-    for (const Case& c : {Case{"new, umask 022", -1, 022, 0644},
-                          Case{"new, umask 027", -1, 027, 0640}, Case{"old 0604", 0604, 022, 0604},
-                          Case{"old 0750", 0750, 077, 0750}, Case{"old 0444", 0444, 022, 0444}}) {
+    // A umask that takes the owner's reading or writing away still leaves
+    // the owner a file it can read and write.
+    for (const Case& c :
+         {Case{"new, umask 022", -1, 022, 0644}, Case{"new, umask 027", -1, 027, 0640},
+          Case{"new, umask 0777", -1, 0777, 0600}, Case{"new, umask 0237", -1, 0237, 0640},
+          Case{"old 0604", 0604, 022, 0604}, Case{"old 0750", 0750, 077, 0750},
+          Case{"old 0444", 0444, 022, 0444}}) {
         SCOPED_TRACE(c.name);
         if (c.oldMode == 0444 && !runningAsRoot()) continue;  // refused; see UnwritableTarget
         fs::remove(dir.file("cells.bin"));
