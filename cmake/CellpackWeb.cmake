@@ -44,8 +44,12 @@ endforeach()
 # back, memory that grows up to WebAssembly's 4 GiB, and the module
 # compiled before main runs, so that no fetch() is tried for it (node 20's
 # fetch refuses a file path, and would need --no-experimental-fetch).
+# node_streams.js makes the standard streams what they are (a terminal, a
+# file, a pipe), which emscripten's raw file system does not tell.
+set(CELLPACK_WEB_TOOL_START ${PROJECT_SOURCE_DIR}/src/platform/posix/node_streams.js)
 set(CELLPACK_WEB_TOOL_LINK_OPTIONS -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
-  -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB -sWASM_ASYNC_COMPILATION=0)
+  -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB -sWASM_ASYNC_COMPILATION=0
+  "SHELL:--pre-js ${CELLPACK_WEB_TOOL_START}")
 
 # No manual pages, tests, benchmarks or packages: the native build makes
 # those, and the web build's tools are tested from it (tests/CMakeLists.txt,
