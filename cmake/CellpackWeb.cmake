@@ -5,11 +5,12 @@
 # port. docs/development.md, "The web build", has the command.
 
 # The prefix that holds the libraries built for WebAssembly. Left empty, the
-# configure step builds them into this build folder (once; a later
-# configure finds them there).
+# configure step builds them into this build folder, and every configure
+# step asks the script again, which answers at once when they are made.
 set(CELLPACK_WEB_LIBRARIES "" CACHE PATH
   "Prefix of zlib, libpng and FreeType built for WebAssembly (.ci/web-libraries prints it)")
-if(NOT CELLPACK_WEB_LIBRARIES)
+if(NOT CELLPACK_WEB_LIBRARIES OR CELLPACK_WEB_LIBRARIES STREQUAL
+    "${PROJECT_BINARY_DIR}/web-libraries/prefix")
   execute_process(COMMAND ${PROJECT_SOURCE_DIR}/.ci/web-libraries ${PROJECT_BINARY_DIR}
     OUTPUT_VARIABLE prefix OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
