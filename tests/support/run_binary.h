@@ -69,13 +69,14 @@ bool runningUnderWine();
 // folder (docs/development.md, "The web build"), runProgram and
 // runProgramWith run its cellpack.js and cellunpack.js under node in place
 // of the native tools they are given, with the same arguments, streams and
-// folder; every other program runs as it is. The folder, or "" when unset.
+// folder; every other program runs as it is. The folder, or "" when unset
+// (always on Windows).
 const std::string& webToolsFolder();
 
 bool runningWebTools();
 
-// The command that runs `program` with `args`: the program and its
-// arguments, or node, the tool's script and its arguments.
+// POSIX only: the command that runs `program` with `args`: the program and
+// its arguments, or node, the tool's script and its arguments.
 std::vector<std::string> toolCommand(const std::string& program,
                                      const std::vector<std::string>& args);
 
