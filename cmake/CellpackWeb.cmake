@@ -52,9 +52,10 @@ set(CELLPACK_WEB_TOOL_LINK_OPTIONS -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTI
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB -sWASM_ASYNC_COMPILATION=0
   "SHELL:--pre-js ${CELLPACK_WEB_TOOL_START}")
 
-# No manual pages, tests, benchmarks or packages: the native build makes
-# those, and the web build's tools are tested from it (tests/CMakeLists.txt,
-# CELLPACK_WEB_TOOLS).
-# Set before the options are declared, these are their defaults here.
+# No manual pages, tests, benchmarks, install rules or packages: the native
+# build makes those, and the web build's tools are tested from it
+# (tests/CMakeLists.txt, CELLPACK_WEB_TOOLS). Set before the options are
+# declared, these are their defaults here.
 set(CELLPACK_BUILD_TESTS OFF CACHE STRING "Build the GoogleTest suite: ON, OFF or AUTO")
 set(CELLPACK_BUILD_BENCH OFF CACHE BOOL "Build the benchmarks")
+set(CELLPACK_INSTALL OFF CACHE BOOL "Install the tools, the reader header and the package files")
