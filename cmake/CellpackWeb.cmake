@@ -24,6 +24,14 @@ endif()
 # emscripten's toolchain looks for libraries under its own root only; the
 # prefix is one more root (find_package(PNG), find_package(Freetype)).
 list(APPEND CMAKE_FIND_ROOT_PATH ${CELLPACK_WEB_LIBRARIES})
+# The static FreeType needs zlib, which the target of CMake's FindFreetype
+# does not name: found here first, the target is given it, and a later
+# find_package(Freetype) keeps the target it finds made.
+find_package(ZLIB QUIET)
+find_package(Freetype QUIET)
+if(TARGET Freetype::Freetype AND TARGET ZLIB::ZLIB)
+  set_property(TARGET Freetype::Freetype APPEND PROPERTY INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
+endif()
 
 # The x86 fast paths compile to WebAssembly SIMD through emscripten's SSE
 # headers; the SSSE3 ones are chosen at compile time (src/decode/*), since
