@@ -294,9 +294,10 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::create_symlink("b.bin", d.file("a.bin"));
                        fs::create_symlink("a.bin", d.file("b.bin"));
                    },
-                   "a.bin", "Too many levels of symbolic links", false,
-                   "the system's words: emscripten's C library (musl) words ELOOP 'Symbolic link "
-                   "loop'"},
+                   "a.bin", "Too many levels of symbolic links", false},
+        // A name longer than any folder can hold (255 bytes).
+        TargetCase{"NameTooLong", nothing, std::string(300, 'n') + ".bin", "File name too long",
+                   false},
         TargetCase{
             "ReadOnlyFile",
             [](const ScratchDir& d) { fs::permissions(d.file("old.bin"), fs::perms::owner_read); },

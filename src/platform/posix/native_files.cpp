@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/posix/interrupt_cleanup.h"
+#include "platform/posix/system_words.h"
 #include "platform/posix/write_all.h"
 
 namespace cellpack::platform::native {
@@ -209,7 +210,7 @@ void removeTemporary(Temporary& temporary) {
 }
 
 std::string describe(Error error) {
-    return std::strerror(error);
+    return posix::systemWords(error);
 }
 
 }  // namespace cellpack::platform::native
