@@ -401,17 +401,23 @@ if (options.docsImages) {
     const folder = path.resolve(options.docsImages);
     fs.mkdirSync(folder, {recursive: true});
     const shots = [['worked-example.bmp', 'page-worked-example.png', {}],
-                   ['mistakes.bmp', 'page-mistakes.png', {scale: '4'}]];
+                   ['mistakes.bmp', 'page-mistakes.png', {}]];
     for (const [name, image, set] of shots) {
         const page = await context.newPage();
-        await page.setViewportSize({width: 960, height: 720});
+        await page.setViewportSize({width: 800, height: 600});
         await page.goto(httpPage);
         await page.waitForFunction(() => document.body.dataset.ready === 'true');
         await setOptions(page, set);
         await dropFile(page, name, example(name));
         await waitForResult(page);
         await page.waitForFunction(() => document.getElementById('picture').complete);
-        await page.locator('#result').screenshot({path: path.join(folder, image)});
+        // The result from its status down to the picture; the report below
+        // it is left out, to keep the image small.
+        const top = await page.locator('#result').boundingBox();
+        const bottom = await page.locator('#picture-block').boundingBox();
+        await page.screenshot({path: path.join(folder, image), fullPage: true,
+                               clip: {x: top.x, y: top.y, width: top.width,
+                                      height: bottom.y + bottom.height - top.y}});
         await page.close();
     }
 }
