@@ -279,6 +279,16 @@ async function download(page, name) {
 const hasPng = await (async () => {
     const page = await openPage(httpPage);
     const answer = await page.evaluate(() => !document.querySelector('.png-only').hidden);
+    // Every control has a label that a screen reader reads, and Tab reaches it.
+    const unlabelled = await page.evaluate(() =>
+        [...document.querySelectorAll('input, select, button, textarea')]
+            .filter(control => !(control.labels && control.labels.length > 0) &&
+                               !control.getAttribute('aria-label') &&
+                               !(control.tagName === 'BUTTON' && control.textContent.trim()) ||
+                               control.tabIndex < 0)
+            .map(control => control.id || control.outerHTML));
+    check(unlabelled.length === 0, 'controls',
+          `without a label or out of reach of Tab: ${unlabelled.join(', ')}`);
     await page.close();
     return answer;
 })();
