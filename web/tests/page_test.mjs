@@ -92,8 +92,9 @@ const sprites = example('sprites.png');
 // Every case: the file and its name, the options set on the page, the
 // command line the page must run (the tool first, without the picture's
 // --annotate, which the test adds when the build draws one), the exit
-// status, and whether it needs PNG support (to be read at all, or for its
-// lines to be the native tool's, which name PNG among the formats read).
+// status, and whether it needs PNG support: to be read at all (needsPng),
+// or for its lines to be the native tool's (linesNeedPng: a page without
+// PNG still fails it in one line, but in other words).
 const cases = [
     {title: 'worked example', name: 'worked-example.bmp', bytes: example('worked-example.bmp'),
      command: ['cellpack', 'worked-example.bmp', 'cells.bin'], status: 0},
@@ -142,7 +143,7 @@ const cases = [
      command: ['cellpack', 'notes.txt', 'cells.bin'], status: 1, oneLine: true,
      linesNeedPng: true},
     {title: 'a truncated PNG', name: 'cut.png', bytes: sprites.subarray(0, 200),
-     command: ['cellpack', 'cut.png', 'cells.bin'], status: 1, oneLine: true, needsPng: true},
+     command: ['cellpack', 'cut.png', 'cells.bin'], status: 1, oneLine: true, linesNeedPng: true},
 ];
 
 // ---- The native tools -------------------------------------------------
@@ -333,7 +334,8 @@ async function runCase(c, url, label) {
     ok = check(!linesComparable || same(shown.messages, native.err), title,
                `warning lines ${JSON.stringify(shown.messages)}, the native tool's ${JSON.stringify(native.err)}`) && ok;
     const nativeReport = native.out.length ? native.out.join('\n') + '\n' : '';
-    ok = check(shown.report === nativeReport, title, 'the report differs from the native tool\'s') && ok;
+    ok = check(!linesComparable || shown.report === nativeReport, title,
+               'the report differs from the native tool\'s') && ok;
     ok = check(same(shown.downloads, Object.keys(native.files)), title,
                `downloads ${JSON.stringify(shown.downloads)}, the native tool writes ${JSON.stringify(Object.keys(native.files))}`) && ok;
     for (const name of shown.downloads) {
