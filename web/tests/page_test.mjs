@@ -395,15 +395,57 @@ if (options.bench) {
     const command = ['cellpack', ...(hasPng ? [`--annotate=${name.replace(/\.[^.]*$/, '')}-annotated.png`] : []),
                      name, 'cells.bin'];
     const native = runNative('benchmark', name, fs.readFileSync(bench), command);
-    let ok = check(progressShown, title, 'no progress was shown');
+    // The run itself, from the file read to the result, as the status says
+    // it: a run longer than a moment (the page waits 0.3 s) shows progress.
+    const run = Number(/\(([0-9.]+) s\)$/.exec(shown.status)[1]);
+    let ok = check(progressShown || run < 0.5, title, `no progress was shown in a run of ${run} s`);
     ok = check(shown.exit === String(native.status), title, `exit status ${shown.exit}`) && ok;
     ok = check(same(shown.messages, native.err), title, 'the warning lines differ') && ok;
     ok = check((await download(page, 'cells.bin')).equals(native.files['cells.bin']), title,
                'cells.bin differs from the native tool\'s') && ok;
     // A frame every half second at the least: the page never froze.
     ok = check(gap < 500, title, `the page did not draw for ${gap.toFixed(0)} ms during the run`) && ok;
-    console.log(`${ok ? 'ok  ' : 'FAIL'} ${title}: ${seconds.toFixed(1)} s in the page, ` +
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${title}: ${seconds.toFixed(1)} s in the page (the run ` +
+                `${run} s, progress ${progressShown ? '' : 'not '}shown), ` +
                 `longest frame gap ${gap.toFixed(0)} ms`);
+    await page.close();
+}
+
+// ---- Progress -------------------------------------------------------
+
+// A run that takes more than a moment shows that it is working. The
+// worker's answer is held back 1.5 s here (a slower machine, a larger
+// sheet), so the page must show progress, and take it away with the result.
+{
+    const title = 'a slow run shows progress';
+    const page = await context.newPage();
+    await page.addInitScript(() => {
+        const NativeWorker = window.Worker;
+        window.Worker = class extends NativeWorker {
+            set onmessage(handler) {
+                super.onmessage = event => {
+                    if (event.data.type === 'done') setTimeout(() => handler(event), 1500);
+                    else handler(event);
+                };
+            }
+        };
+    });
+    await page.goto(httpPage);
+    await page.waitForFunction(() => document.body.dataset.ready === 'true');
+    await dropFile(page, 'worked-example.bmp', example('worked-example.bmp'));
+    let ok = true;
+    try {
+        await page.waitForSelector('#progress:not([hidden])', {timeout: 1400});
+    } catch {
+        ok = check(false, title, 'no progress was shown within 1.4 s');
+    }
+    const text = await page.textContent('#progress-text');
+    ok = check(/^cellpack is working: [0-9.]+ s/.test(text), title, `the progress reads "${text}"`) && ok;
+    await page.screenshot({path: path.join(screenshots, 'slow-run.png')});
+    const shown = await waitForResult(page);
+    ok = check(shown.exit === '0' && await page.isHidden('#progress'), title,
+               'the progress stays after the result') && ok;
+    if (ok) console.log(`ok   ${title}`);
     await page.close();
 }
 
