@@ -21,7 +21,9 @@ enum class OutputRole {
     Out,       // cellpack's OUT
     Header,    // --header
     Annotate,  // --annotate
+    Metrics,   // --metrics, when the run writes it (a font's metrics)
     Sheet,     // cellunpack's SHEET
+    SheetOut,  // --sheet-out: the sheet cellpack generated from a font
 };
 
 // What an output holds.
@@ -30,6 +32,7 @@ enum class OutputContent {
     CSource,
     CHeader,
     Picture,  // the annotated picture
+    Metrics,  // the text metrics file
     Sheet,    // a cell sheet drawn by cellunpack
 };
 
