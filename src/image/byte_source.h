@@ -74,7 +74,6 @@ private:
     std::vector<std::uint8_t> buffer_;
     std::uint64_t bufferOffset_ = 0;
     std::uint64_t released_ = 0;  // a stream's first byte still needed
-    std::uint64_t filePosition_ = 0;
 };
 
 // A decoder of one image format, or of any format it recognises.
