@@ -40,6 +40,9 @@ struct PackOptions {
     // --allow: the warning kinds left out of the run, by their names
     // (warningKinds, report/manual_entries.h); every --allow given counts.
     std::vector<std::string> allowed;
+    // No option sets this: the tests set it to compare the band pass with
+    // the whole-sheet path, which every sheet then takes.
+    bool wholeSheet = false;
 };
 
 // A plain run: pack `sheetPath` into `outputPath` with every option at

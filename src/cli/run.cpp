@@ -2,7 +2,11 @@
 #include "cli/run.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/distinct_files.h"
@@ -13,6 +17,7 @@
 #include "encode/annotated/annotate.h"
 #include "encode/annotated/warning_rings.h"
 #include "encode/outputs.h"
+#include "encode/packed/pack_bands.h"
 #include "encode/packed/pack_sheet.h"
 #include "platform/console_output.h"
 #include "platform/file_probe.h"
@@ -104,20 +109,73 @@ Console& reportConsole(const PackOptions& options, const StreamPath& outputPath,
     return writesToStandardOutput(outputPath) ? errors : report;
 }
 
-Result<DecodedSheet> loadTheSheet(const StreamPath& sheetPath) {
-    Result<DecodedSheet> loaded = loadSheet(sheetPath);
+// The sheet read: packed from its bands where the file allows and the band
+// pass takes it (the warnings of its decoder known once every band is
+// read), else decoded whole, to be packed once the decoder's warnings are
+// printed, and kept for the picture.
+struct ReadSheet {
+    std::optional<DecodedSheet> whole;
+    std::vector<DecoderWarning> decoderWarnings;
+    PackedSheet sheet;
+    // What the band pass told the report, held back until the pass was
+    // done: a sheet it gives up, or a file cut short, prints none of it.
+    std::string heldReport;
+};
+
+// The band pass, with its report held back (none at all under -q).
+Result<std::optional<ReadSheet>> packFromBands(SheetRows& rows, bool quiet) {
+    ReadSheet read;
+    Console held = Console::toString(&read.heldReport);
+    ConsoleReport heldProgress(held);
+    SheetProgress silent;
+    Result<std::optional<PackedSheet>> banded =
+        packSheetInBands(rows, quiet ? silent : static_cast<SheetProgress&>(heldProgress));
+    if (!banded) return fail(banded.error());
+    if (!*banded) return std::optional<ReadSheet>{};
+    read.sheet = std::move(**banded);
+    read.decoderWarnings = rows.warnings();
+    return std::optional<ReadSheet>(std::move(read));
+}
+
+// Reads the sheet, from its bands where it can. With --annotate the
+// picture needs the whole sheet, and --nearest changes pixels before the
+// grid is read: both take the whole-sheet path.
+Result<ReadSheet> readTheSheet(const PackOptions& options, const StreamPath& sheetPath,
+                               bool picture) {
+    const bool bands = !picture && !options.nearest && !options.wholeSheet;
+    std::unique_ptr<OpenedSheet> opened = openSheet(sheetPath, bands);
+    if (SheetRows* rows = opened->rows()) {
+        Result<std::optional<ReadSheet>> banded = packFromBands(*rows, options.quiet);
+        if (!banded) return fail(cannotLoadSheet(sheetPath, banded.error()));
+        if (*banded) return std::move(**banded);
+    }
+    Result<DecodedSheet> loaded = opened->decodeWhole();
     if (!loaded) return fail(cannotLoadSheet(sheetPath, loaded.error()));
-    return loaded;
+    ReadSheet read;
+    read.decoderWarnings = std::move(loaded->warnings);
+    read.whole = std::move(*loaded);
+    return read;
+}
+
+// The held lines of the report, each delivered as it would have been.
+void replayReport(Console& to, std::string_view held) {
+    while (!held.empty()) {
+        const std::size_t end = held.find('\n');
+        to.line(held.substr(0, end));
+        held.remove_prefix(end + 1);
+    }
 }
 
 // The picture is the way to see what is wrong, so it is drawn whenever the
 // sheet could be read, also when nothing else is written.
-Status drawPicture(const PackOptions& options, const StreamPath& sheetPath,
-                   const DecodedSheet& loaded, const PackedSheet& sheet, OutputFile& picture) {
+Status drawPicture(const PackOptions& options, const StreamPath& sheetPath, const ReadSheet& read,
+                   OutputFile& picture) {
+    const PackedSheet& sheet = read.sheet;
+    const Bitmap& bitmap = read.whole->bitmap;
     const std::vector<std::int32_t> unnumbered =
-        cellsWithoutNumber(loaded.bitmap, sheet.model, ringedPlaces(sheet.warnings), options.scale);
-    Status drawn = writeAnnotation(options, loaded.bitmap, sheet,
-                                   pictureLegend(sheetPath, sheet.model.grid, loaded.warnings,
+        cellsWithoutNumber(bitmap, sheet.model, ringedPlaces(sheet.warnings), options.scale);
+    Status drawn = writeAnnotation(options, bitmap, sheet,
+                                   pictureLegend(sheetPath, sheet.model.grid, read.decoderWarnings,
                                                  sheet.warnings, sheet.refusal, unnumbered),
                                    picture);
     if (!drawn) return fail(cannotDraw(picture.path, drawn.error()));
@@ -149,19 +207,24 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     // OUT, or without it the picture.
     const StreamPath& outputPath = outputs.front().path;
     Console discarded = Console::discard();
-    ConsoleReport progress(reportConsole(options, outputPath, report, errors, discarded));
+    Console& reportTo = reportConsole(options, outputPath, report, errors, discarded);
+    ConsoleReport progress(reportTo);
     progress.runStarted(options.sheetPath, outputPath.text());
-    Result<DecodedSheet> loaded = loadTheSheet(sheetPath);
-    if (!loaded) return failed(errors, loaded.error());
-    dropAllowed(options, loaded->warnings);
-    std::int32_t warnings = printWarnings(errors, sheetPath, loaded->warnings);
-    PackedSheet sheet = packSheet(loaded->bitmap, progress, SheetReading{options.nearest});
+    OutputFile* picture = annotationOf(outputs);
+    Result<ReadSheet> read = readTheSheet(options, sheetPath, picture != nullptr);
+    if (!read) return failed(errors, read.error());
+    dropAllowed(options, read->decoderWarnings);
+    std::int32_t warnings = printWarnings(errors, sheetPath, read->decoderWarnings);
+    PackedSheet& sheet = read->sheet;
+    if (read->whole)
+        sheet = packSheet(read->whole->bitmap, progress, SheetReading{options.nearest});
+    else
+        replayReport(reportTo, read->heldReport);
     dropAllowed(options, sheet.warnings);
     warnings += printWarnings(errors, sheetPath, sheet.warnings);
 
-    OutputFile* picture = annotationOf(outputs);
     if (picture != nullptr) {
-        if (Status drawn = drawPicture(options, sheetPath, *loaded, sheet, *picture); !drawn)
+        if (Status drawn = drawPicture(options, sheetPath, *read, *picture); !drawn)
             return failed(errors, drawn.error());
     }
     if (Status packable = checkPackable(options, sheetPath, outputPath, sheet, warnings);
