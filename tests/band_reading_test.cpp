@@ -148,7 +148,8 @@ TEST(BandReading, SheetsShorterThanTheKeyGiveTheWholeSheetRun) {
 }
 
 // The rows of a sheet file, with `change` done to the file just before the
-// first band after row 0, column 0 and the key column have been read.
+// first band after row 0 (the first read of whole rows), column 0 and the
+// key column have been read.
 class ChangedMidway final : public SheetRows {
 public:
     ChangedMidway(SheetRows& rows, std::function<void()> change)
@@ -158,6 +159,11 @@ public:
     Status readRows(std::int32_t first, std::int32_t end, Colour* out) override {
         if (++bands_ == 2) change_();
         return rows_.readRows(first, end, out);
+    }
+    Status readColumns(std::int32_t first, std::int32_t end, std::int32_t left, std::int32_t right,
+                       Colour* out) override {
+        if (++bands_ == 2) change_();
+        return rows_.readColumns(first, end, left, right, out);
     }
     Status readColumn(std::int32_t x, std::int32_t first, std::int32_t end, Colour* out) override {
         return rows_.readColumn(x, first, end, out);

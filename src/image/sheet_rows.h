@@ -25,6 +25,13 @@ public:
     // width() after another, into `out`.
     virtual Status readRows(std::int32_t first, std::int32_t end, Colour* out) = 0;
 
+    // Columns `left` to `right` - 1 of the same rows, each row's run of
+    // right - left colours after the other's: a cell of a band, decoded
+    // into a buffer small enough to stay in the cache while it is trimmed
+    // and coded. The band is read once for all its cells.
+    virtual Status readColumns(std::int32_t first, std::int32_t end, std::int32_t left,
+                               std::int32_t right, Colour* out) = 0;
+
     // The pixel in column `x` of rows `first` to `end` - 1, into `out`: a
     // few bytes read for each row.
     virtual Status readColumn(std::int32_t x, std::int32_t first, std::int32_t end,

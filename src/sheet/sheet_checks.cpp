@@ -373,13 +373,14 @@ OutsideCells::OutsideCells(const SheetModel& model)
             outsideColumns_.push_back(x);
 }
 
+bool OutsideCells::inkAt(std::int32_t x, std::int32_t y, Colour colour) const {
+    if (!isInk(colour, model_.key)) return false;
+    return x < model_.keyColumn || (x == model_.keyColumn && y >= model_.keyTop + kKeyLength);
+}
+
 bool OutsideCells::inkOnRow(const Colour* row, std::int32_t y) const {
     const SheetGrid& grid = model_.grid;
-    const KeyColours& key = model_.key;
-    const auto noted = [&](std::int32_t x) {
-        if (!isInk(row[x], key)) return false;
-        return x < model_.keyColumn || (x == model_.keyColumn && y >= model_.keyTop + kKeyLength);
-    };
+    const auto noted = [&](std::int32_t x) { return inkAt(x, y, row[x]); };
     if (rowMark_[static_cast<std::size_t>(y)] || y < grid.rowSeparators.front() ||
         y > grid.rowSeparators.back()) {
         for (std::int32_t x = 1; x < model_.width; ++x)

@@ -92,6 +92,10 @@ public:
     explicit OutsideCells(const SheetModel& model);
     // Row y, 1 <= y < the sheet's height, from x = 0.
     bool inkOnRow(const Colour* row, std::int32_t y) const;
+    // The columns outside every cell in a row that crosses cells, and
+    // whether pixel (x, y) there is ink outside the cells.
+    const std::vector<std::int32_t>& columns() const { return outsideColumns_; }
+    bool inkAt(std::int32_t x, std::int32_t y, Colour colour) const;
 
 private:
     const SheetModel& model_;

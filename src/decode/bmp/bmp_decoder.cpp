@@ -256,6 +256,11 @@ public:
     std::int32_t height() const override { return layout_.image.height; }
 
     Status readRows(std::int32_t first, std::int32_t end, Colour* out) override {
+        return readColumns(first, end, 0, layout_.image.width, out);
+    }
+
+    Status readColumns(std::int32_t first, std::int32_t end, std::int32_t left, std::int32_t right,
+                       Colour* out) override {
         const ImageLayout& image = layout_.image;
         const std::int32_t count = end - first;
         if (count <= 0) return {};
@@ -266,14 +271,16 @@ public:
             image.stride * static_cast<std::uint64_t>(count - 1) + image.rowBytes;
         Result<const std::uint8_t*> band = source_.view(offset, static_cast<std::size_t>(bytes));
         if (!band) return fail(band.error());
-        const bmp::RowContext context{&layout_.palette, &channels_};
+        // Alpha is looked at once for each band, over its whole rows.
+        const bool noteAlpha = image.alphaMask != 0 && (first != notedFirst_ || end != notedEnd_);
+        notedFirst_ = first;
+        notedEnd_ = end;
+        const std::size_t run = static_cast<std::size_t>(right - left);
         for (std::int32_t r = 0; r < count; ++r) {
             const std::uint8_t* row = *band + image.stride * static_cast<std::uint64_t>(r);
             const std::int32_t y = imageRow(image, firstStored + r);
-            decode_(
-                row, image.width, context,
-                out + static_cast<std::size_t>(y - first) * static_cast<std::size_t>(image.width));
-            if (image.alphaMask != 0)
+            decodeRun(row, left, right, out + static_cast<std::size_t>(y - first) * run);
+            if (noteAlpha)
                 bmp::noteAlphaValues(row, image.width, image.bitCount, image.alphaMask, alpha_);
         }
         return {};
@@ -305,11 +312,29 @@ public:
     }
 
 private:
+    // Pixels left to right - 1 of a stored row. A run that starts inside a
+    // byte (pixels of fewer than 8 bits) is decoded from the row's start.
+    void decodeRun(const std::uint8_t* row, std::int32_t left, std::int32_t right, Colour* out) {
+        const ImageLayout& image = layout_.image;
+        const bmp::RowContext context{&layout_.palette, &channels_};
+        const std::uint64_t bit =
+            static_cast<std::uint64_t>(left) * static_cast<std::uint64_t>(image.bitCount);
+        if (bit % 8 == 0) {
+            decode_(row + bit / 8, right - left, context, out);
+            return;
+        }
+        pixels_.resize(static_cast<std::size_t>(right));
+        decode_(row, right, context, pixels_.data());
+        std::copy(pixels_.begin() + left, pixels_.begin() + right, out);
+    }
+
     ByteSource& source_;
     Layout layout_;
     bmp::ChannelSet channels_;
     bmp::RowDecoder decode_;
     bmp::AlphaSeen alpha_;
+    std::int32_t notedFirst_ = -1;  // the rows whose alpha was looked at last
+    std::int32_t notedEnd_ = -1;
     std::vector<Colour> pixels_;
 };
 

@@ -50,7 +50,9 @@ std::size_t mostBytes(const SheetGrid& grid) {
     return static_cast<std::size_t>(kHeaderSize) + static_cast<std::size_t>(grid.cells) * cell;
 }
 
-// The pass over the bands, top to bottom, with one band buffer for all.
+// The pass over the bands, top to bottom. A cell row's band is read from
+// the file once; each of its cells is decoded from it into one small
+// buffer, which stays in the cache while the cell is trimmed and coded.
 class BandPass {
 public:
     BandPass(SheetRows& rows, PackedSheet& sheet, SheetProgress& progress)
@@ -60,8 +62,10 @@ public:
           progress_(progress),
           outside_(sheet.model),
           out_(std::span(sheet.storage.get(), mostBytes(sheet.model.grid))) {
-        const std::int32_t bandRows = std::max(model_.grid.maxHeight, kOutsideBandRows);
-        band_.resize(static_cast<std::size_t>(bandRows) * static_cast<std::size_t>(model_.width));
+        band_.resize(static_cast<std::size_t>(kOutsideBandRows) *
+                     static_cast<std::size_t>(model_.width));
+        cell_.resize(static_cast<std::size_t>(model_.grid.maxHeight) *
+                     static_cast<std::size_t>(std::max(model_.grid.maxWidth, 1)));
     }
 
     // False when the sheet is left to the whole-sheet path.
@@ -108,32 +112,65 @@ private:
         return true;
     }
 
-    // Cell row i: its band read once, then each of its cells trimmed and
-    // coded from it, in visiting order.
+    // Whether the columns outside the cells hold no ink in rows [first, end)
+    // of a cell row, read a column at a time from the band.
+    Result<bool> clearOutsideColumns(std::int32_t first, std::int32_t end) {
+        for (const std::int32_t x : outside_.columns()) {
+            if (Status read = rows_.readColumns(first, end, x, x + 1, cell_.data()); !read)
+                return fail(read.error());
+            for (std::int32_t y = first; y < end; ++y)
+                if (outside_.inkAt(x, y, cell_[static_cast<std::size_t>(y - first)])) return false;
+        }
+        return true;
+    }
+
+    // Cell row i: its band read once, then each of its cells decoded from
+    // it into the cell buffer, trimmed and coded, in visiting order.
     Result<bool> packCellRow(std::int32_t i) {
         const SheetGrid& grid = model_.grid;
         const std::int32_t top = grid.rowSeparators[static_cast<std::size_t>(i)] + 1;
         const std::int32_t height = interiorHeight(grid, i);
-        if (Status read = rows_.readRows(top, top + height, band_.data()); !read)
-            return fail(read.error());
-        if (!clearOutside(top, top + height)) return false;
+        if (height <= 0) return packEmptyCells(i);
+        const Result<bool> clear = clearOutsideColumns(top, top + height);
+        if (!clear || !*clear) return clear;
         for (std::int32_t j = 0; j < grid.columns; ++j) {
             const std::int32_t cellNumber = i * grid.columns + j;
+            const std::int32_t width = interiorWidth(grid, j);
             CellPixels pixels;
             pixels.sheetX = grid.columnSeparators[static_cast<std::size_t>(j)] + 1;
             pixels.sheetY = top;
-            pixels.stride = model_.width;
-            pixels.origin = band_.data() + pixels.sheetX;
-            const CellBox box = trimCellAt(pixels.origin, pixels.stride, interiorWidth(grid, j),
-                                           height, model_.key.separator);
-            model_.boxes.push_back(box);
-            progress_.cellStarted(cellNumber, model_.boxes.back());
-            writeCellBox(out_, model_.boxes.back());
-            const CellJob job{model_.boxes.back(), pixels, model_.key, out_};
-            packCellRows(job, progress_, inCell_, &sheetTally_);
-            tallyOffKey(inCell_, grid, cellNumber, offKey_);
+            pixels.stride = width;
+            pixels.origin = cell_.data();
+            if (width > 0) {
+                if (Status read = rows_.readColumns(top, top + height, pixels.sheetX,
+                                                    pixels.sheetX + width, cell_.data());
+                    !read)
+                    return fail(read.error());
+            }
+            packCell(cellNumber,
+                     trimCellAt(pixels.origin, pixels.stride, width, height, model_.key.separator),
+                     pixels);
         }
         return true;
+    }
+
+    // A cell row no pixel high: its cells are empty, with no pixel to read.
+    Result<bool> packEmptyCells(std::int32_t i) {
+        const SheetGrid& grid = model_.grid;
+        for (std::int32_t j = 0; j < grid.columns; ++j)
+            packCell(i * grid.columns + j,
+                     trimCellAt(nullptr, 0, interiorWidth(grid, j), 0, model_.key.separator),
+                     CellPixels{});
+        return true;
+    }
+
+    void packCell(std::int32_t cellNumber, const CellBox& box, const CellPixels& pixels) {
+        model_.boxes.push_back(box);
+        progress_.cellStarted(cellNumber, model_.boxes.back());
+        writeCellBox(out_, model_.boxes.back());
+        const CellJob job{model_.boxes.back(), pixels, model_.key, out_};
+        packCellRows(job, progress_, inCell_, &sheetTally_);
+        tallyOffKey(inCell_, model_.grid, cellNumber, offKey_);
     }
 
     SheetRows& rows_;
@@ -142,7 +179,8 @@ private:
     SheetProgress& progress_;
     const OutsideCells outside_;
     PackedWriter out_;
-    PixelStore band_;
+    PixelStore band_;  // rows of no cell's interior
+    PixelStore cell_;  // one cell's interior, or a column of a cell row
     OffKeyInCells offKey_;
     OffKeyPixels inCell_;
     OffKeyTally sheetTally_;
