@@ -63,8 +63,60 @@ Result<std::vector<CellName>> namesOf(const PackOptions& options) {
     if (Status beside = checkCellNamesBeside(*names, options.namesPath, cIdentifierOf(options));
         !beside)
         return fail(beside.error());
+    if (!options.metricsPath.empty()) {
+        if (Status beside = checkCellNamesBesideMetrics(*names, options.namesPath); !beside)
+            return fail(beside.error());
+    }
     return names;
 }
+
+// The metrics of --metrics, which a drawn sheet's run reads; none without
+// it.
+Result<std::optional<MetricsFile>> metricsOf(const PackOptions& options) {
+    if (options.metricsPath.empty()) return std::optional<MetricsFile>{};
+    Result<MetricsFile> read = readMetricsFile(options.metricsPath);
+    if (!read) return fail(read.error());
+    return std::optional<MetricsFile>(std::move(read).value());
+}
+
+// Passes the report's steps on, and holds the metrics of --metrics to the
+// grid once it is measured: no more codes than cells, and the sheet's cell
+// size. When they do not fit, the run fails once the sheet is packed, so
+// the cells' lines are left out of the report, as they are for a grid that
+// does not fit the format.
+class MetricsGate final : public SheetProgress {
+public:
+    MetricsGate(SheetProgress& report, const std::string& label,
+                const std::optional<MetricsFile>& metrics)
+        : report_(report), label_(label), metrics_(metrics) {}
+
+    void countingColumns() override { report_.countingColumns(); }
+    void columnsCounted(std::int32_t columns) override { report_.columnsCounted(columns); }
+    void countingRows() override { report_.countingRows(); }
+    void rowsCounted(std::int32_t rows) override { report_.rowsCounted(rows); }
+    void gridMeasured(const SheetGrid& grid) override {
+        report_.gridMeasured(grid);
+        if (metrics_)
+            fit_ = checkMetricsFit(*metrics_, label_, grid.cells, grid.maxWidth, grid.maxHeight);
+    }
+    void cellStarted(std::int32_t number, const CellBox& box) override {
+        if (fit_) report_.cellStarted(number, box);
+    }
+    char* previewRow(std::int32_t count) override {
+        return fit_ ? report_.previewRow(count) : SheetProgress::previewRow(count);
+    }
+    void previewRowDone() override {
+        if (fit_) report_.previewRowDone();
+    }
+
+    const Status& fit() const { return fit_; }
+
+private:
+    SheetProgress& report_;
+    const std::string& label_;
+    const std::optional<MetricsFile>& metrics_;
+    Status fit_;
+};
 
 // With --names, one name for each cell of the packed sheet.
 Status namesFit(const PackOptions& options, const std::vector<CellName>& names,
@@ -117,19 +169,12 @@ struct ReadSheet {
     std::optional<DecodedSheet> whole;
     std::vector<DecoderWarning> decoderWarnings;
     PackedSheet sheet;
-    // What the band pass told the report, held back until the pass was
-    // done: a sheet it gives up, or a file cut short, prints none of it.
-    std::string heldReport;
 };
 
-// The band pass, with its report held back (none at all under -q).
-Result<std::optional<ReadSheet>> packFromBands(SheetRows& rows, bool quiet) {
+// The band pass, telling `progress`; nothing when it gives the sheet up.
+Result<std::optional<ReadSheet>> packFromBands(SheetRows& rows, SheetProgress& progress) {
     ReadSheet read;
-    Console held = Console::toString(&read.heldReport);
-    ConsoleReport heldProgress(held);
-    SheetProgress silent;
-    Result<std::optional<PackedSheet>> banded =
-        packSheetInBands(rows, quiet ? silent : static_cast<SheetProgress&>(heldProgress));
+    Result<std::optional<PackedSheet>> banded = packSheetInBands(rows, progress);
     if (!banded) return fail(banded.error());
     if (!*banded) return std::optional<ReadSheet>{};
     read.sheet = std::move(**banded);
@@ -137,15 +182,18 @@ Result<std::optional<ReadSheet>> packFromBands(SheetRows& rows, bool quiet) {
     return std::optional<ReadSheet>(std::move(read));
 }
 
-// Reads the sheet, from its bands where it can. With --annotate the
-// picture needs the whole sheet, and --nearest changes pixels before the
-// grid is read: both take the whole-sheet path.
+// Reads the sheet, from its bands where it can, telling `bandProgress` as
+// the band pass goes: the caller holds what it tells back until the pass is
+// done, since a sheet the pass gives up, or a file cut short, must print
+// none of it. With --annotate the picture needs the whole sheet, and
+// --nearest changes pixels before the grid is read: both take the
+// whole-sheet path.
 Result<ReadSheet> readTheSheet(const PackOptions& options, const StreamPath& sheetPath,
-                               bool picture) {
+                               bool picture, SheetProgress& bandProgress) {
     const bool bands = !picture && !options.nearest && !options.wholeSheet;
     std::unique_ptr<OpenedSheet> opened = openSheet(sheetPath, bands);
     if (SheetRows* rows = opened->rows()) {
-        Result<std::optional<ReadSheet>> banded = packFromBands(*rows, options.quiet);
+        Result<std::optional<ReadSheet>> banded = packFromBands(*rows, bandProgress);
         if (!banded) return fail(cannotLoadSheet(sheetPath, banded.error()));
         if (*banded) return std::move(**banded);
     }
@@ -203,6 +251,9 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     // A names file that cannot serve is found before the report starts.
     const Result<std::vector<CellName>> cellNames = namesOf(options);
     if (!cellNames) return failed(errors, cellNames.error());
+    // And so is a metrics file that does not parse.
+    const Result<std::optional<MetricsFile>> metricsFile = metricsOf(options);
+    if (!metricsFile) return failed(errors, metricsFile.error());
 
     // OUT, or without it the picture.
     const StreamPath& outputPath = outputs.front().path;
@@ -211,15 +262,24 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     ConsoleReport progress(reportTo);
     progress.runStarted(options.sheetPath, outputPath.text());
     OutputFile* picture = annotationOf(outputs);
-    Result<ReadSheet> read = readTheSheet(options, sheetPath, picture != nullptr);
+    // The band pass tells a report held back until its last band is read.
+    std::string heldReport;
+    Console held = Console::toString(&heldReport);
+    ConsoleReport heldProgress(held);
+    SheetProgress silent;
+    MetricsGate bandGate(options.quiet ? silent : static_cast<SheetProgress&>(heldProgress),
+                         options.metricsPath, *metricsFile);
+    Result<ReadSheet> read = readTheSheet(options, sheetPath, picture != nullptr, bandGate);
     if (!read) return failed(errors, read.error());
     dropAllowed(options, read->decoderWarnings);
     std::int32_t warnings = printWarnings(errors, sheetPath, read->decoderWarnings);
+    MetricsGate gate(progress, options.metricsPath, *metricsFile);
     PackedSheet& sheet = read->sheet;
     if (read->whole)
-        sheet = packSheet(read->whole->bitmap, progress, SheetReading{options.nearest});
+        sheet = packSheet(read->whole->bitmap, gate, SheetReading{options.nearest});
     else
-        replayReport(reportTo, read->heldReport);
+        replayReport(reportTo, heldReport);
+    const Status& metricsFit = read->whole ? gate.fit() : bandGate.fit();
     dropAllowed(options, sheet.warnings);
     warnings += printWarnings(errors, sheetPath, sheet.warnings);
 
@@ -238,7 +298,10 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     }
     if (Status fits = namesFit(options, *cellNames, sheet); !fits)
         return failed(errors, fits.error());
-    writeOutputs(options, sheet, *cellNames, outputs);
+    if (!metricsFit) return failed(errors, metricsFit.error());
+    std::optional<TextMetrics> metrics;
+    if (*metricsFile) metrics = (*metricsFile)->metrics;
+    writeOutputs(options, sheet, *cellNames, metrics, outputs);
     if (Status delivered = deliver(outputs); !delivered) return failed(errors, delivered.error());
     return kExitSuccess;
 }
