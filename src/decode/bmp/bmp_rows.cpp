@@ -231,15 +231,15 @@ template <int Bytes>
 void gatherAlpha(const std::uint8_t* row, std::int32_t width, std::uint32_t alphaMask,
                  AlphaSeen& seen) {
     std::uint32_t any = 0;
-    bool zero = false;
+    std::uint32_t zeros = 0;
     for (std::int32_t x = 0; x < width; ++x) {
         const std::uint8_t* p = row + static_cast<std::size_t>(x) * Bytes;
         const std::uint32_t alpha = (Bytes == 2 ? load16(p) : load32(p)) & alphaMask;
         any |= alpha;
-        zero |= alpha == 0;
+        zeros += alpha == 0 ? 1u : 0u;
     }
     seen.nonZero = seen.nonZero || any != 0;
-    seen.zero = seen.zero || zero;
+    seen.zero = seen.zero || zeros != 0;
 }
 
 void noteAlphaValues(const std::uint8_t* row, std::int32_t width, std::int32_t bitCount,
