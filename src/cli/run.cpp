@@ -182,6 +182,16 @@ Result<std::optional<ReadSheet>> packFromBands(SheetRows& rows, SheetProgress& p
     return std::optional<ReadSheet>(std::move(read));
 }
 
+// Room for the report the band pass holds back, reserved once so that it
+// never moves as it grows: a preview character for each pixel at most,
+// and a few lines for each row of cells. Only the pages written count.
+void holdRoom(std::string& heldText, const SheetRows& rows) {
+    constexpr std::size_t kMostHeld = std::size_t{256} << 20;
+    const std::size_t pixels =
+        static_cast<std::size_t>(rows.width()) * static_cast<std::size_t>(rows.height());
+    heldText.reserve(std::min(kMostHeld, pixels + 64 * static_cast<std::size_t>(rows.height())));
+}
+
 // Reads the sheet, from its bands where it can, telling `bandProgress` as
 // the band pass goes: the caller holds what it tells back until the pass is
 // done, since a sheet the pass gives up, or a file cut short, must print
@@ -189,10 +199,11 @@ Result<std::optional<ReadSheet>> packFromBands(SheetRows& rows, SheetProgress& p
 // --nearest changes pixels before the grid is read: both take the
 // whole-sheet path.
 Result<ReadSheet> readTheSheet(const PackOptions& options, const StreamPath& sheetPath,
-                               bool picture, SheetProgress& bandProgress) {
+                               bool picture, SheetProgress& bandProgress, std::string& heldText) {
     const bool bands = !picture && !options.nearest && !options.wholeSheet;
     std::unique_ptr<OpenedSheet> opened = openSheet(sheetPath, bands);
     if (SheetRows* rows = opened->rows()) {
+        if (!options.quiet) holdRoom(heldText, *rows);
         Result<std::optional<ReadSheet>> banded = packFromBands(*rows, bandProgress);
         if (!banded) return fail(cannotLoadSheet(sheetPath, banded.error()));
         if (*banded) return std::move(**banded);
@@ -269,7 +280,8 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     SheetProgress silent;
     MetricsGate bandGate(options.quiet ? silent : static_cast<SheetProgress&>(heldProgress),
                          options.metricsPath, *metricsFile);
-    Result<ReadSheet> read = readTheSheet(options, sheetPath, picture != nullptr, bandGate);
+    Result<ReadSheet> read =
+        readTheSheet(options, sheetPath, picture != nullptr, bandGate, heldReport);
     if (!read) return failed(errors, read.error());
     dropAllowed(options, read->decoderWarnings);
     std::int32_t warnings = printWarnings(errors, sheetPath, read->decoderWarnings);

@@ -14,9 +14,9 @@ namespace {
 
 constexpr std::int32_t kKeyLength = 5;
 // Rows read at a time outside the cell rows (above the first mark, below
-// the last): bounded, so the band buffer is bounded by the tallest cell
-// row or this, whichever is more.
-constexpr std::int32_t kOutsideBandRows = 256;
+// the last, the marks' rows): few, since most such bands are one row, and
+// the buffer's pages count only once they are written.
+constexpr std::int32_t kOutsideBandRows = 64;
 
 Result<SheetLines> readLines(SheetRows& rows) {
     SheetLines lines;
