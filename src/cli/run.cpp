@@ -9,16 +9,23 @@
 #include <utility>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/distinct_files.h"
 #include "cli/image_guard.h"
 #include "cli/names_file.h"
 #include "cli/pack_outputs.h"
+#include "cli/usage.h"
 #include "decode/load_sheet.h"
+#include "decode/sheet_formats.h"
 #include "encode/annotated/annotate.h"
 #include "encode/annotated/warning_rings.h"
 #include "encode/outputs.h"
 #include "encode/packed/pack_bands.h"
 #include "encode/packed/pack_sheet.h"
+#if CELLPACK_HAS_FONTS
+#include "font/font_sheet.h"
+#endif
+#include "image/text_metrics.h"
 #include "platform/console_output.h"
 #include "platform/file_probe.h"
 #include "report/output_words.h"
@@ -26,6 +33,8 @@
 #include "report/report.h"
 #include "report/run_messages.h"
 #include "report/sheet_warnings.h"
+#include "report/usage_messages.h"
+#include "unpack/rebuilt_drawing.h"
 
 namespace cellpack {
 namespace {
@@ -70,10 +79,21 @@ Result<std::vector<CellName>> namesOf(const PackOptions& options) {
     return names;
 }
 
+// Whether SHEET is a font by its first bytes. A font's run writes the
+// --metrics file, a drawn sheet's reads it, so this is known before the
+// outputs are planned. A pipe or standard input cannot be looked at twice:
+// its font is told only once it is read.
+bool namedFont(const StreamPath& sheet) {
+    if (sheet.isStream()) return false;
+    const SheetFormat* format =
+        imageFormatOf(platform::startOfRegularFile(sheet.c_str(), kSignatureWindow));
+    return format != nullptr && format->font;
+}
+
 // The metrics of --metrics, which a drawn sheet's run reads; none without
-// it.
-Result<std::optional<MetricsFile>> metricsOf(const PackOptions& options) {
-    if (options.metricsPath.empty()) return std::optional<MetricsFile>{};
+// it, or when the run writes them.
+Result<std::optional<MetricsFile>> metricsOf(const PackOptions& options, bool written) {
+    if (options.metricsPath.empty() || written) return std::optional<MetricsFile>{};
     Result<MetricsFile> read = readMetricsFile(options.metricsPath);
     if (!read) return fail(read.error());
     return std::optional<MetricsFile>(std::move(read).value());
@@ -161,10 +181,72 @@ Console& reportConsole(const PackOptions& options, const StreamPath& outputPath,
     return writesToStandardOutput(outputPath) ? errors : report;
 }
 
+// What the font source made of a SHEET that is a font, beside the sheet.
+struct FontOutcome {
+    bool isFont = false;
+    // What a device needs to draw text with the cells, for the outputs
+    // that give it.
+    std::optional<TextMetrics> metrics;
+    // A command line the font cannot serve: the usage error.
+    std::string usage;
+};
+
+#if CELLPACK_HAS_FONTS
+// The whole font file in memory, as FreeType reads it.
+Result<std::span<const std::uint8_t>> wholeFont(ByteSource& source) {
+    if (Status read = source.readStreamUpTo(static_cast<std::uint64_t>(kMaxFontBytes) + 1); !read)
+        return fail(read.error());
+    if (source.size() > static_cast<std::uint64_t>(kMaxFontBytes))
+        return fail("the font is larger than 256 MiB, the most cellpack reads");
+    const auto size = static_cast<std::size_t>(source.size());
+    Result<const std::uint8_t*> bytes = source.view(0, size);
+    if (!bytes) return fail(bytes.error());
+    return std::span<const std::uint8_t>(*bytes, size);
+}
+
+FontRequest fontRequestOf(const PackOptions& options) {
+    FontRequest request;
+    request.size = options.fontSize;
+    request.codes = options.codes;
+    request.levels = options.levels;
+    request.face = options.face;
+    request.key = options.key;
+    return request;
+}
+#endif
+
+// Renders a font SHEET with the run's font options into `outcome`.
+FontReader fontReaderFor(const PackOptions& options, FontOutcome& outcome) {
+    return [&options, &outcome](ByteSource& source,
+                                const SheetFormat& format) -> Result<DecodedSheet> {
+        outcome.isFont = true;
+        if (options.firstCode >= 0) {
+            outcome.usage = firstCodeBesideFont();
+            return fail(outcome.usage);
+        }
+#if CELLPACK_HAS_FONTS
+        Result<std::span<const std::uint8_t>> file = wholeFont(source);
+        if (!file) return fail(file.error());
+        std::variant<RenderedFont, FontRefusal> rendered =
+            renderFont(*file, format.name, fontRequestOf(options));
+        if (const FontRefusal* refusal = std::get_if<FontRefusal>(&rendered)) {
+            if (refusal->usage) outcome.usage = fontCannotServe(options.sheetPath, refusal->words);
+            return fail(refusal->words);
+        }
+        RenderedFont& font = std::get<RenderedFont>(rendered);
+        outcome.metrics = std::move(font.metrics);
+        return std::move(font.sheet);
+#else
+        (void)source;
+        return fail(refusalOf(format));
+#endif
+    };
+}
+
 // The sheet read: packed from its bands where the file allows and the band
 // pass takes it (the warnings of its decoder known once every band is
 // read), else decoded whole, to be packed once the decoder's warnings are
-// printed, and kept for the picture.
+// printed, and kept for the picture and --sheet-out.
 struct ReadSheet {
     std::optional<DecodedSheet> whole;
     std::vector<DecoderWarning> decoderWarnings;
@@ -195,18 +277,21 @@ void holdRoom(std::string& heldText, const SheetRows& rows) {
 // Reads the sheet, from its bands where it can, telling `bandProgress` as
 // the band pass goes: the caller holds what it tells back until the pass is
 // done, since a sheet the pass gives up, or a file cut short, must print
-// none of it. With --annotate the picture needs the whole sheet, and
-// --nearest changes pixels before the grid is read: both take the
-// whole-sheet path.
+// none of it. With --annotate the picture needs the whole sheet, --nearest
+// changes pixels before the grid is read, and a font's options need the
+// font source: all take the whole-sheet path.
 Result<ReadSheet> readTheSheet(const PackOptions& options, const StreamPath& sheetPath,
-                               bool picture, SheetProgress& bandProgress, std::string& heldText) {
-    const bool bands = !picture && !options.nearest && !options.wholeSheet;
-    std::unique_ptr<OpenedSheet> opened = openSheet(sheetPath, bands);
+                               bool picture, const FontReader& fonts, SheetProgress& bandProgress,
+                               std::string& heldText) {
+    const bool bands = !picture && !options.nearest && !options.wholeSheet &&
+                       options.fontOptionGiven.empty() && options.sheetOutPath.empty();
+    std::unique_ptr<OpenedSheet> opened = openSheet(sheetPath, bands, fonts);
     if (SheetRows* rows = opened->rows()) {
         if (!options.quiet) holdRoom(heldText, *rows);
         Result<std::optional<ReadSheet>> banded = packFromBands(*rows, bandProgress);
         if (!banded) return fail(cannotLoadSheet(sheetPath, banded.error()));
         if (*banded) return std::move(**banded);
+        heldText.clear();
     }
     Result<DecodedSheet> loaded = opened->decodeWhole();
     if (!loaded) return fail(cannotLoadSheet(sheetPath, loaded.error()));
@@ -223,6 +308,22 @@ void replayReport(Console& to, std::string_view held) {
         to.line(held.substr(0, end));
         held.remove_prefix(end + 1);
     }
+}
+
+// The sheet generated from a font, for --sheet-out: PNG or BMP by its name.
+Status fillSheetOut(const PackOptions& options, const Bitmap& sheet,
+                    std::span<OutputFile> outputs) {
+    for (OutputFile& output : outputs) {
+        if (output.role != OutputRole::SheetOut) continue;
+        if (!endsWithIgnoringCase(options.sheetOutPath, ".png")) {
+            output.hold(sheetPixelsBmp(sheet));
+            continue;
+        }
+        Result<std::vector<std::uint8_t>> png = sheetPixelsPng(sheet, options.key);
+        if (!png) return fail(png.error());
+        output.hold(std::move(png).value());
+    }
+    return {};
 }
 
 // The picture is the way to see what is wrong, so it is drawn whenever the
@@ -256,14 +357,17 @@ Status checkPackable(const PackOptions& options, const StreamPath& sheetPath,
 
 int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     const StreamPath sheetPath = StreamPath::input(options.sheetPath);
-    std::vector<OutputFile> outputs = plannedOutputs(options);
+    const bool fontSheet = namedFont(sheetPath);
+    std::vector<OutputFile> outputs = plannedOutputs(options, fontSheet);
     if (Status checked = checkOutputs(options, sheetPath, outputs); !checked)
         return failed(errors, checked.error());
     // A names file that cannot serve is found before the report starts.
     const Result<std::vector<CellName>> cellNames = namesOf(options);
     if (!cellNames) return failed(errors, cellNames.error());
-    // And so is a metrics file that does not parse.
-    const Result<std::optional<MetricsFile>> metricsFile = metricsOf(options);
+    // And so is a metrics file that does not parse, unless SHEET is a pipe:
+    // whether it is a font that writes the file is known once it is read.
+    Result<std::optional<MetricsFile>> metricsFile =
+        metricsOf(options, fontSheet || sheetPath.isStream());
     if (!metricsFile) return failed(errors, metricsFile.error());
 
     // OUT, or without it the picture.
@@ -280,9 +384,21 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     SheetProgress silent;
     MetricsGate bandGate(options.quiet ? silent : static_cast<SheetProgress&>(heldProgress),
                          options.metricsPath, *metricsFile);
-    Result<ReadSheet> read =
-        readTheSheet(options, sheetPath, picture != nullptr, bandGate, heldReport);
+    FontOutcome font;
+    Result<ReadSheet> read = readTheSheet(options, sheetPath, picture != nullptr,
+                                          fontReaderFor(options, font), bandGate, heldReport);
+    if (!font.usage.empty()) return printUsageError(errors, Tool::Cellpack, font.usage, kPackUsage);
     if (!read) return failed(errors, read.error());
+    if (!font.isFont && !options.fontOptionGiven.empty())
+        return printUsageError(errors, Tool::Cellpack,
+                               fontOptionNeedsFont(options.fontOptionGiven, options.sheetPath),
+                               kPackUsage);
+    if (font.isFont && !fontSheet && !options.metricsPath.empty())
+        return printUsageError(errors, Tool::Cellpack, fontMetricsNeedNamedFont(), kPackUsage);
+    if (sheetPath.isStream() && !font.isFont) {
+        metricsFile = metricsOf(options, false);
+        if (!metricsFile) return failed(errors, metricsFile.error());
+    }
     dropAllowed(options, read->decoderWarnings);
     std::int32_t warnings = printWarnings(errors, sheetPath, read->decoderWarnings);
     MetricsGate gate(progress, options.metricsPath, *metricsFile);
@@ -311,9 +427,13 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     if (Status fits = namesFit(options, *cellNames, sheet); !fits)
         return failed(errors, fits.error());
     if (!metricsFit) return failed(errors, metricsFit.error());
-    std::optional<TextMetrics> metrics;
+    std::optional<TextMetrics> metrics = std::move(font.metrics);
     if (*metricsFile) metrics = (*metricsFile)->metrics;
     writeOutputs(options, sheet, *cellNames, metrics, outputs);
+    if (read->whole) {
+        if (Status filled = fillSheetOut(options, read->whole->bitmap, outputs); !filled)
+            return failed(errors, filled.error());
+    }
     if (Status delivered = deliver(outputs); !delivered) return failed(errors, delivered.error());
     return kExitSuccess;
 }

@@ -13,7 +13,7 @@ namespace {
 
 // Reads the first bytes and hands the source to the decoder of the format
 // they show, or refuses the file with the table's words.
-Result<DecodedSheet> decodeSource(ByteSource& source) {
+Result<DecodedSheet> decodeSource(ByteSource& source, const FontReader& fonts) {
     if (Status read = source.readStreamUpTo(kSignatureWindow); !read) return fail(read.error());
     const std::size_t window =
         static_cast<std::size_t>(std::min<std::uint64_t>(source.size(), kSignatureWindow));
@@ -23,6 +23,10 @@ Result<DecodedSheet> decodeSource(ByteSource& source) {
     const SheetFormat* format = recogniseSheetFormat(FirstBytes{*start, window});
     if (format == nullptr) return fail(unknownFormatRefusal());
     if (!format->builtIn()) return fail(refusalOf(*format));
+    if (format->font) {
+        if (!fonts) return fail(refusalOf(*format));
+        return fonts(source, *format);
+    }
     return format->decode(source);
 }
 
@@ -30,7 +34,8 @@ Result<DecodedSheet> decodeSource(ByteSource& source) {
 // which must live as long as they do.
 class SheetFile final : public OpenedSheet {
 public:
-    explicit SheetFile(const StreamPath& sheet) : sheet_(sheet) {}
+    SheetFile(const StreamPath& sheet, FontReader fonts)
+        : sheet_(sheet), fonts_(std::move(fonts)) {}
 
     // Opens the file and the band reader of its format, when it has one.
     void openRows() {
@@ -54,12 +59,14 @@ public:
     SheetRows* rows() override { return rows_.get(); }
 
     Result<DecodedSheet> decodeWhole() override {
-        if (!file_ || sheet_.isStream()) return loadSheet(sheet_);
-        return decodeOpenFile(file_.get(), decodeSource);
+        if (!file_ || sheet_.isStream()) return loadSheet(sheet_, fonts_);
+        return decodeOpenFile(file_.get(),
+                              [&](ByteSource& source) { return decodeSource(source, fonts_); });
     }
 
 private:
     StreamPath sheet_;
+    FontReader fonts_;
     platform::OpenFile file_;
     std::unique_ptr<ByteSource> source_;
     std::unique_ptr<SheetRows> rows_;
@@ -67,28 +74,35 @@ private:
 
 }  // namespace
 
-std::unique_ptr<OpenedSheet> openSheet(const StreamPath& sheet, bool bands) {
-    auto opened = std::make_unique<SheetFile>(sheet);
+std::unique_ptr<OpenedSheet> openSheet(const StreamPath& sheet, bool bands,
+                                       const FontReader& fonts) {
+    auto opened = std::make_unique<SheetFile>(sheet, fonts);
     if (bands && !sheet.isStream()) opened->openRows();
     return opened;
 }
 
-Result<DecodedSheet> loadSheet(const StreamPath& sheet) {
-    if (sheet.isStream()) return readSheet(platform::binaryStandardInput());
-    return decodeFileAt(sheet.c_str(), decodeSource);
+Result<DecodedSheet> loadSheet(const StreamPath& sheet, const FontReader& fonts) {
+    if (sheet.isStream()) return readSheet(platform::binaryStandardInput(), fonts);
+    return decodeFileAt(sheet.c_str(),
+                        [&](ByteSource& source) { return decodeSource(source, fonts); });
 }
 
-Result<DecodedSheet> readSheet(std::FILE* file) {
-    return decodeOpenFile(file, decodeSource);
+Result<DecodedSheet> readSheet(std::FILE* file, const FontReader& fonts) {
+    return decodeOpenFile(file, [&](ByteSource& source) { return decodeSource(source, fonts); });
 }
 
-Result<DecodedSheet> decodeSheet(const std::uint8_t* data, std::size_t size) {
+Result<DecodedSheet> decodeSheet(const std::uint8_t* data, std::size_t size,
+                                 const FontReader& fonts) {
     ByteSource source = ByteSource::fromMemory(data, size);
-    return decodeSource(source);
+    return decodeSource(source, fonts);
 }
 
 std::string imageFormatsBuiltIn() {
     return builtInFormatNames(", ", ", ");
+}
+
+std::string fontFormatsBuiltIn() {
+    return builtInFontNames();
 }
 
 bool pngBuiltIn() {
