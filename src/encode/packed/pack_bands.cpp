@@ -202,7 +202,9 @@ Result<std::optional<PackedSheet>> packSheetInBands(SheetRows& rows, SheetProgre
     checkMarks(*lines, model.key, model.grid, model.warnings);
     if (needsWholeSheet(*lines, model)) return std::optional<PackedSheet>{};
 
-    sheet.storage = std::make_unique_for_overwrite<std::uint8_t[]>(mostBytes(model.grid));
+    // Left uninitialised (new[] without braces, as packSheet does): the pass
+    // writes every byte up to where it ends.
+    sheet.storage.reset(new std::uint8_t[mostBytes(model.grid)]);
     BandPass pass(rows, sheet, progress);
     const Result<bool> packed = pass.run();
     if (!packed) return fail(packed.error());
