@@ -301,15 +301,6 @@ Result<ReadSheet> readTheSheet(const PackOptions& options, const StreamPath& she
     return read;
 }
 
-// The held lines of the report, each delivered as it would have been.
-void replayReport(Console& to, std::string_view held) {
-    while (!held.empty()) {
-        const std::size_t end = held.find('\n');
-        to.line(held.substr(0, end));
-        held.remove_prefix(end + 1);
-    }
-}
-
 // The sheet generated from a font, for --sheet-out: PNG or BMP by its name.
 Status fillSheetOut(const PackOptions& options, const Bitmap& sheet,
                     std::span<OutputFile> outputs) {
@@ -406,7 +397,7 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     if (read->whole)
         sheet = packSheet(read->whole->bitmap, gate, SheetReading{options.nearest});
     else
-        replayReport(reportTo, heldReport);
+        reportTo.heldLines(heldReport);
     const Status& metricsFit = read->whole ? gate.fit() : bandGate.fit();
     dropAllowed(options, sheet.warnings);
     warnings += printWarnings(errors, sheetPath, sheet.warnings);

@@ -132,4 +132,20 @@ void Console::endLine() {
     pending_.clear();
 }
 
+void Console::heldLines(std::string_view text) {
+    if (escapeControls_) {
+        while (!text.empty()) {
+            const std::size_t end = text.find('\n');
+            line(text.substr(0, end));
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        }
+        return;
+    }
+    if (sink_ != nullptr) {
+        sink_->append(text);
+    } else if (!broken_ && !text.empty()) {
+        broken_ = !platform::writeText(fd_, text);
+    }
+}
+
 }  // namespace cellpack

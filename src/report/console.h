@@ -57,6 +57,11 @@ public:
     // Ends the line: appends the newline and delivers the whole line.
     void endLine();
 
+    // Delivers `text`, whole lines each ending in a newline, with no line
+    // under way: in one write, as the lines held back by a pass that could
+    // not print them as they came (a console for messages escapes each).
+    void heldLines(std::string_view text);
+
     // Convenience for a line of one piece.
     void line(std::string_view text) {
         put(text);
