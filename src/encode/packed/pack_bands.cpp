@@ -65,7 +65,9 @@ public:
         band_.resize(static_cast<std::size_t>(kOutsideBandRows) *
                      static_cast<std::size_t>(model_.width));
         cell_.resize(static_cast<std::size_t>(model_.grid.maxHeight) *
-                     static_cast<std::size_t>(std::max(model_.grid.maxWidth, 1)));
+                     static_cast<std::size_t>(model_.grid.maxWidth + 1));
+        const std::vector<std::int32_t>& marks = model_.grid.columnSeparators;
+        cellMarks_.assign(marks.begin(), marks.end() - 1);
     }
 
     // False when the sheet is left to the whole-sheet path.
@@ -116,6 +118,8 @@ private:
     // of a cell row, read a column at a time from the band.
     Result<bool> clearOutsideColumns(std::int32_t first, std::int32_t end) {
         for (const std::int32_t x : outside_.columns()) {
+            // The column marks left of a cell are read with the cell.
+            if (std::binary_search(cellMarks_.begin(), cellMarks_.end(), x)) continue;
             if (Status read = rows_.readColumns(first, end, x, x + 1, cell_.data()); !read)
                 return fail(read.error());
             for (std::int32_t y = first; y < end; ++y)
@@ -125,7 +129,9 @@ private:
     }
 
     // Cell row i: its band read once, then each of its cells decoded from
-    // it into the cell buffer, trimmed and coded, in visiting order.
+    // it into the cell buffer with the column mark on its left, which lies
+    // outside every cell and is looked at for ink, then trimmed and coded,
+    // in visiting order.
     Result<bool> packCellRow(std::int32_t i) {
         const SheetGrid& grid = model_.grid;
         const std::int32_t top = grid.rowSeparators[static_cast<std::size_t>(i)] + 1;
@@ -136,21 +142,33 @@ private:
         for (std::int32_t j = 0; j < grid.columns; ++j) {
             const std::int32_t cellNumber = i * grid.columns + j;
             const std::int32_t width = interiorWidth(grid, j);
+            const std::int32_t mark = grid.columnSeparators[static_cast<std::size_t>(j)];
+            if (Status read =
+                    rows_.readColumns(top, top + height, mark, mark + 1 + width, cell_.data());
+                !read)
+                return fail(read.error());
+            if (mark >= 1 && !clearMarkColumn(mark, top, height, width + 1)) return false;
             CellPixels pixels;
-            pixels.sheetX = grid.columnSeparators[static_cast<std::size_t>(j)] + 1;
+            pixels.sheetX = mark + 1;
             pixels.sheetY = top;
-            pixels.stride = width;
-            pixels.origin = cell_.data();
-            if (width > 0) {
-                if (Status read = rows_.readColumns(top, top + height, pixels.sheetX,
-                                                    pixels.sheetX + width, cell_.data());
-                    !read)
-                    return fail(read.error());
-            }
+            pixels.stride = width + 1;
+            pixels.origin = cell_.data() + 1;
             packCell(cellNumber,
                      trimCellAt(pixels.origin, pixels.stride, width, height, model_.key.separator),
                      pixels);
         }
+        return true;
+    }
+
+    // Whether the mark column x, the first of each row of `stride` in the
+    // cell buffer, holds no ink.
+    bool clearMarkColumn(std::int32_t x, std::int32_t top, std::int32_t height,
+                         std::int32_t stride) const {
+        for (std::int32_t r = 0; r < height; ++r)
+            if (outside_.inkAt(
+                    x, top + r,
+                    cell_[static_cast<std::size_t>(r) * static_cast<std::size_t>(stride)]))
+                return false;
         return true;
     }
 
@@ -180,7 +198,8 @@ private:
     const OutsideCells outside_;
     PackedWriter out_;
     PixelStore band_;  // rows of no cell's interior
-    PixelStore cell_;  // one cell's interior, or a column of a cell row
+    PixelStore cell_;  // one cell's interior and the mark left of it, or a column
+    std::vector<std::int32_t> cellMarks_;  // the column marks left of a cell
     OffKeyInCells offKey_;
     OffKeyPixels inCell_;
     OffKeyTally sheetTally_;
