@@ -123,7 +123,7 @@ public:
           model_(sheet.model),
           progress_(progress),
           outside_(sheet.model),
-          out_(std::span(sheet.storage.get(), mostBytes(sheet.model.grid))) {
+          out_(std::span(sheet.storage.data(), sheet.storage.size())) {
         band_.resize(static_cast<std::size_t>(kOutsideBandRows) *
                      static_cast<std::size_t>(model_.width));
         cell_.resize(static_cast<std::size_t>(model_.grid.maxHeight) *
@@ -303,9 +303,9 @@ void startModel(const SheetLines& lines, SheetModel& model, SheetProgress& progr
 // left to the whole-sheet path or, with `guess`, a mark was guessed wrong.
 Result<bool> packBands(SheetRows& rows, PackedSheet& sheet, SheetProgress& progress,
                        Column0Guess* guess, OffKeyInCells& offKey) {
-    // Left uninitialised (new[] without braces, as packSheet does): the pass
-    // writes every byte up to where it ends.
-    sheet.storage.reset(new std::uint8_t[mostBytes(sheet.model.grid)]);
+    // Left unfilled, as packSheet leaves it: the pass writes every byte up
+    // to where it ends.
+    sheet.storage.resize(mostBytes(sheet.model.grid));
     BandPass pass(rows, sheet, progress, guess);
     Result<bool> packed = pass.run();
     offKey = std::move(pass.offKey());
