@@ -212,6 +212,45 @@ TEST(BandReading, Column0GuessedFromItsFirstMarksIsCheckedByTheBands) {
     }
 }
 
+// A palette index beyond the palette is found in the bands as they are read:
+// the run fails as the whole-sheet run does, naming the first such pixel in
+// file order, wherever on the sheet the pixels lie (a cell, column 0 below
+// the rows read ahead, the key column).
+TEST(BandReading, APaletteIndexBeyondThePaletteFailsAsTheWholeSheetRunDoes) {
+    const ScratchDir dir;
+    const std::string sheet = dir.file("sheet.bmp");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::int32_t, std::int32_t>> pixels;  // x, y
+    };
+    const Case cases[] = {
+        {"in a cell", {{6, 52}}},
+        {"in two rows, far apart", {{6, 32}, {2, 92}}},
+        {"in column 0 far down", {{0, 100}}},
+        {"in the key", {{15, 3}}},
+    };
+    for (const Case& c : cases) {
+        for (const bool topDown : {false, true}) {
+            const std::string label = std::string(c.name) + (topDown ? " top-down" : "");
+            BmpOptions options;
+            options.bitsPerPixel = 8;
+            options.topDown = topDown;
+            std::vector<std::uint8_t> file = encodeBmp(regularSheet({}), options);
+            // Rows of 16 one-byte pixels, no padding; the palette has six.
+            for (const auto& [x, y] : c.pixels) {
+                const std::int32_t stored = topDown ? y : kRegularRows - 1 - y;
+                file[pixelDataOffset(file) + static_cast<std::size_t>(stored * 16 + x)] = 9;
+            }
+            writeBinaryFile(sheet, file);
+            for (const bool quiet : {true, false}) {
+                const PackOptions run = packing(sheet, dir.file("cells.bin"), quiet);
+                EXPECT_NE(runPack(run).status, 0) << label;
+                expectSameAsWholeSheet(run, label + (quiet ? " -q" : " with the report"));
+            }
+        }
+    }
+}
+
 // The rows of a sheet file, with `change` done to the file just before the
 // first band after row 0 (the first read of whole rows), column 0 and the
 // key column have been read.

@@ -308,6 +308,10 @@ Result<bool> packBands(SheetRows& rows, PackedSheet& sheet, SheetProgress& progr
     sheet.storage.resize(mostBytes(sheet.model.grid));
     BandPass pass(rows, sheet, progress, guess);
     Result<bool> packed = pass.run();
+    // A pass that packed the sheet read every row: what the rows' decoder
+    // refuses in them is known.
+    if (packed && *packed)
+        if (Status refused = rows.refusal(); !refused) return fail(refused.error());
     offKey = std::move(pass.offKey());
     return packed;
 }
