@@ -147,19 +147,21 @@ TEST(BandReading, SheetsShorterThanTheKeyGiveTheWholeSheetRun) {
     }
 }
 
-// Cell rows of four pixels between row marks every five rows, from y = 0:
+// Cell rows of four pixels between row marks every five rows (as the column
+// marks are), or every `spacing` rows, from y = 0:
 // taller than the rows the pass reads of column 0 before it guesses the
 // rest from its first two marks, drawn on the second row of each cell row.
 // `column0` then sets column 0 of some rows.
 constexpr std::int32_t kRegularRows = 121;
 
-PixelTable regularSheet(const std::vector<std::pair<std::int32_t, char>>& column0) {
+PixelTable regularSheet(const std::vector<std::pair<std::int32_t, char>>& column0,
+                        std::int32_t spacing = 5) {
     const char* key = ".3210";
     std::vector<std::string> rows{".----.----.----."};
     for (std::int32_t y = 1; y < kRegularRows; ++y) {
         const char keyPixel = y < 5 ? key[y] : '.';
-        const char mark = y % 5 == 0 ? '.' : '-';
-        if (y % 5 != 2)
+        const char mark = y % spacing == 0 ? '.' : '-';
+        if (y % spacing != 2)
             rows.push_back(sheetRow(mark, "....", "....", "....", keyPixel));
         else
             rows.push_back(y % 10 == 2 ? sheetRow(mark, ".32.", "1...", "..0.", keyPixel)
@@ -179,23 +181,25 @@ TEST(BandReading, Column0GuessedFromItsFirstMarksIsCheckedByTheBands) {
     struct Case {
         const char* name;
         std::vector<std::pair<std::int32_t, char>> column0;
+        std::int32_t spacing;
         bool startsAgain;
         bool packed;
     };
     const Case cases[] = {
-        {"marks evenly spaced", {}, false, true},
-        {"a mark missing far down", {{95, '-'}}, true, false},
-        {"an extra mark far down", {{98, '.'}}, true, true},
-        {"the last mark missing", {{120, '-'}}, true, false},
-        {"ink on column 0 far down", {{99, '3'}}, false, false},
-        {"the first two marks closer than the rest", {{5, '-'}, {3, '.'}}, true, true},
+        {"marks evenly spaced", {}, 5, false, true},
+        {"marks evenly spaced, further apart than the columns'", {}, 6, false, true},
+        {"a mark missing far down", {{95, '-'}}, 5, true, false},
+        {"an extra mark far down", {{98, '.'}}, 5, true, true},
+        {"the last mark missing", {{120, '-'}}, 5, true, false},
+        {"ink on column 0 far down", {{99, '3'}}, 5, false, false},
+        {"the first two marks closer than the rest", {{5, '-'}, {3, '.'}}, 5, true, true},
     };
     for (const Case& c : cases) {
         for (const bool topDown : {false, true}) {
             const std::string label = std::string(c.name) + (topDown ? " top-down" : "");
             BmpOptions options;
             options.topDown = topDown;
-            writeBinaryFile(sheet, encodeBmp(regularSheet(c.column0), options));
+            writeBinaryFile(sheet, encodeBmp(regularSheet(c.column0, c.spacing), options));
             const std::unique_ptr<OpenedSheet> opened = openSheet(StreamPath::input(sheet), true);
             ASSERT_NE(opened->rows(), nullptr) << label;
             SheetProgress quiet;

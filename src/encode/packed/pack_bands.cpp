@@ -41,31 +41,54 @@ Status readColumn0(SheetRows& rows, SheetLines& lines) {
     return rows.readColumn(0, 0, lines.height, lines.column0.data());
 }
 
-// Column 0 read down to its second row mark, and below it guessed: a mark
-// every as many rows as lie between those two, a colour other than the
-// separator on the rows between. Reading the whole column costs a read for
-// each row of the sheet (on the benchmark sheet 3,841 of them, about a
-// seventh of the run), while the bands read every row anyway: the guess is
-// checked against them as they come. The answer is the first row guessed,
+// The first gap between the column marks of row 0; 0 with fewer than two.
+std::int32_t columnSpacing(const SheetLines& lines, Colour separator) {
+    const auto first = std::find(lines.row0.begin(), lines.row0.end(), separator);
+    if (first == lines.row0.end()) return 0;
+    const auto second = std::find(first + 1, lines.row0.end(), separator);
+    return second == lines.row0.end() ? 0 : static_cast<std::int32_t>(second - first);
+}
+
+// Column 0 read down to its first row mark and its second, and below the
+// first guessed: a mark every as many rows as lie between those two, a
+// colour other than the separator on the rows between. Reading the whole
+// column costs a read for each row of the sheet (on the benchmark sheet
+// 3,841 of them, about a seventh of the run), while the bands read every
+// row anyway: the guess is checked against them as they come. The second
+// mark is looked for first where the spacing of the column marks would put
+// it, one read, and else row by row. The answer is the first row guessed,
 // the height when none is.
 Result<std::int32_t> readColumn0Head(SheetRows& rows, SheetLines& lines, Colour separator) {
     std::vector<Colour>& column = lines.column0;
-    std::int32_t marks[2] = {-1, -1};
-    std::int32_t found = 0;
-    std::int32_t end = 0;
-    while (found < 2 && end < lines.height) {
-        const std::int32_t first = end;
-        end = std::min(lines.height, first + kProbeRows);
-        if (Status read = rows.readColumn(0, first, end, column.data() + first); !read)
+    auto at = [&](std::int32_t y) -> Colour& { return column[static_cast<std::size_t>(y)]; };
+    std::int32_t end = 0;  // rows [0, end) read
+    std::int32_t first = -1;
+    for (; first < 0 && end < lines.height; ++end) {
+        if (Status read = rows.readColumn(0, end, end + 1, &at(end)); !read)
             return fail(read.error());
-        for (std::int32_t y = first; y < end && found < 2; ++y)
-            if (column[static_cast<std::size_t>(y)] == separator) marks[found++] = y;
+        if (at(end) == separator) first = end;
     }
-    if (found < 2) return end;
-    const std::int32_t spacing = marks[1] - marks[0];
+    if (first < 0) return end;
+    std::int32_t second = -1;
+    const std::int32_t spacing = columnSpacing(lines, separator);
+    if (spacing > 0 && first + spacing < lines.height) {
+        Colour pixel = 0;
+        if (Status read = rows.readColumn(0, first + spacing, first + spacing + 1, &pixel); !read)
+            return fail(read.error());
+        if (pixel == separator) second = first + spacing;
+    }
+    while (second < 0 && end < lines.height) {
+        const std::int32_t from = end;
+        end = std::min(lines.height, from + kProbeRows);
+        if (Status read = rows.readColumn(0, from, end, &at(from)); !read)
+            return fail(read.error());
+        for (std::int32_t y = from; y < end && second < 0; ++y)
+            if (at(y) == separator) second = y;
+    }
+    if (second < 0) return end;
     const Colour other = separator ^ 1u;
     for (std::int32_t y = end; y < lines.height; ++y)
-        column[static_cast<std::size_t>(y)] = (y - marks[1]) % spacing == 0 ? separator : other;
+        at(y) = (y - first) % (second - first) == 0 ? separator : other;
     return end;
 }
 
