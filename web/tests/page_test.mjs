@@ -91,10 +91,8 @@ const sprites = example('sprites.png');
 
 // Every case: the file and its name, the options set on the page, the
 // command line the page must run (the tool first, without the picture's
-// --annotate, which the test adds when the build draws one), the exit
-// status, and whether it needs PNG support: to be read at all (needsPng),
-// or for its lines to be the native tool's (linesNeedPng: a page without
-// PNG still fails it in one line, but in other words).
+// --annotate, which the test adds to every cellpack run), and the exit
+// status.
 const cases = [
     {title: 'worked example', name: 'worked-example.bmp', bytes: example('worked-example.bmp'),
      command: ['cellpack', 'worked-example.bmp', 'cells.bin'], status: 0},
@@ -114,7 +112,7 @@ const cases = [
      bytes: example('worked-example.bmp'), set: {nearest: true, scale: '3'},
      command: ['cellpack', '--nearest', 'worked-example.bmp', 'cells.bin'], scale: '3', status: 0},
     {title: 'sprites (PNG)', name: 'sprites.png', bytes: sprites,
-     command: ['cellpack', 'sprites.png', 'cells.bin'], status: 0, needsPng: true},
+     command: ['cellpack', 'sprites.png', 'cells.bin'], status: 0},
     // The C++ tests' sheets that each give one warning (tests/cli_test.cpp).
     {title: 'no column marks', name: 'nocols.bmp',
      bytes: bmpOf(['-----.', '.----3', '-----2', '-----1', '.----0']),
@@ -140,10 +138,9 @@ const cases = [
      status: 0},
     // Failures of one line and no download.
     {title: 'not an image', name: 'notes.txt', bytes: Buffer.from('these are not pixels\n'),
-     command: ['cellpack', 'notes.txt', 'cells.bin'], status: 1, oneLine: true,
-     linesNeedPng: true},
+     command: ['cellpack', 'notes.txt', 'cells.bin'], status: 1, oneLine: true},
     {title: 'a truncated PNG', name: 'cut.png', bytes: sprites.subarray(0, 200),
-     command: ['cellpack', 'cut.png', 'cells.bin'], status: 1, oneLine: true, linesNeedPng: true},
+     command: ['cellpack', 'cut.png', 'cells.bin'], status: 1, oneLine: true},
 ];
 
 // ---- The native tools -------------------------------------------------
@@ -215,7 +212,6 @@ context.on('request', request => requests.push(request.url()));
 const consoleErrors = [];
 
 let failures = 0;
-let skipped = 0;
 function check(condition, title, what) {
     if (condition) return true;
     failures++;
@@ -293,16 +289,13 @@ const hasPng = await (async () => {
     await page.close();
     return answer;
 })();
-console.log(`the page ${hasPng ? 'reads PNG' : 'reads BMP only (built without PNG)'}`);
+// The page is built with PNG (.ci/web-libraries): every case reads or
+// writes one, and every cellpack run draws the annotated picture.
+check(hasPng, 'the build', 'the page reads BMP only: it was built without PNG support');
 
 // One case: the page's result against the native run of the same command.
 async function runCase(c, url, label) {
     const title = `${c.title}${url === filePage ? ' (from file://)' : ''}`;
-    if (c.needsPng && !hasPng) {
-        console.log(`SKIP ${title}: this page was built without PNG support`);
-        skipped++;
-        return;
-    }
     const page = await openPage(url);
     await setOptions(page, c.set);
     await dropFile(page, c.name, c.bytes);
@@ -330,11 +323,10 @@ async function runCase(c, url, label) {
                `the native tool exits ${native.status}, the table says ${c.status}`) && ok;
     ok = check(shown.exit === String(native.status), title,
                `exit status ${shown.exit} (${shown.status}), the native tool's is ${native.status}`) && ok;
-    const linesComparable = hasPng || !c.linesNeedPng;
-    ok = check(!linesComparable || same(shown.messages, native.err), title,
+    ok = check(same(shown.messages, native.err), title,
                `warning lines ${JSON.stringify(shown.messages)}, the native tool's ${JSON.stringify(native.err)}`) && ok;
     const nativeReport = native.out.length ? native.out.join('\n') + '\n' : '';
-    ok = check(!linesComparable || shown.report === nativeReport, title,
+    ok = check(shown.report === nativeReport, title,
                'the report differs from the native tool\'s') && ok;
     ok = check(same(shown.downloads, Object.keys(native.files)), title,
                `downloads ${JSON.stringify(shown.downloads)}, the native tool writes ${JSON.stringify(Object.keys(native.files))}`) && ok;
@@ -489,6 +481,5 @@ check(consoleErrors.length === 0, 'console', consoleErrors.join('; '));
 
 await browser.close();
 server.close();
-console.log(`${failures === 0 ? 'passed' : `${failures} failed`}` +
-            `${skipped ? `, ${skipped} skipped` : ''}; screenshots in ${screenshots}`);
+console.log(`${failures === 0 ? 'passed' : `${failures} failed`}; screenshots in ${screenshots}`);
 process.exit(failures === 0 ? 0 : 1);
