@@ -19,7 +19,7 @@ import {execFileSync, spawnSync} from 'node:child_process';
 import {createServer} from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
-import {pathToFileURL} from 'node:url';
+import {fileURLToPath, pathToFileURL} from 'node:url';
 import {chromium} from 'playwright-core';
 
 const options = parseArguments(process.argv.slice(2));
@@ -88,6 +88,9 @@ function bmpOf(rows) {
 const examples = path.resolve(options.examples);
 const example = name => fs.readFileSync(path.join(examples, name));
 const sprites = example('sprites.png');
+// The font tests' fonts (tests/fonts/README.md).
+const fonts = fileURLToPath(new URL('../../tests/fonts/', import.meta.url));
+const font = name => fs.readFileSync(path.join(fonts, name));
 
 // Every case: the file and its name, the options set on the page, the
 // command line the page must run (the tool first, without the picture's
@@ -136,6 +139,25 @@ const cases = [
      command: ['cellunpack', '--colours=#000000,#FFFFFF,#AAAAAA,#555555,#00FF00', 'cells.bin',
                'cells.bmp'],
      status: 0},
+    // Fonts, known by their first bytes: each lacks B, so a missing glyph's
+    // warning; the generated sheet and the metrics as extra downloads; and
+    // a scalable font without --size is a wrong command line, no download.
+    {title: 'a TrueType font at 10 pixels with its sheet and metrics', name: 'tiny.ttf',
+     bytes: font('tiny.ttf'), set: {size: '10', codes: '65-67,0x67', sheetOut: true, metrics: true},
+     command: ['cellpack', '--size=10', '--codes=65-67,0x67', '--sheet-out=tiny-sheet.png',
+               '--metrics=tiny.metrics', 'tiny.ttf', 'cells.bin'],
+     status: 0},
+    {title: 'a BDF font in two levels, every default code', name: 'tiny.bdf',
+     bytes: font('tiny.bdf'), set: {levels: '2'},
+     command: ['cellpack', '--levels=2', 'tiny.bdf', 'cells.bin'], status: 0},
+    {title: 'a gzip-compressed PCF font as C', name: 'tiny.pcf.gz', bytes: font('tiny.pcf.gz'),
+     set: {format: 'c', codes: 'U+0041,U+0042,U+004D', metrics: true},
+     command: ['cellpack', '--codes=U+0041,U+0042,U+004D', '--metrics=tiny.pcf.metrics',
+               '--format=c', '--name=tiny_pcf', '--header=tiny_pcf.h', 'tiny.pcf.gz',
+               'tiny_pcf.c'],
+     status: 0},
+    {title: 'a scalable font without --size', name: 'tiny.ttf', bytes: font('tiny.ttf'),
+     command: ['cellpack', 'tiny.ttf', 'cells.bin'], status: 2},
     // Failures of one line and no download.
     {title: 'not an image', name: 'notes.txt', bytes: Buffer.from('these are not pixels\n'),
      command: ['cellpack', 'notes.txt', 'cells.bin'], status: 1, oneLine: true},
@@ -240,6 +262,11 @@ async function setOptions(page, set = {}) {
     // The scale is the picture's, which a build without PNG does not draw.
     if (set.scale && hasPng) await page.fill('#scale', set.scale);
     if (set.colours) await page.fill('#colours', set.colours);
+    if (set.size) await page.fill('#size', set.size);
+    if (set.codes) await page.fill('#codes', set.codes);
+    if (set.levels) await page.selectOption('#levels', set.levels);
+    if (set.sheetOut) await page.check('#sheet-out');
+    if (set.metrics) await page.check('#metrics');
 }
 
 // Drops the file on the page as a user's drag from the desktop does.
