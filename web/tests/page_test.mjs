@@ -468,6 +468,56 @@ if (options.bench) {
     await page.close();
 }
 
+// ---- Memory that runs out --------------------------------------------
+
+// A browser that grants the module 256 MB (chromium's V8 told so), and a
+// 16 MB one-bit BMP whose pixel grid needs 512 MB: the page shows the
+// tool's own line and exit status, as the native tool gives them under a
+// 256 MB address space limit, and offers no download.
+{
+    const title = 'memory that runs out';
+    const width = 8192;
+    const height = 16384;
+    const stride = width / 8;
+    const huge = Buffer.alloc(62 + stride * height);
+    huge.write('BM', 0, 'latin1');
+    huge.writeUInt32LE(huge.length, 2);
+    huge.writeUInt32LE(62, 10);
+    huge.writeUInt32LE(40, 14);
+    huge.writeInt32LE(width, 18);
+    huge.writeInt32LE(height, 22);
+    huge.writeUInt16LE(1, 26);
+    huge.writeUInt16LE(1, 28);
+    huge.writeUInt32LE(2, 46);
+    huge.writeUInt32LE(0xFF00FF, 54);
+    const small = await chromium.launch({
+        executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+        headless: true,
+        args: ['--js-flags=--wasm-max-mem-pages=4096',
+               ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
+    });
+    const page = await (await small.newContext()).newPage();
+    await page.goto(httpPage);
+    await page.waitForFunction(() => document.body.dataset.ready === 'true');
+    await dropFile(page, 'huge.bmp', huge);
+    const shown = await waitForResult(page);
+    await page.screenshot({path: path.join(screenshots, 'out-of-memory.png'), fullPage: true});
+    const folder = path.join(nativeRuns, 'out-of-memory');
+    fs.mkdirSync(folder, {recursive: true});
+    fs.writeFileSync(path.join(folder, 'huge.bmp'), huge);
+    const native = spawnSync('sh', ['-c', 'ulimit -v 262144 && exec "$0" "$@"',
+                                    path.join(path.resolve(options.bin), 'cellpack'),
+                                    ...shown.command.split(' ').slice(1)], {cwd: folder});
+    let ok = check(native.status === 1 && same(lines(native.stderr), ['cellpack: out of memory']),
+                   title, `the native tool exits ${native.status}: ${native.stderr}`);
+    ok = check(shown.exit === '1' && same(shown.messages, lines(native.stderr)) &&
+               shown.downloads.length === 0, title,
+               `exit status ${shown.exit} (${shown.status}), lines ${JSON.stringify(shown.messages)}, ` +
+               `downloads ${JSON.stringify(shown.downloads)}`) && ok;
+    if (ok) console.log(`ok   ${title}`);
+    await small.close();
+}
+
 // ---- The README's screenshots -----------------------------------------
 
 if (options.docsImages) {
