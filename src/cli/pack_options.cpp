@@ -277,6 +277,12 @@ std::string parseCodeList(std::string_view text, std::vector<std::int32_t>& code
         if (comma == text.size()) break;
         start = comma + 1;
     }
+    // A code given twice would have two cells, and a metrics file lists
+    // each code once, so the file written for the font would not read back.
+    for (std::size_t n = 1; n < codes.size(); ++n)
+        if (std::find(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(n), codes[n]) !=
+            codes.begin() + static_cast<std::ptrdiff_t>(n))
+            return codeGivenTwice(text, codes[n]);
     return {};
 }
 
