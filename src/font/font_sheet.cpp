@@ -334,7 +334,7 @@ CellFrame frameOf(const std::vector<Glyph>& glyphs, FT_Face face) {
     return {0, advance, ascender, ascender - height};
 }
 
-// The cells in code order, 16 a row, 15 above 240 codes.
+// The cells in the order of the codes, 16 a row, 15 above 240 codes.
 std::int32_t gridColumns(std::size_t codes) {
     if (codes > 240) return 15;
     return static_cast<std::int32_t>(std::min<std::size_t>(codes, 16));
