@@ -266,7 +266,7 @@ TEST(FontRuns, TheSheetOutPacksBackToTheSameFile) {
 
 // A font's run writes --metrics; the generated sheet packed again with
 // that file gives the same packed file and the same C, but for the comment
-// that names the source. A font from standard input cannot tell before it
+// that names the source and whose it is. A font from standard input cannot tell before it
 // is read that --metrics is to be written, so it is refused.
 TEST(FontRuns, MetricsWrittenThenReadBackGiveTheSameOutputs) {
     if (!pngBuiltIn()) GTEST_SKIP() << "this build writes no PNG";
@@ -295,10 +295,18 @@ TEST(FontRuns, MetricsWrittenThenReadBackGiveTheSameOutputs) {
                     "--metrics=" + dir.file("f.txt"), dir.file("f.png"), dir.file("b/font.c")})
                   .exitStatus,
               0);
+    // The font's comment names the font and its license, the sheet's the
+    // sheet and its maker.
     const auto afterComment = [](const Bytes& bytes) {
         const std::string text = textOf(bytes);
-        return text.substr(text.find('\n'));
+        return text.substr(text.find("*/\n"));
     };
+    const std::string source = textOf(readBinaryFile(dir.file("a/font.c")));
+    EXPECT_NE(source.find(" from the font '" + font + "':\n"), std::string::npos) << source;
+    EXPECT_NE(source.find("\n * Its glyphs are the font's, under its license;"), std::string::npos);
+    EXPECT_NE(textOf(readBinaryFile(dir.file("b/font.c")))
+                  .find(" from the cell sheet '" + dir.file("f.png") + "':\n"),
+              std::string::npos);
     EXPECT_EQ(afterComment(readBinaryFile(dir.file("a/font.c"))),
               afterComment(readBinaryFile(dir.file("b/font.c"))));
     const std::string header = textOf(readBinaryFile(dir.file("a/font.h")));

@@ -348,7 +348,7 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     if (!gate.fit()) return failed(errors, gate.fit().error());
     std::optional<TextMetrics> metrics = std::move(font.metrics);
     if (*metricsFile) metrics = (*metricsFile)->metrics;
-    writeOutputs(options, sheet, *cellNames, metrics, outputs);
+    writeOutputs(options, sheet, *cellNames, metrics, font.isFont, outputs);
     if (Status filled = fillSheetOut(options, loaded->bitmap, outputs); !filled)
         return failed(errors, filled.error());
     if (Status delivered = deliver(outputs); !delivered) return failed(errors, delivered.error());
