@@ -401,6 +401,12 @@ TEST(FontRuns, RefusalsLeaveOutAlone) {
          1,
          "cannot pack '@': cells up to 200 x 320 pixels inside, but a packed cell file holds "
          "cells of at most 255 x 255"},
+        {"an advance beyond a byte, with C output",
+         {"--size=700", "--codes=32", "-fc"},
+         "tiny.ttf",
+         1,
+         "cannot load sheet '@': the advance of U+0020 is 280 pixels, but the metrics of C "
+         "output and --metrics hold advances of 0 to 255"},
         {"a sheet beyond the image limits",
          {"--size=4000"},
          "tiny.ttf",

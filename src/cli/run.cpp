@@ -207,6 +207,8 @@ FontRequest fontRequestOf(const PackOptions& options) {
     request.levels = options.levels;
     request.face = options.face;
     request.key = options.key;
+    request.advancesWritten =
+        options.format == OutputFormat::CSource || !options.metricsPath.empty();
     return request;
 }
 #endif

@@ -419,6 +419,12 @@ std::variant<RenderedFont, FontRefusal> renderFace(FT_Face face, const FontReque
         if (std::optional<FontRefusal> refused =
                 renderGlyph(face, request.codes[k], request.levels, glyphs[k]))
             return *refused;
+        if (request.advancesWritten && (glyphs[k].advance < 0 || glyphs[k].advance > kMaxAdvance))
+            return ofFont("the advance of " + codeText(request.codes[k]) + " is " +
+                          std::to_string(glyphs[k].advance) +
+                          " pixels, but the metrics of C output and --metrics hold advances of 0 "
+                          "to " +
+                          std::to_string(kMaxAdvance));
         if (!glyphs[k].present) missing.codes.push_back(request.codes[k]);
         if (!glyphs[k].ink) continue;
         include(frame, any, glyphs[k]);

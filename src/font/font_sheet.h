@@ -45,6 +45,9 @@ struct FontRequest {
     std::int32_t levels = 4;  // 4 (gray) or 2 (one bit)
     std::int32_t face = 0;    // of a collection
     KeyColours key;           // the colours the sheet is drawn in
+    // Whether the run writes the metrics (C output, --metrics), whose
+    // advances are 0 to kMaxAdvance: a glyph's beyond them is refused.
+    bool advancesWritten = false;
 };
 
 struct RenderedFont {
