@@ -63,6 +63,9 @@ struct PackOptions {
     // Which of the font's options were given, for the refusal of them
     // beside a drawn sheet: "--size", or empty.
     std::string fontOptionGiven;
+    // No option sets this: the tests set it to compare the band pass with
+    // the whole-sheet path, which every sheet then takes.
+    bool wholeSheet = false;
 };
 
 // Every code of --codes, in its order: comma-separated codes and ranges
