@@ -11,8 +11,14 @@
 #include <string>
 
 #include "bmp_writer.h"
+#include "cli/image_guard.h"
+#include "cli/pack_outputs.h"
+#include "decode/load_sheet.h"
 #include "encode/c_source/c_source.h"
+#include "encode/c_source/metrics_file.h"
 #include "folder_snapshot.h"
+#include "manual_lines.h"
+#include "report/output_words.h"
 #include "run_binary.h"
 #include "sheet_text.h"
 
@@ -217,6 +223,139 @@ TEST_F(CSourceOutput, NamesFileOverOneMebibyteIsRefusedBeforeTheSheet) {
     EXPECT_EQ(snapshot(dir.path()), before);
 }
 
+// The worked example's four cells as a font of three characters, the last
+// cell without one.
+constexpr const char* kWorkedMetrics =
+    "# three letters\n"
+    "cell-width 6\ncell-height 5\norigin-x 1\nbaseline 4\nline-height 6\n"
+    "U+0041 A 7\nU+0042 B 6\nU+0044 D 0\n";
+
+TEST_F(CSourceOutput, MetricsFileGivesTheHeaderItsMacrosTheSameEveryRun) {
+    std::ofstream(dir.file("m.txt"), std::ios::binary) << kWorkedMetrics;
+    const std::vector<std::string> args = {"-q", "--header=cells.h", "--metrics=m.txt", "sheet.bmp",
+                                           "cells.c"};
+    ASSERT_EQ(pack(args).exitStatus, 0);
+    const std::vector<std::uint8_t> source = readBinaryFile(dir.file("cells.c"));
+    const std::vector<std::uint8_t> header = readBinaryFile(dir.file("cells.h"));
+    ASSERT_EQ(pack(args).exitStatus, 0);
+    EXPECT_EQ(readBinaryFile(dir.file("cells.c")), source);
+    EXPECT_EQ(readBinaryFile(dir.file("cells.h")), header);
+
+    CSourceFacts facts{CELLPACK_VERSION, "sheet.bmp", "cells", "cells.h"};
+    facts.metrics = parseMetricsText(kWorkedMetrics, "m.txt")->metrics;
+    EXPECT_EQ(textOf(header), cHeaderText(facts, workedExampleFile()));
+    EXPECT_EQ(textOf(source), cSourceText(facts, workedExampleFile()));
+    // The packed file is the sheet's alone.
+    ASSERT_EQ(pack({"-q", "--metrics=m.txt", "sheet.bmp", "cells.bin"}).exitStatus, 0);
+    EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), workedExampleFile());
+}
+
+struct MetricsFileCase {
+    const char* label;
+    std::optional<std::string> metrics;  // the file's text; none for no file
+    std::optional<std::string> names;    // a --names file beside it
+    bool reportFirst;                    // found wrong with the grid, after report lines 1 to 10
+    std::string error;                   // the line after the sheet's warning
+};
+
+void PrintTo(const MetricsFileCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class RefusedMetrics : public CSourceOutput,
+                       public ::testing::WithParamInterface<MetricsFileCase> {};
+
+TEST_P(RefusedMetrics, FailNamingTheLineAndTouchNothing) {
+    writeBinaryFile(dir.file("cells.c"), kOldSource);
+    writeBinaryFile(dir.file("cells.h"), kOldHeader);
+    const MetricsFileCase& c = GetParam();
+    if (c.metrics) std::ofstream(dir.file("m.txt"), std::ios::binary) << *c.metrics;
+    std::vector<std::string> args = {"-fc", "--header=cells.h", "--metrics=m.txt"};
+    if (c.names) {
+        std::ofstream(dir.file("names.txt"), std::ios::binary) << *c.names;
+        args.push_back("--names=names.txt");
+    }
+    args.insert(args.end(), {"sheet.bmp", "cells.c"});
+    const auto before = snapshot(dir.path());
+    const CommandResult result = pack(args);
+    EXPECT_EQ(result.exitStatus, 1);
+    // Found with the grid: the report stops before the cells' lines.
+    EXPECT_EQ(result.out, c.reportFirst ? "sheet.bmp\ncells.c\nCreating Main Bitmap\ncounting "
+                                          "columns\n2 columns\ncounting rows\n2 rows\n4 "
+                                          "cells\n5 is the max height\n6 is the max width\n"
+                                        : "");
+    EXPECT_EQ(result.err, (c.reportFirst ? workedExampleWarning() : "") + c.error + "\n");
+    EXPECT_EQ(lineNotInManual("cellpack", result.err), "");
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+const std::string kWorkedValues =
+    "cell-width 6\ncell-height 5\norigin-x 1\nbaseline 4\nline-height 6\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedMetrics,
+    ::testing::Values(
+        MetricsFileCase{"Missing", std::nullopt, std::nullopt, false,
+                        "cellpack: cannot read --metrics file 'm.txt': " +
+                            systemText(SystemFailure::FileNotFound)},
+        MetricsFileCase{"LineDoesNotParse", kWorkedValues + "U+0041 A 7\nU+0042 B\n", std::nullopt,
+                        false,
+                        "cellpack: m.txt:7: the advance 'B' of U+0042 is not a whole number "
+                        "from 0 to 255"},
+        MetricsFileCase{"ValueMissing", "cell-width 6\ncell-height 5\nU+0041 7\n", std::nullopt,
+                        false, "cellpack: m.txt: no line gives origin-x"},
+        MetricsFileCase{"MoreCodesThanCells",
+                        kWorkedValues + "U+0030 5\nU+0031 5\nU+0032 5\nU+0033 5\nU+0034 5\n",
+                        std::nullopt, true,
+                        "cellpack: m.txt:10: a code for cell 4, but the sheet has 4 cells (one "
+                        "code a cell, in cell order)"},
+        MetricsFileCase{"CellsOfAnotherSize",
+                        "cell-width 6\ncell-height 6\norigin-x 1\nbaseline 4\nline-height 6\n"
+                        "U+0041 7\n",
+                        std::nullopt, true,
+                        "cellpack: m.txt:2: cell-height 6, but the sheet's cells are 5 pixels "
+                        "high inside"},
+        // A cell named like a macro of the metrics would define it twice.
+        MetricsFileCase{"NameOfAMetricsMacro", kWorkedValues + "U+0041 7\n",
+                        "smile\nbaseline\nline\nbox\n", false,
+                        "cellpack: names.txt:2: 'baseline' would give its macro the name of the "
+                        "header's own ..._BASELINE"}),
+    [](const ::testing::TestParamInfo<MetricsFileCase>& param) { return param.param.label; });
+
+// A font's run writes its metrics with the other outputs; until fonts are
+// read, through the run's own steps with metrics given here.
+TEST_F(CSourceOutput, MetricsAreWrittenWithTheOtherOutputsAndNotOverAnImage) {
+    PackOptions options = packPaths("sheet.bmp", dir.file("cells.bin"));
+    options.metricsPath = dir.file("m.txt");
+    EXPECT_EQ(plannedOutputs(options).size(), 1u);  // a drawn sheet's run reads it
+    std::vector<OutputFile> outputs = plannedOutputs(options, true);
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_EQ(outputs[1].role, OutputRole::Metrics);
+
+    writeBinaryFile(dir.file("m.txt"), encodeBmp(sheetFromText(workedExampleText())));
+    const Status refused = refuseToReplaceImages(outputs);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "'" + dir.file("m.txt") +
+                                   "' is a BMP image, not a metrics file, so cellpack does not "
+                                   "replace it");
+    EXPECT_EQ(lineNotInManual("cellpack", "cellpack: " + refused.error()), "");
+
+    fs::remove(dir.file("m.txt"));
+    const Result<MetricsFile> metrics = parseMetricsText(kWorkedMetrics, "m.txt");
+    ASSERT_TRUE(metrics);
+    std::optional<PackedSheet> sheet;
+    {
+        Result<DecodedSheet> loaded = loadSheet(StreamPath::input(dir.file("sheet.bmp")));
+        ASSERT_TRUE(loaded);
+        SheetProgress quiet;
+        sheet.emplace(packSheet(loaded->bitmap, quiet));
+    }
+    writeOutputs(options, *sheet, {}, metrics->metrics, outputs);
+    ASSERT_TRUE(deliverOutputs(outputs, shownInFailure));
+    EXPECT_EQ(textOf(readBinaryFile(dir.file("m.txt"))), metricsText(metrics->metrics));
+    EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), workedExampleFile());
+}
+
 struct RefusedCase {
     const char* label;
     std::vector<std::string> args;
@@ -293,6 +432,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-fc", "--header=./new.h", "sheet.bmp", "dangling.c"},
                     1,
                     "cellpack: --header './new.h' and OUT 'dangling.c' are the same file"},
+        RefusedCase{
+            "MetricsBesideFirstCode",
+            {"-fc", "--header=new.h", "--first-code=32", "--metrics=m.txt", "sheet.bmp", "new.c"},
+            2,
+            "cellpack: --metrics and --first-code exclude each other: the metrics give "
+            "the cells' codes"},
+        RefusedCase{"MetricsWithoutFileName",
+                    {"--metrics=", "sheet.bmp", "new.bin"},
+                    2,
+                    "cellpack: --metrics needs a file name"},
         RefusedCase{"HeaderIsNewSource",
                     {"-fc", "--header=new.c", "sheet.bmp", "./new.c"},
                     1,

@@ -82,6 +82,48 @@ if(cc)
   endif()
 endif()
 
+# With metrics the same: a source whose codes are a table does not build
+# against the header of a run whose codes are one run, nor against a header
+# without metrics; and each source with metrics compiles cleanly as C99 and
+# as C++ beside its own header.
+set(values "cell-width 6\ncell-height 5\norigin-x 1\nbaseline 4\nline-height 6\n")
+file(WRITE ${mixed}/run.txt "${values}U+0041 A 7\nU+0042 B 6\nU+0043 C 5\n")
+file(WRITE ${mixed}/list.txt "${values}U+0041 A 7\nU+0043 C 5\nU+00B0 4\n")
+set(metrics ${WORK_DIR}/metrics)
+foreach(kind run list)
+  file(MAKE_DIRECTORY ${metrics}/${kind})
+  run(${CELLPACK} -q --format=c --name=font --header=${metrics}/${kind}/font.h
+      --metrics=${mixed}/${kind}.txt ${SOURCE_DIR}/../examples/worked-example.bmp
+      ${metrics}/${kind}/font.c)
+endforeach()
+file(MAKE_DIRECTORY ${metrics}/none)
+run(${CELLPACK} -q --format=c --name=font --header=${metrics}/none/font.h
+    ${SOURCE_DIR}/../examples/worked-example.bmp ${metrics}/none/font.c)
+if(cc)
+  foreach(pair "list;run" "run;list" "run;none" "list;none")
+    list(GET pair 0 source)
+    list(GET pair 1 header)
+    # The source beside the other header, which its #include then finds.
+    file(COPY_FILE ${metrics}/${source}/font.c ${metrics}/${header}/other.c)
+    execute_process(COMMAND ${cc} ${c_flags} -c ${metrics}/${header}/other.c
+                            -o ${metrics}/mixed.o
+      RESULT_VARIABLE status ERROR_VARIABLE out OUTPUT_VARIABLE out)
+    if(status EQUAL 0 OR NOT out MATCHES "the header is not the one packed with this file")
+      message(FATAL_ERROR "the ${source} source built against the ${header} header (status "
+                          "${status}):\n${out}")
+    endif()
+  endforeach()
+  foreach(kind run list)
+    run(${cc} ${c_flags} -c ${metrics}/${kind}/font.c -o ${metrics}/${kind}/font.o)
+  endforeach()
+endif()
+find_program(cxx NAMES g++ clang++ NO_CACHE)
+if(cxx)
+  foreach(kind run list)
+    run(${cxx} ${cxx_flags} -c ${metrics}/${kind}/font.c -o ${metrics}/${kind}/font-cxx.o)
+  endforeach()
+endif()
+
 if(checked EQUAL 0)
   message(FATAL_ERROR "no C compiler pair found to check the generated source with")
 endif()

@@ -135,6 +135,106 @@ TEST(CHeaderText, FirstCodeGivesCellZerosCharacter) {
               std::string::npos);
 }
 
+CSourceFacts fontFacts(std::vector<std::int32_t> codes, std::vector<std::int32_t> advances) {
+    CSourceFacts facts = workedExampleFacts("font.h");
+    facts.ident = "font";
+    TextMetrics metrics;
+    metrics.originX = 1;
+    metrics.baseline = 4;
+    metrics.lineHeight = 7;
+    metrics.cellWidth = 6;
+    metrics.cellHeight = 5;
+    metrics.codes = std::move(codes);
+    metrics.advances = std::move(advances);
+    facts.metrics = metrics;
+    return facts;
+}
+
+// Codes in one run: the first and the last as macros, no table of codes.
+TEST(CHeaderText, MetricsOfOneRunGiveTheFirstAndLastCode) {
+    const std::string text =
+        cHeaderText(fontFacts({65, 66, 67, 68}, {7, 6, 0, 255}), workedExampleFile());
+    EXPECT_NE(text.find("#define FONT_MAX_HEIGHT 5\n"
+                        "\n"
+                        "/* Drawing text: the pen's origin lies in column ORIGIN_X of every cell\n"
+                        " * interior (CELL_WIDTH x CELL_HEIGHT), with BASELINE of its rows above\n"
+                        " * the baseline; lines lie LINE_HEIGHT apart. font_advances[] holds how "
+                        "far\n"
+                        " * the pen moves after each cell's character, for the CODE_COUNT cells\n"
+                        " * that have one. No kerning is given. */\n"
+                        "#define FONT_ORIGIN_X 1\n"
+                        "#define FONT_BASELINE 4\n"
+                        "#define FONT_LINE_HEIGHT 7\n"
+                        "#define FONT_CELL_WIDTH 6\n"
+                        "#define FONT_CELL_HEIGHT 5\n"
+                        "#define FONT_CODE_COUNT 4\n"
+                        "/* The codes are one run: cell = code - FONT_FIRST_CODE. */\n"
+                        "#define FONT_FIRST_CODE 65\n"
+                        "#define FONT_LAST_CODE 68\n"
+                        "\n"
+                        "#ifdef __cplusplus\n"
+                        "extern \"C\" {\n"
+                        "#endif\n"
+                        "extern const uint8_t font[];\n"
+                        "extern const size_t font_size;\n"
+                        "extern const uint8_t font_advances[FONT_CODE_COUNT];\n"
+                        "#ifdef __cplusplus\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("font_codes"), std::string::npos);
+}
+
+// Codes with gaps (and one past 16 bits): a table of them beside the
+// advances, both placed as the array is, and a check that the header is
+// of these metrics and has a table of codes too.
+TEST(CSourceText, MetricsOfAListGiveTablesOfCodesAndAdvances) {
+    const CSourceFacts facts = fontFacts({0x30, 0x39, 0xB0, 0x1F600}, {5, 5, 4, 9});
+    const std::string text = cSourceText(facts, workedExampleFile());
+    EXPECT_NE(text.find("#error \"the header is not the one packed with this file: pack the "
+                        "sheet again\"\n"
+                        "#endif\n"
+                        "#if !defined(FONT_BASELINE) || defined(FONT_FIRST_CODE) || "
+                        "FONT_ORIGIN_X != 1 || \\\n"
+                        "    FONT_BASELINE != 4 || FONT_LINE_HEIGHT != 7 || FONT_CELL_WIDTH != 6 "
+                        "|| \\\n"
+                        "    FONT_CELL_HEIGHT != 5 || FONT_CODE_COUNT != 4\n"
+                        "#error \"the header is not the one packed with this file: pack the "
+                        "sheet again\"\n"
+                        "#endif\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("extern const size_t font_size;\n"
+                        "extern CELLPACK_DATA_STORAGE const uint8_t font_advances[4];\n"
+                        "extern CELLPACK_DATA_STORAGE const uint32_t font_codes[4];\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("const size_t font_size = 39;\n"
+                        "\n"
+                        "/* How far the pen moves after each cell's character, in cell order. */\n"
+                        "CELLPACK_DATA_STORAGE const uint8_t font_advances[4] "
+                        "CELLPACK_DATA_ATTRIBUTES = {\n"
+                        "    5, 5, 4, 9\n"
+                        "};\n"
+                        "\n"
+                        "/* Each cell's character code, in cell order. */\n"
+                        "CELLPACK_DATA_STORAGE const uint32_t font_codes[4] "
+                        "CELLPACK_DATA_ATTRIBUTES = {\n"
+                        "    0x0030, 0x0039, 0x00B0, 0x01F600\n"
+                        "};\n"),
+              std::string::npos)
+        << text;
+    const std::string header = cHeaderText(facts, workedExampleFile());
+    EXPECT_NE(header.find("#define FONT_CODE_COUNT 4\n"
+                          "/* Each cell's code, in cell order, is in font_codes[]. */\n"
+                          "\n"),
+              std::string::npos)
+        << header;
+    EXPECT_NE(header.find("extern const uint8_t font_advances[FONT_CODE_COUNT];\n"
+                          "extern const uint32_t font_codes[FONT_CODE_COUNT];\n"),
+              std::string::npos)
+        << header;
+}
+
 TEST(CSourceText, WithoutHeaderIncludesNone) {
     const std::string text = cSourceText(workedExampleFacts(""), workedExampleFile());
     EXPECT_EQ(text.find("#include \""), std::string::npos);

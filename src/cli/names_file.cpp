@@ -9,7 +9,8 @@
 namespace cellpack {
 namespace {
 
-// Far beyond 255 names with comments: a larger file is not a names file.
+// Far beyond 255 names or codes with comments: a larger file is neither
+// a names file nor a metrics file.
 constexpr std::size_t kLargestNamesFile = 1 << 20;
 
 Result<std::string> readSmallFile(const std::string& path) {
@@ -33,6 +34,12 @@ Result<std::vector<CellName>> readNamesFile(const std::string& path) {
     Result<std::string> text = readSmallFile(path);
     if (!text) return fail(cannotReadNamesFile(path, text.error()));
     return parseCellNames(*text, path);
+}
+
+Result<MetricsFile> readMetricsFile(const std::string& path) {
+    Result<std::string> text = readSmallFile(path);
+    if (!text) return fail(cannotReadMetricsFile(path, text.error()));
+    return parseMetricsText(*text, path);
 }
 
 }  // namespace cellpack

@@ -27,6 +27,7 @@ enum class PackOption {
     Scale,
     Names,
     FirstCode,
+    Metrics,
     Nearest,
     Allow,
     Help,
@@ -69,6 +70,11 @@ constexpr std::array kPackOptions = optionTable(std::array{
          "with --header: the character code of cell 0\n"
          "(0 to 1114111, or in hex as 0x10FFFF or U+10FFFF),\n"
          "as the header's macro FIRST_CODE"}},
+    Row{PackOption::Metrics,
+        {0, "metrics", true, "FILE",
+         "read the text metrics of the sheet's cells (a\n"
+         "file of docs/format.md): with --format=c the\n"
+         "source and header give them for drawing text"}},
     Row{PackOption::Nearest,
         {0, "nearest", false, "",
          "make every pixel of no key colour its nearest key\n"
@@ -128,6 +134,16 @@ std::string readCellMacroOptions(const CommandLine& line, PackOptions& options) 
         return {};
     }
     if (!parseCharacterCode(*firstCode, options.firstCode)) return firstCodeNotACode(*firstCode);
+    return {};
+}
+
+// --metrics gives the cells' codes itself, so not beside --first-code.
+std::string readMetricsOption(const CommandLine& line, PackOptions& options) {
+    const std::string* metrics = optionValue(line, PackOption::Metrics);
+    if (metrics == nullptr) return {};
+    if (metrics->empty() || *metrics == "-") return metricsNeedsFileName();
+    if (hasOption(line, PackOption::FirstCode)) return metricsExcludeFirstCode();
+    options.metricsPath = *metrics;
     return {};
 }
 
@@ -241,6 +257,8 @@ ParsedPackCommand parsePackCommand(std::span<const char* const> args) {
     if (std::string error = readCellMacroOptions(line, options); !error.empty()) {
         return usageError(error);
     }
+    if (std::string error = readMetricsOption(line, options); !error.empty())
+        return usageError(error);
     options.nearest = hasOption(line, PackOption::Nearest);
     if (std::string error = readAllowed(line, options); !error.empty()) return usageError(error);
     parsed.command = PackCommand::Pack;

@@ -34,6 +34,9 @@ struct PackOptions {
     std::int32_t scale = 0;       // --scale: 1 to 32, or 0 for the default
     std::string namesPath;        // --names: the file of cell names; empty when not given
     std::int32_t firstCode = -1;  // --first-code: cell 0's character; -1 when not given
+    // --metrics: the text metrics file; empty when not given. A drawn
+    // sheet's run reads it; a font's run writes it.
+    std::string metricsPath;
     // --nearest: every pixel but the key's is made its nearest key colour
     // before the grid is read.
     bool nearest = false;

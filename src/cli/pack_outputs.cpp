@@ -4,6 +4,7 @@
 #include "encode/annotated/annotate.h"
 #include "encode/annotated/warning_rings.h"
 #include "encode/c_source/c_source_files.h"
+#include "encode/c_source/metrics_file.h"
 #include "encode/packed/packfile.h"
 
 namespace cellpack {
@@ -15,7 +16,8 @@ std::string cIdentifierOf(const PackOptions& options) {
 
 namespace {
 
-CSourceFacts factsOf(const PackOptions& options, std::span<const CellName> cellNames) {
+CSourceFacts factsOf(const PackOptions& options, std::span<const CellName> cellNames,
+                     const std::optional<TextMetrics>& metrics) {
     CSourceFacts facts;
     facts.version = CELLPACK_VERSION;
     facts.sheetName = options.sheetPath;
@@ -23,12 +25,13 @@ CSourceFacts factsOf(const PackOptions& options, std::span<const CellName> cellN
     if (!options.headerPath.empty()) facts.headerName = baseNameOf(options.headerPath);
     for (const CellName& cell : cellNames) facts.cellNames.push_back(cell.name);
     facts.firstCode = options.firstCode;
+    facts.metrics = metrics;
     return facts;
 }
 
 }  // namespace
 
-std::vector<OutputFile> plannedOutputs(const PackOptions& options) {
+std::vector<OutputFile> plannedOutputs(const PackOptions& options, bool writesMetrics) {
     std::vector<OutputFile> outputs;
     const bool cSource = options.format == OutputFormat::CSource;
     if (options.hasOutput)
@@ -41,6 +44,9 @@ std::vector<OutputFile> plannedOutputs(const PackOptions& options) {
     if (!options.annotatePath.empty())
         outputs.push_back(
             plannedOutput(OutputRole::Annotate, options.annotatePath, OutputContent::Picture));
+    if (writesMetrics && !options.metricsPath.empty())
+        outputs.push_back(
+            plannedOutput(OutputRole::Metrics, options.metricsPath, OutputContent::Metrics));
     return outputs;
 }
 
@@ -51,11 +57,17 @@ OutputFile* annotationOf(std::span<OutputFile> outputs) {
 }
 
 void writeOutputs(const PackOptions& options, const PackedSheet& sheet,
-                  std::span<const CellName> cellNames, std::span<OutputFile> outputs) {
+                  std::span<const CellName> cellNames, const std::optional<TextMetrics>& metrics,
+                  std::span<OutputFile> outputs) {
+    for (OutputFile& output : outputs) {
+        if (output.role != OutputRole::Metrics || !metrics) continue;
+        const std::string text = metricsText(*metrics);
+        output.hold({text.begin(), text.end()});
+    }
     if (!options.hasOutput) return;
     if (options.format == OutputFormat::CSource) {
         OutputFile* header = options.headerPath.empty() ? nullptr : &outputs[1];
-        writeCSourceFiles(factsOf(options, cellNames), sheet.bytes(), outputs[0], header);
+        writeCSourceFiles(factsOf(options, cellNames, metrics), sheet.bytes(), outputs[0], header);
         return;
     }
     writeCellFile(sheet.bytes(), outputs[0]);

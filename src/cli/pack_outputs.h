@@ -3,6 +3,7 @@
 // bytes once the sheet is packed (or, for the picture, read).
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "encode/outputs.h"
 #include "encode/packed/pack_sheet.h"
 #include "image/bitmap.h"
+#include "image/text_metrics.h"
 
 namespace cellpack {
 
@@ -20,16 +22,20 @@ namespace cellpack {
 std::string cIdentifierOf(const PackOptions& options);
 
 // OUT first when it is given, then the files that options add: --header,
-// then --annotate's picture.
-std::vector<OutputFile> plannedOutputs(const PackOptions& options);
+// then --annotate's picture, then (with `writesMetrics`, for a source that
+// has metrics of its own) the --metrics file.
+std::vector<OutputFile> plannedOutputs(const PackOptions& options, bool writesMetrics = false);
 
 // The picture, when the run draws one.
 OutputFile* annotationOf(std::span<OutputFile> outputs);
 
-// Fills OUT and --header from the packed sheet; `cellNames` are the names
-// of --names, one a cell, or none.
+// Fills OUT and --header from the packed sheet, and the --metrics file
+// when it is one of `outputs`; `cellNames` are the names of --names, one a
+// cell, or none; `metrics` what a device needs to draw text with the
+// cells, or nothing.
 void writeOutputs(const PackOptions& options, const PackedSheet& sheet,
-                  std::span<const CellName> cellNames, std::span<OutputFile> outputs);
+                  std::span<const CellName> cellNames, const std::optional<TextMetrics>& metrics,
+                  std::span<OutputFile> outputs);
 
 // Fills the picture of the sheet as read: its grid, boxes and the pixels
 // the warnings name, with `legend` below it.

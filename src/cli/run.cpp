@@ -2,6 +2,7 @@
 #include "cli/run.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,60 @@ Result<std::vector<CellName>> namesOf(const PackOptions& options) {
     if (Status beside = checkCellNamesBeside(*names, options.namesPath, cIdentifierOf(options));
         !beside)
         return fail(beside.error());
+    if (!options.metricsPath.empty()) {
+        if (Status beside = checkCellNamesBesideMetrics(*names, options.namesPath); !beside)
+            return fail(beside.error());
+    }
     return names;
 }
+
+// The metrics of --metrics, which a drawn sheet's run reads; none without
+// it.
+Result<std::optional<MetricsFile>> metricsOf(const PackOptions& options) {
+    if (options.metricsPath.empty()) return std::optional<MetricsFile>{};
+    Result<MetricsFile> read = readMetricsFile(options.metricsPath);
+    if (!read) return fail(read.error());
+    return std::optional<MetricsFile>(std::move(read).value());
+}
+
+// Passes the report's steps on, and holds the metrics of --metrics to the
+// grid once it is measured: no more codes than cells, and the sheet's cell
+// size. When they do not fit, the run fails once the sheet is packed, so
+// the cells' lines are left out of the report, as they are for a grid that
+// does not fit the format.
+class MetricsGate final : public SheetProgress {
+public:
+    MetricsGate(SheetProgress& report, const std::string& label,
+                const std::optional<MetricsFile>& metrics)
+        : report_(report), label_(label), metrics_(metrics) {}
+
+    void countingColumns() override { report_.countingColumns(); }
+    void columnsCounted(std::int32_t columns) override { report_.columnsCounted(columns); }
+    void countingRows() override { report_.countingRows(); }
+    void rowsCounted(std::int32_t rows) override { report_.rowsCounted(rows); }
+    void gridMeasured(const SheetGrid& grid) override {
+        report_.gridMeasured(grid);
+        if (metrics_)
+            fit_ = checkMetricsFit(*metrics_, label_, grid.cells, grid.maxWidth, grid.maxHeight);
+    }
+    void cellStarted(std::int32_t number, const CellBox& box) override {
+        if (fit_) report_.cellStarted(number, box);
+    }
+    char* previewRow(std::int32_t count) override {
+        return fit_ ? report_.previewRow(count) : SheetProgress::previewRow(count);
+    }
+    void previewRowDone() override {
+        if (fit_) report_.previewRowDone();
+    }
+
+    const Status& fit() const { return fit_; }
+
+private:
+    SheetProgress& report_;
+    const std::string& label_;
+    const std::optional<MetricsFile>& metrics_;
+    Status fit_;
+};
 
 // With --names, one name for each cell of the packed sheet.
 Status namesFit(const PackOptions& options, const std::vector<CellName>& names,
@@ -145,6 +198,9 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     // A names file that cannot serve is found before the report starts.
     const Result<std::vector<CellName>> cellNames = namesOf(options);
     if (!cellNames) return failed(errors, cellNames.error());
+    // And so is a metrics file that does not parse.
+    const Result<std::optional<MetricsFile>> metricsFile = metricsOf(options);
+    if (!metricsFile) return failed(errors, metricsFile.error());
 
     // OUT, or without it the picture.
     const StreamPath& outputPath = outputs.front().path;
@@ -155,7 +211,8 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     if (!loaded) return failed(errors, loaded.error());
     dropAllowed(options, loaded->warnings);
     std::int32_t warnings = printWarnings(errors, sheetPath, loaded->warnings);
-    PackedSheet sheet = packSheet(loaded->bitmap, progress, SheetReading{options.nearest});
+    MetricsGate gate(progress, options.metricsPath, *metricsFile);
+    PackedSheet sheet = packSheet(loaded->bitmap, gate, SheetReading{options.nearest});
     dropAllowed(options, sheet.warnings);
     warnings += printWarnings(errors, sheetPath, sheet.warnings);
 
@@ -175,7 +232,10 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     }
     if (Status fits = namesFit(options, *cellNames, sheet); !fits)
         return failed(errors, fits.error());
-    writeOutputs(options, sheet, *cellNames, outputs);
+    if (!gate.fit()) return failed(errors, gate.fit().error());
+    std::optional<TextMetrics> metrics;
+    if (*metricsFile) metrics = (*metricsFile)->metrics;
+    writeOutputs(options, sheet, *cellNames, metrics, outputs);
     if (Status delivered = deliver(outputs); !delivered) return failed(errors, delivered.error());
     return kExitSuccess;
 }

@@ -21,6 +21,7 @@ enum class OutputRole {
     Out,       // cellpack's OUT
     Header,    // --header
     Annotate,  // --annotate
+    Metrics,   // --metrics, when the run writes it (a font's metrics)
     Sheet,     // cellunpack's SHEET
 };
 
@@ -30,6 +31,7 @@ enum class OutputContent {
     CSource,
     CHeader,
     Picture,  // the annotated picture
+    Metrics,  // the text metrics file
     Sheet,    // a cell sheet drawn by cellunpack
 };
 

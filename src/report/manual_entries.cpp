@@ -355,8 +355,9 @@ ManualEntry manualEntry(Refusal kind) {
             return {
                 "an image as OUT",
                 "cellpack: '{OUT}' is {a|an} {FORMAT} image, not a {packed cell file|C source|C "
-                "header}, so cellpack does not replace it...",
-                "OUT or the --header file already holds an image (BMP, PNG, GIF, JPEG, WebP, "
+                "header|metrics file}, so cellpack does not replace it...",
+                "OUT, the --header file or the --metrics file a font's run writes already "
+                "holds an image (BMP, PNG, GIF, JPEG, WebP, "
                 "TIFF, QOI or Aseprite, known by its first bytes): SHEET and OUT swapped, or "
                 "a glob that matched one sheet too many",
                 "put SHEET first and OUT second, or name an output that is not an image", pack};
@@ -385,6 +386,17 @@ ManualEntry manualEntry(Refusal kind) {
                     "defines, or the names are more or fewer than the cells; or the file cannot "
                     "be read (\"cannot read --names file\")",
                     "mend the line named: one C name a line, in cell order", pack};
+        case Refusal::MetricsFile:
+            return {"a --metrics file that does not serve",
+                    "cellpack: {{FILE}:{LINE}: ...|cannot read --metrics file '{FILE}': "
+                    "{REASON}|{FILE}: no line gives ...}",
+                    "a line of the --metrics file is neither a value nor a code, gives a value "
+                    "out of its range or a second time, repeats a code, or gives a character "
+                    "that is not its code's; a value or any code is missing; there are more "
+                    "codes than cells, or the cell size is not the sheet's (these two after "
+                    "report lines 1 to 10); or the file cannot be read (\"cannot read --metrics "
+                    "file\")",
+                    "mend the line named: docs/format.md describes the file", pack};
         case Refusal::CannotLoad:
             return {"the sheet cannot be read", "cellpack: cannot load sheet '{SHEET}': {REASON}",
                     "the sheet is missing, unreadable, or not a BMP or PNG file that cellpack can "

@@ -31,6 +31,7 @@ enum class Refusal {
     AnnotateOverArtwork,  // --annotate names an image that cellpack did not draw
     BinaryToTerminal,     // packed data for a terminal
     NamesFile,            // a --names file that cannot serve
+    MetricsFile,          // a --metrics file that cannot serve
     CannotLoad,           // the sheet cannot be read
     CannotPack,           // the grid does not fit the packed file's fields
     CannotDraw,           // the picture of --annotate cannot be drawn

@@ -11,6 +11,8 @@ std::string_view roleName(OutputRole role) {
             return "--header";
         case OutputRole::Annotate:
             return "--annotate";
+        case OutputRole::Metrics:
+            return "--metrics";
         case OutputRole::Sheet:
             return "SHEET";
     }
@@ -27,6 +29,8 @@ std::string_view contentName(OutputContent content) {
             return "C header";
         case OutputContent::Picture:
             return "picture";
+        case OutputContent::Metrics:
+            return "metrics file";
         case OutputContent::Sheet:
             return "sheet";
     }

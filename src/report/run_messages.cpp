@@ -115,6 +115,10 @@ std::string cannotReadNamesFile(const std::string& path, std::string_view reason
     return "cannot read --names file " + inQuotes(path) + ": " + std::string(reason);
 }
 
+std::string cannotReadMetricsFile(const std::string& path, std::string_view reason) {
+    return "cannot read --metrics file " + inQuotes(path) + ": " + std::string(reason);
+}
+
 std::string namesFileTooLarge() {
     return "the file is over 1 MiB, too large";
 }

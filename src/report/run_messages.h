@@ -68,6 +68,7 @@ std::string nonSheetNotReplaced(const OutputFile& sheet, std::string_view withAr
 // cellpack's run.
 std::string cannotReadNamesFile(const std::string& path, std::string_view reason);
 std::string namesFileTooLarge();
+std::string cannotReadMetricsFile(const std::string& path, std::string_view reason);
 std::string cannotLoadSheet(const StreamPath& sheet, std::string_view reason);
 std::string cannotDraw(const StreamPath& picture, std::string_view reason);
 std::string cannotPack(const StreamPath& sheet, std::string_view refusal);

@@ -63,6 +63,14 @@ std::string namesNeedsFileName() {
     return "--names needs a file name";
 }
 
+std::string metricsNeedsFileName() {
+    return "--metrics needs a file name";
+}
+
+std::string metricsExcludeFirstCode() {
+    return "--metrics and --first-code exclude each other: the metrics give the cells' codes";
+}
+
 std::string firstCodeNotACode(const std::string& text) {
     return "--first-code " + inQuotes(text) + " is not a number from 0 to 1114111";
 }

@@ -30,6 +30,8 @@ std::string namesExcludeFirstCode();
 std::string cellMacrosNeedHeader();
 std::string namesNeedsFileName();
 std::string firstCodeNotACode(const std::string& text);
+std::string metricsNeedsFileName();
+std::string metricsExcludeFirstCode();
 std::string scaleNeedsAnnotate();
 std::string scaleNotANumber(const std::string& text);
 std::string cOptionsNeedOut();

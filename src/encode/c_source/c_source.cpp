@@ -14,6 +14,7 @@
 
 #include "base/hex.h"
 #include "base/stream_path.h"
+#include "encode/c_source/metrics_file.h"
 
 namespace cellpack {
 namespace {
@@ -156,6 +157,121 @@ std::string generatedComment(const CSourceFacts& facts, std::span<const std::uin
     return text;
 }
 
+// Each value of the metrics that the header gives as a macro, after the
+// array's name and _, in the header's order.
+std::vector<std::pair<std::string, std::int32_t>> metricsMacros(const TextMetrics& metrics) {
+    std::vector<std::pair<std::string, std::int32_t>> macros = {
+        {"ORIGIN_X", metrics.originX},
+        {"BASELINE", metrics.baseline},
+        {"LINE_HEIGHT", metrics.lineHeight},
+        {"CELL_WIDTH", metrics.cellWidth},
+        {"CELL_HEIGHT", metrics.cellHeight},
+        {"CODE_COUNT", static_cast<std::int32_t>(metrics.codes.size())},
+    };
+    if (codesAreOneRun(metrics.codes)) {
+        macros.emplace_back("FIRST_CODE", metrics.codes.front());
+        macros.emplace_back("LAST_CODE", metrics.codes.back());
+    }
+    return macros;
+}
+
+// The header of a run with other metrics, or none, or whose codes are a
+// table where this one's are a run (or the other way round), must not
+// compile with this source either: the sizes of the tables and the
+// meaning of the codes come from the header.
+std::string metricsCheck(const CSourceFacts& facts) {
+    if (!facts.metrics) return {};
+    const std::string upper = upperCase(facts.ident);
+    const bool oneRun = codesAreOneRun(facts.metrics->codes);
+    std::string text = "#if !defined(" + upper + "_BASELINE) || " +
+                       (oneRun ? "!defined(" : "defined(") + upper + "_FIRST_CODE)";
+    std::int32_t onLine = 2;
+    for (const auto& [name, value] : metricsMacros(*facts.metrics)) {
+        text += onLine == 0 ? " || \\\n    " : " || ";
+        text += upper + "_" + name + " != " + std::to_string(value);
+        onLine = (onLine + 1) % 3;
+    }
+    text += "\n#error \"the header is not the one packed with this file: pack the sheet again\"\n";
+    text += "#endif\n";
+    return text;
+}
+
+// The header's macros for drawing text; nothing without metrics.
+std::string metricsHeaderMacros(const CSourceFacts& facts) {
+    if (!facts.metrics) return {};
+    const std::string upper = upperCase(facts.ident);
+    std::string text =
+        "/* Drawing text: the pen's origin lies in column ORIGIN_X of every cell\n"
+        " * interior (CELL_WIDTH x CELL_HEIGHT), with BASELINE of its rows above\n"
+        " * the baseline; lines lie LINE_HEIGHT apart. " +
+        facts.ident +
+        "_advances[] holds how far\n"
+        " * the pen moves after each cell's character, for the CODE_COUNT cells\n"
+        " * that have one. No kerning is given. */\n";
+    for (const auto& [name, value] : metricsMacros(*facts.metrics)) {
+        if (name == "FIRST_CODE")
+            text += "/* The codes are one run: cell = code - " + upper + "_FIRST_CODE. */\n";
+        text += "#define " + upper + "_" + name + " " + std::to_string(value) + "\n";
+    }
+    if (!codesAreOneRun(facts.metrics->codes))
+        text += "/* Each cell's code, in cell order, is in " + facts.ident + "_codes[]. */\n";
+    return text + "\n";
+}
+
+// The declarations of the tables of codes and advances, sized by the
+// header's count in the header and by the number itself in the source.
+std::string metricsDeclarations(const CSourceFacts& facts, std::string_view storage,
+                                const std::string& count) {
+    if (!facts.metrics) return {};
+    std::string text = "extern " + std::string(storage) + "const uint8_t " + facts.ident +
+                       "_advances[" + count + "];\n";
+    if (!codesAreOneRun(facts.metrics->codes))
+        text += "extern " + std::string(storage) + "const uint32_t " + facts.ident + "_codes[" +
+                count + "];\n";
+    return text;
+}
+
+// `values` as the lines of an initialiser, twelve a line, each written by
+// `write`.
+template <typename Write>
+std::string valueLines(const std::vector<std::int32_t>& values, Write write) {
+    std::string text;
+    const auto count = static_cast<std::int32_t>(values.size());
+    for (std::int32_t i = 0; i < count; ++i) {
+        text += i % kBytesPerLine == 0 ? "    " : " ";
+        write(text, values[static_cast<std::size_t>(i)]);
+        if (i + 1 < count) text += ',';
+        if (i % kBytesPerLine == kBytesPerLine - 1 || i + 1 == count) text += '\n';
+    }
+    return text;
+}
+
+// The definitions of the tables, placed as the array is.
+std::string metricsTables(const CSourceFacts& facts) {
+    if (!facts.metrics) return {};
+    const TextMetrics& metrics = *facts.metrics;
+    const std::string count = std::to_string(metrics.codes.size());
+    std::string text =
+        "\n/* How far the pen moves after each cell's character, in cell order. */\n";
+    text += "CELLPACK_DATA_STORAGE const uint8_t " + facts.ident + "_advances[" + count +
+            "] CELLPACK_DATA_ATTRIBUTES = {\n";
+    text += valueLines(metrics.advances, [](std::string& out, std::int32_t advance) {
+        out += std::to_string(advance);
+    });
+    text += "};\n";
+    if (codesAreOneRun(metrics.codes)) return text;
+    text += "\n/* Each cell's character code, in cell order. */\n";
+    text += "CELLPACK_DATA_STORAGE const uint32_t " + facts.ident + "_codes[" + count +
+            "] CELLPACK_DATA_ATTRIBUTES = {\n";
+    text += valueLines(metrics.codes, [](std::string& out, std::int32_t code) {
+        out += "0x";
+        if (code > 0xFFFF) appendHexByte(out, static_cast<std::uint32_t>(code) >> 16);
+        appendHexByte(out, static_cast<std::uint32_t>(code) >> 8);
+        appendHexByte(out, static_cast<std::uint32_t>(code));
+    });
+    return text + "};\n";
+}
+
 // A header from another run (an older sheet, or an overlapping build)
 // would let a program index past the array: the source refuses to compile
 // unless the header's numbers are its own.
@@ -167,7 +283,7 @@ std::string headerCheck(const CSourceFacts& facts, std::span<const std::uint8_t>
     text += " || " + upper + "_MAX_HEIGHT != " + std::to_string(bytes[3]) + "\n";
     text += "#error \"the header is not the one packed with this file: pack the sheet again\"\n";
     text += "#endif\n";
-    return text;
+    return text + metricsCheck(facts);
 }
 
 // The header's macros for --names (a cell number for each name) or
@@ -265,15 +381,21 @@ std::string cSourceText(const CSourceFacts& facts, std::span<const std::uint8_t>
         text += "\n#include \"" + facts.headerName + "\"\n";
         text += headerCheck(facts, bytes);
     }
-    text += "\n" + std::string(kPlacementHooks) + "\n";
+    text += "\n";
+    text += kPlacementHooks;
+    text += "\n";
     text += cplusplusOpen();
     text += "extern CELLPACK_DATA_STORAGE const uint8_t " + ident + "[" + size + "];\n";
     text += "extern const size_t " + ident + "_size;\n";
+    if (facts.metrics)
+        text += metricsDeclarations(facts, "CELLPACK_DATA_STORAGE ",
+                                    std::to_string(facts.metrics->codes.size()));
     text += cplusplusClose();
     text += "\nCELLPACK_DATA_STORAGE const uint8_t " + ident + "[" + size +
             "] CELLPACK_DATA_ATTRIBUTES = {\n";
     text += arrayInitialiser(bytes);
     text += "};\nconst size_t " + ident + "_size = " + size + ";\n";
+    text += metricsTables(facts);
     return text;
 }
 
@@ -291,9 +413,11 @@ std::string cHeaderText(const CSourceFacts& facts, std::span<const std::uint8_t>
     text += "#define " + upper + "_MAX_WIDTH " + std::to_string(bytes[2]) + "\n";
     text += "#define " + upper + "_MAX_HEIGHT " + std::to_string(bytes[3]) + "\n\n";
     text += cellMacros(facts);
+    text += metricsHeaderMacros(facts);
     text += cplusplusOpen();
     text += "extern const uint8_t " + facts.ident + "[];\n";
     text += "extern const size_t " + facts.ident + "_size;\n";
+    text += metricsDeclarations(facts, "", upper + "_CODE_COUNT");
     text += cplusplusClose();
     text += "\n#endif /* " + guard + " */\n";
     return text;

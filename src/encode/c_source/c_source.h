@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "base/result.h"
+#include "image/text_metrics.h"
 
 namespace cellpack {
 
@@ -25,6 +27,11 @@ struct CSourceFacts {
     // --first-code: the character code of cell 0, a macro in the header;
     // -1 when not given.
     std::int32_t firstCode = -1;
+    // What a device needs to draw text with the cells (a font's, or
+    // --metrics for a drawn sheet): macros in the header and the tables of
+    // codes and advances beside the array; nothing without them. At least
+    // one code.
+    std::optional<TextMetrics> metrics = std::nullopt;
 };
 
 // Fails, saying why, when a name cannot be the array's name: it must be a

@@ -12,6 +12,10 @@ namespace {
 constexpr std::string_view kHeaderMacros[] = {"SIZE", "CELL_COUNT", "MAX_WIDTH", "MAX_HEIGHT",
                                               "FIRST_CODE"};
 
+// The header's macros for drawing text, when the run has metrics.
+constexpr std::string_view kMetricsMacros[] = {
+    "ORIGIN_X", "BASELINE", "LINE_HEIGHT", "CELL_WIDTH", "CELL_HEIGHT", "CODE_COUNT", "LAST_CODE"};
+
 // A packed file holds at most 255 cells, so no sheet takes a 256th name:
 // that one is kept, for the count's refusal to name its line, and the
 // lines after it are not read.
@@ -47,6 +51,12 @@ std::string at(const std::string& label, std::int32_t line) {
     return label + ":" + std::to_string(line) + ": ";
 }
 
+std::string sameAsHeaderMacro(std::string_view name, const std::string& upper) {
+    std::string words = "'";
+    words.append(name).append("' would give its macro the name of the header's own ..._");
+    return words + upper;
+}
+
 // Why `name` cannot name a cell, or "" when it can.
 std::string nameProblem(std::string_view name) {
     std::string quoted = "'";
@@ -60,7 +70,7 @@ std::string nameProblem(std::string_view name) {
     const std::string upper = upperCase(name);
     if (std::find(std::begin(kHeaderMacros), std::end(kHeaderMacros), upper) !=
         std::end(kHeaderMacros)) {
-        return quoted + " would give its macro the name of the header's own ..._" + upper;
+        return sameAsHeaderMacro(name, upper);
     }
     return {};
 }
@@ -104,6 +114,17 @@ Status checkCellNamesBeside(const std::vector<CellName>& names, const std::strin
         if (std::find(std::begin(taken), std::end(taken), macro) == std::end(taken)) continue;
         return fail(at(label, name.line) + "'" + name.name + "' would give its macro the name " +
                     macro + ", which the generated files use themselves");
+    }
+    return {};
+}
+
+Status checkCellNamesBesideMetrics(const std::vector<CellName>& names, const std::string& label) {
+    for (const CellName& name : names) {
+        const std::string upper = upperCase(name.name);
+        if (std::find(std::begin(kMetricsMacros), std::end(kMetricsMacros), upper) ==
+            std::end(kMetricsMacros))
+            continue;
+        return fail(at(label, name.line) + sameAsHeaderMacro(name.name, upper));
     }
     return {};
 }

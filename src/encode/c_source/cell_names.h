@@ -35,6 +35,12 @@ Result<std::vector<CellName>> parseCellNames(std::string_view text, const std::s
 Status checkCellNamesBeside(const std::vector<CellName>& names, const std::string& label,
                             const std::string& ident);
 
+// Fails naming the line of the first name whose macro would be one of the
+// header's macros for drawing text (ORIGIN_X, BASELINE, LINE_HEIGHT,
+// CELL_WIDTH, CELL_HEIGHT, CODE_COUNT, LAST_CODE), for a run that gives
+// them.
+Status checkCellNamesBesideMetrics(const std::vector<CellName>& names, const std::string& label);
+
 // Fails when there is not exactly one name for each of `cellCount` cells,
 // naming the line of the first name too many or of the last one given.
 Status checkCellNameCount(const std::vector<CellName>& names, const std::string& label,

@@ -1,0 +1,103 @@
+# SPDX-License-Identifier: MIT
+# The draw_text example of docs/firmware.md, as the document shows it, on
+# one target (TEXT_TARGET):
+#   host      this machine's C compiler, as C89 and C99
+#   cortex_m  arm-none-eabi-gcc (Cortex-M3) as C89 and C99, run under QEMU
+#             with semihosting
+# each without a warning. The font is tests/devices/text_font.sheet, a
+# hand-drawn sheet, packed into C source with text_font.metrics (codes in
+# a table) and with text_font_run.metrics (codes in one run); the program
+# draws TEXT_LINE (text_line.h) and every pixel it draws must be the one
+# font_fixture draws on this machine from the sheet's drawing.
+#
+# A toolchain that is missing skips the test, saying which Debian package
+# holds it, unless CELLPACK_REQUIRE_TOOLCHAINS is set in the environment.
+#
+#   cmake -DTEXT_TARGET=... -DCELLPACK=... -DFONT_FIXTURE=... -DC_COMPILER=...
+#         -DSOURCE_DIR=... -DWORK_DIR=... -P text_target_test.cmake
+cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/../missing_toolchain.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../run_step.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../document_blocks.cmake)
+
+set(devices ${SOURCE_DIR}/tests/devices)
+set(work ${WORK_DIR})
+set(warnings -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work})
+
+# The font as C source, for each metrics file in a folder of its own, and
+# the example copied out of the document.
+run(${FONT_FIXTURE} sheet ${devices}/text_font.sheet ${work}/font.bmp)
+set(fonts text_font text_font_run)
+foreach(font IN LISTS fonts)
+  file(MAKE_DIRECTORY ${work}/${font})
+  run(${CELLPACK} -q --format=c --name=font --header=${work}/${font}/font.h
+      --metrics=${devices}/${font}.metrics ${work}/font.bmp ${work}/${font}/font.c)
+  run(${FONT_FIXTURE} draw ${devices}/text_font.sheet ${devices}/${font}.metrics)
+  set(expected_${font} "${run_output}")
+endforeach()
+find_document_block(${SOURCE_DIR} c "int draw_text(" block document)
+file(WRITE ${work}/draw_text_example.c "${block}")
+
+# Compares what a run of the program wrote, from its "begin" line to its
+# "end" line (an emulator adds lines of its own around them).
+function(check_text label font output)
+  set(expected "${expected_${font}}")
+  string(FIND "${output}" "begin\n" start)
+  string(FIND "${output}" "end\n" stop REVERSE)
+  if(start EQUAL -1 OR stop EQUAL -1 OR stop LESS start)
+    message(FATAL_ERROR "${label}: the program did not run to its end:\n${output}")
+  endif()
+  math(EXPR length "${stop} + 4 - ${start}")
+  string(SUBSTRING "${output}" ${start} ${length} drawn)
+  if(NOT drawn STREQUAL expected)
+    file(WRITE ${work}/${label}.drawn "${drawn}")
+    file(WRITE ${work}/${label}.expected "${expected}")
+    message(FATAL_ERROR "${label}: the text differs from the sheet's: compare "
+                        "${work}/${label}.drawn with ${work}/${label}.expected")
+  endif()
+  message(STATUS "${label}: drew the text pixel for pixel as the sheet has it")
+endfunction()
+
+if(TEXT_TARGET STREQUAL "host")
+  foreach(font IN LISTS fonts)
+    set(includes -I${SOURCE_DIR}/include -I${work}/${font} -I${work} -I${devices})
+    foreach(standard c89 c99)
+      run(${C_COMPILER} -std=${standard} ${warnings} ${includes} ${devices}/stdio_main.c
+          ${devices}/draw_text_main.c ${work}/${font}/font.c -o ${work}/${font}/text-${standard})
+      run(${work}/${font}/text-${standard})
+      check_text(host-${font}-${standard} ${font} "${run_output}")
+    endforeach()
+  endforeach()
+elseif(TEXT_TARGET STREQUAL "cortex_m")
+  foreach(program arm-none-eabi-gcc qemu-system-arm)
+    find_program(found ${program} NO_CACHE)
+    if(NOT found)
+      missing_toolchain(
+        "cortex_m: ${program} not found (Debian packages gcc-arm-none-eabi, libnewlib-arm-none-eabi, qemu-system-arm)"
+        "SKIPPED: cortex_m: ${program} not found; install Debian's gcc-arm-none-eabi, libnewlib-arm-none-eabi and qemu-system-arm to run this test")
+    endif()
+    unset(found)
+  endforeach()
+  set(arm_gcc arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -Os -ffunction-sections -fdata-sections)
+  set(link -nostartfiles -nodefaultlibs -T ${devices}/cortex_m.ld -Wl,--gc-sections)
+  set(libraries -Wl,--start-group -lc_nano -lgcc -Wl,--end-group)
+  # The font placed as docs/firmware.md places it on ARM.
+  set(placed
+      "-DCELLPACK_DATA_ATTRIBUTES=__attribute__((section(\".rodata.cells\"), aligned(4)))")
+  foreach(font IN LISTS fonts)
+    set(includes -I${SOURCE_DIR}/include -I${work}/${font} -I${work} -I${devices})
+    foreach(standard c89 c99)
+      set(elf ${work}/${font}/text-${standard}.elf)
+      run(${arm_gcc} -std=${standard} ${warnings} ${includes} ${placed} ${link}
+          ${devices}/cortex_m_main.c ${devices}/draw_text_main.c ${work}/${font}/font.c
+          ${libraries} -o ${elf})
+      run(qemu-system-arm -M lm3s6965evb -nographic -monitor none -serial none
+          -semihosting-config enable=on,target=native -kernel ${elf})
+      check_text(cortex_m-${font}-${standard} ${font} "${run_output}")
+    endforeach()
+  endforeach()
+else()
+  message(FATAL_ERROR "unknown TEXT_TARGET '${TEXT_TARGET}'")
+endif()
