@@ -40,7 +40,9 @@ inline void checkDecodedSheet(const Result<DecodedSheet>& decoded, bool transpar
     }
     for (const DecoderWarning& warning : decoded->warnings)
         std::visit(Overloaded{[](const DecoderNote& note) { require(!note.text.empty()); },
-                              [](const IgnoredAlpha&) {}},
+                              [](const IgnoredAlpha&) {},
+                              [](const MissingGlyphs& missing) { require(!missing.codes.empty()); },
+                              [](const NoUnicodeMap&) {}},
                    warning);
 }
 

@@ -310,7 +310,8 @@ std::vector<CliCase> packCases() {
                  workedExampleReport(), warning + strictRefusal("cells.bin")),
         packCase("UnknownWarningKind", {"--allow=off-keys", "sheet.bmp", "cells.bin"}, 2, "",
                  packUsage("--allow: 'off-keys' is no kind of warning; the kinds are "
-                           "decoder-note, bmp-alpha, short-key, equal-key-colours, "
+                           "decoder-note, bmp-alpha, missing-glyphs, no-unicode-map, short-key, "
+                           "equal-key-colours, "
                            "no-column-marks, no-row-marks, off-key, snapped, no-key, "
                            "misplaced-key, marks-everywhere, marks-side-by-side, missing-mark, "
                            "near-shades, ink-outside-cells, degenerate-grid, scaled-sheet, "

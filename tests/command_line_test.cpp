@@ -198,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A kind --allow does not know, also an empty one, lists the kinds.
 const std::string kKinds =
-    "; the kinds are decoder-note, bmp-alpha, short-key, equal-key-colours, no-column-marks, "
+    "; the kinds are decoder-note, bmp-alpha, missing-glyphs, no-unicode-map, short-key, "
+    "equal-key-colours, no-column-marks, "
     "no-row-marks, off-key, snapped, no-key, misplaced-key, marks-everywhere, marks-side-by-side, "
     "missing-mark, near-shades, ink-outside-cells, degenerate-grid, scaled-sheet, lossy-sheet and "
     "key-out-of-order";

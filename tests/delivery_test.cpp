@@ -74,9 +74,15 @@ void PrintTo(const StreamCase& c, std::ostream* os) {
 
 class UndeliverableSource : public ::testing::TestWithParam<StreamCase> {};
 
+// Why a FIFO with no reader cannot be refused under node.
+const char* const kFifoUnderNode =
+    "devices: emscripten's file system opens a FIFO without O_NONBLOCK, so with no reader the "
+    "tool under node waits for one instead of failing";
+
 TEST_P(UndeliverableSource, LeavesTheHeaderAsItWas) {
     const StreamCase& c = GetParam();
     if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    if (c.fifo != nullptr && runningWebTools()) GTEST_SKIP() << kFifoUnderNode;
     ScratchDir dir;
     writeBinaryFile(dir.file("sheet.bmp"), encodeBmp(sheetFromText(workedExampleText())));
     writeBinaryFile(dir.file("cells.h"), kOldContent);
@@ -263,6 +269,9 @@ class InterruptedWrite : public ::testing::TestWithParam<InterruptParam> {};
 TEST_P(InterruptedWrite, LeavesWholeOutputsAndNoTemporaryFile) {
     const auto& [signal, tool, moment] = GetParam();
     if (tool.needsPng && !pngBuiltIn()) GTEST_SKIP() << "built without PNG support";
+    if (runningWebTools())
+        GTEST_SKIP() << "signals: code compiled by emscripten sees none, so under node a signal "
+                        "ends the tool without its cleanup";
     const std::map<std::string, Bytes> fresh = newContents(tool);
 
     ScratchDir dir;

@@ -72,6 +72,29 @@ TEST(LoadSheet, BmpIsKnownByItsSignatureNotItsName) {
               systemText(SystemFailure::FileNotFound));
 }
 
+// Fonts are known by their first bytes too. Without the font source (a
+// build without FreeType, or a caller that gives none) each is refused by
+// what it is; a gzip file is a font only once it is seen to hold a PCF.
+TEST(LoadSheet, FontsAreKnownByTheirFirstBytes) {
+    using namespace std::string_view_literals;
+    const std::vector<OtherFormat> fonts = {
+        {"a TrueType font", bytesOf("\x00\x01\x00\x00\x00\x0A\x00\x80"sv)},
+        {"a TrueType font", bytesOf("true\x00\x0A\x00\x80"sv)},
+        {"an OpenType font", bytesOf("OTTO\x00\x0A\x00\x80"sv)},
+        {"a TrueType collection font", bytesOf("ttcf\x00\x01\x00\x00"sv)},
+        {"a BDF font", bytesOf("STARTFONT 2.1\n"sv)},
+        {"a PCF font", bytesOf("\x01"
+                               "fcp\x08\x00\x00\x00"sv)},
+        {"a gzip file", bytesOf("\x1F\x8B\x08\x00\x00\x00\x00\x00"sv)},
+    };
+    for (const OtherFormat& font : fonts) {
+        Bytes file = font.start;
+        file.resize(32, 0);
+        EXPECT_EQ(decodeSheet(file.data(), file.size()).error(),
+                  std::string(font.name) + ", and this cellpack was built without font support");
+    }
+}
+
 // A PNG given to a build without PNG support is named as such.
 TEST(LoadSheet, WithoutPngAPngSheetIsRefusedAsSuch) {
     if (pngBuiltIn()) GTEST_SKIP() << "built with PNG";

@@ -234,6 +234,9 @@ TEST_P(PeakMemory, StaysWithinASmallMultipleOfThePixelGrid) {
 #ifdef CELLPACK_TEST_SANITIZED
     GTEST_SKIP() << "the sanitizers' own memory would be measured";
 #endif
+    if (runningWebTools())
+        GTEST_SKIP() << "memory: under node the peak is mostly node's own, and the tool's heap "
+                        "only grows";
     const MemoryCase& c = GetParam();
     ScratchDir dir;
     const PipeFeed feed = c.feed();

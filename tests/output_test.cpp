@@ -232,6 +232,7 @@ struct TargetCase {
     std::string target;
     std::string reason;
     bool meaninglessAsRoot;
+    const char* notUnderNode = nullptr;  // why it cannot hold for the web build's tools
 };
 
 void PrintTo(const TargetCase& c, std::ostream* os) {
@@ -243,6 +244,7 @@ class UnwritableTarget : public OutputTest, public ::testing::WithParamInterface
 TEST_P(UnwritableTarget, FailsWithTheReasonAndChangesNothing) {
     const TargetCase& c = GetParam();
     if (c.meaninglessAsRoot && runningAsRoot()) GTEST_SKIP() << "root may write any file";
+    if (c.notUnderNode != nullptr && runningWebTools()) GTEST_SKIP() << c.notUnderNode;
     writeWorkedExample("sheet.bmp");
     writeBinaryFile(dir.file("old.bin"), kOldContent);
     c.prepare(dir);
@@ -284,13 +286,18 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{
             "FifoWithoutReader",
             [](const ScratchDir& d) { ASSERT_EQ(::mkfifo(d.file("pipe").c_str(), 0644), 0); },
-            "pipe", "No such device or address", false},
+            "pipe", "No such device or address", false,
+            "devices: emscripten's file system opens a FIFO without O_NONBLOCK, so with no reader "
+            "the tool under node waits for one instead of failing"},
         TargetCase{"LinkLoop",
                    [](const ScratchDir& d) {
                        fs::create_symlink("b.bin", d.file("a.bin"));
                        fs::create_symlink("a.bin", d.file("b.bin"));
                    },
                    "a.bin", "Too many levels of symbolic links", false},
+        // A name longer than any folder can hold (255 bytes).
+        TargetCase{"NameTooLong", nothing, std::string(300, 'n') + ".bin", "File name too long",
+                   false},
         TargetCase{
             "ReadOnlyFile",
             [](const ScratchDir& d) { fs::permissions(d.file("old.bin"), fs::perms::owner_read); },
@@ -343,11 +350,18 @@ TEST_F(OutputTest, ModeOfTheReplacedFileCarriesOverAndNewFilesFollowTheUmask) {
         mode_t umask;
         mode_t expectedMode;
     };
-    for (const Case& c : {Case{"new, umask 022", -1, 022, 0644},
-                          Case{"new, umask 027", -1, 027, 0640}, Case{"old 0604", 0604, 022, 0604},
-                          Case{"old 0750", 0750, 077, 0750}, Case{"old 0444", 0444, 022, 0444}}) {
+    // A umask that takes the owner's reading or writing away still leaves
+    // the owner a file it can read and write.
+    for (const Case& c :
+         {Case{"new, umask 022", -1, 022, 0644}, Case{"new, umask 027", -1, 027, 0640},
+          Case{"new, umask 0777", -1, 0777, 0600}, Case{"new, umask 0237", -1, 0237, 0640},
+          Case{"old 0604", 0604, 022, 0604}, Case{"old 0750", 0750, 077, 0750},
+          Case{"old 0444", 0444, 022, 0444}}) {
         SCOPED_TRACE(c.name);
         if (c.oldMode == 0444 && !runningAsRoot()) continue;  // refused; see UnwritableTarget
+        // Permissions: emscripten checks a file's mode itself and knows no
+        // root, so under node even root is refused a read-only file.
+        if (c.oldMode == 0444 && runningWebTools()) continue;
         fs::remove(dir.file("cells.bin"));
         if (c.oldMode >= 0) {
             // Longer than the new content: nothing of it may survive.
@@ -486,6 +500,9 @@ TEST_F(OutputTest, OutOfMemoryIsReportedAndLeavesOutputAlone) {
 #ifdef CELLPACK_TEST_ASAN
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #endif
+    if (runningWebTools())
+        GTEST_SKIP() << "memory: node reserves more address space than the limit allows before "
+                        "the tool starts";
     // 8192 x 16384 pixels: a 16 MB file that decodes to 512 MB of pixels,
     // run under a 256 MB address space limit. The process itself needs
     // well under 64 MB before the pixel grid, so the limit is hit exactly
@@ -572,9 +589,14 @@ TEST_F(OutputTest, HelpVersionAndUsageForms) {
         }
         EXPECT_EQ(snapshot(dir.path()).size(), 0u);
     }
-    // The second line names the image formats built in.
+    // The second line names the image formats built in, a third the fonts
+    // (in a build that reads them); cellunpack reads no font.
+    const std::string fonts =
+        CELLPACK_HAS_FONTS ? "font formats: TrueType, OpenType, TrueType collection, BDF, PCF, "
+                             "gzip-compressed PCF\n"
+                           : "";
     EXPECT_EQ(pack({"--version"}).out,
-              version + "image formats: " + std::string(imageFormatsBuiltIn()) + "\n");
+              version + "image formats: " + std::string(imageFormatsBuiltIn()) + "\n" + fonts);
     const std::string help = pack({"--help"}).out;
     EXPECT_NE(help.find("Exit status"), std::string::npos);
     EXPECT_EQ(help, pack({"-h"}).out);
@@ -598,6 +620,9 @@ TEST_F(OutputTest, HelpThatCannotBeDeliveredFails) {
 // a failure, as on a full disk, although the closed descriptor is kept on
 // /dev/null so that no file the run opens takes its place.
 TEST_F(OutputTest, DataForAClosedStandardOutputIsAFailure) {
+    if (runningWebTools())
+        GTEST_SKIP() << "node puts /dev/null in place of a standard stream closed at its start, "
+                        "so the tool under node never sees it closed";
     writeWorkedExample("sheet.bmp");
     writeBinaryFile(dir.file("packed.bin"), workedExampleFile());
     struct Case {

@@ -191,11 +191,7 @@ TEST(Slips, BinaryDataIsNotWrittenToATerminal) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
-            std::vector<char*> argv{const_cast<char*>(c.program)};
-            for (const std::string& arg : c.args) argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            ::execv(c.program, argv.data());
-            ::_exit(127);
+            execTool(c.program, c.args);
         }
         std::string shown;
         char chunk[4096];

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "sheet/layout.h"
 
 namespace cellpack {
 
@@ -114,5 +115,10 @@ inline constexpr std::int32_t kLastCharacterCode = 0x10FFFF;
 // no sign, no spaces, at least one digit. False for anything else. Options
 // that take a list or a range of codes read each code with this.
 bool parseCharacterCode(std::string_view text, std::int32_t& code);
+
+// --colours, the key a sheet is drawn in: five different colours, each
+// #RRGGBB or #RRGGBBAA, transparency only for a sheet whose path `sheetPath`
+// names a PNG. Empty when `key` was set, otherwise the usage error.
+std::string parseColours(const std::string& text, const std::string& sheetPath, KeyColours& key);
 
 }  // namespace cellpack

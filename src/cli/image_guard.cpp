@@ -21,7 +21,7 @@ std::vector<std::uint8_t> startOf(const OutputFile& output, std::size_t count = 
 std::string sheetFormatNames() {
     std::string names;
     for (const SheetFormat& format : sheetFormats()) {
-        if (!format.readable) continue;
+        if (!format.readable || format.font) continue;
         if (!names.empty()) names += " or ";
         names += format.name;
     }
@@ -52,7 +52,10 @@ Status refuseToReplaceImages(std::span<const OutputFile> outputs) {
         }
         const SheetFormat* format = imageFormatOf(startOf(output));
         if (format == nullptr) continue;
-        return fail(imageNotReplaced(output, format->withArticle));
+        // The generated sheet replaces an earlier one, a BMP or PNG.
+        if (output.role == OutputRole::SheetOut && format->readable && !format->font) continue;
+        return fail(imageNotReplaced(
+            output, std::string(format->withArticle) + " " + std::string(format->thing)));
     }
     return {};
 }
@@ -61,9 +64,11 @@ Status refuseToReplaceNonSheet(const OutputFile& sheet) {
     const std::vector<std::uint8_t> start = startOf(sheet);
     if (start.empty()) return {};
     const SheetFormat* format = imageFormatOf(start);
-    if (format != nullptr && format->readable) return {};
-    return fail(nonSheetNotReplaced(
-        sheet, format == nullptr ? std::string_view{} : format->withArticle, sheetFormatNames()));
+    if (format != nullptr && format->readable && !format->font) return {};
+    const std::string whatItIs =
+        format == nullptr ? std::string()
+                          : std::string(format->withArticle) + " " + std::string(format->thing);
+    return fail(nonSheetNotReplaced(sheet, whatItIs, sheetFormatNames()));
 }
 
 }  // namespace cellpack

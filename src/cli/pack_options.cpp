@@ -30,6 +30,12 @@ enum class PackOption {
     Metrics,
     Nearest,
     Allow,
+    Size,
+    Codes,
+    Levels,
+    Face,
+    SheetOut,
+    Colours,
     Help,
     Version,
 };
@@ -84,6 +90,28 @@ constexpr std::array kPackOptions = optionTable(std::array{
         {0, "allow", true, "KIND[,KIND]",
          "give no warning of these kinds, named in the\n"
          "manual, not even under --strict"}},
+    Row{PackOption::Size,
+        {0, "size", true, "N",
+         "with a font: its size in pixels (a bitmap font:\n"
+         "the height of one of its strikes)"}},
+    Row{PackOption::Codes,
+        {0, "codes", true, "LIST",
+         "with a font: the characters, one cell each, in\n"
+         "order: codes and ranges A-B, comma-separated,\n"
+         "decimal, 0x or U+ hex (default 32-126, at most 255)"}},
+    Row{PackOption::Levels,
+        {0, "levels", true, "4|2",
+         "with a font: 4 levels of gray (the default) or 2\n"
+         "(plain one-bit glyphs)"}},
+    Row{PackOption::Face, {0, "face", true, "N", "with a font collection: the face (default 0)"}},
+    Row{PackOption::SheetOut,
+        {0, "sheet-out", true, "FILE",
+         "with a font: also write the generated sheet, as\n"
+         "FILE.png or FILE.bmp, to edit and pack again"}},
+    Row{PackOption::Colours,
+        {0, "colours", true, "SEP,C3,C2,C1,C0",
+         "with --sheet-out: draw it in these key colours,\n"
+         "each #RRGGBB (or #RRGGBBAA for a PNG)"}},
     Row{PackOption::Help, {'h', "help", false, "", "print this help"}},
     Row{PackOption::Version,
         {0, "version", false, "", "print the version and the image formats read"}},
@@ -167,7 +195,90 @@ std::string readAllowed(const CommandLine& line, PackOptions& options) {
     return {};
 }
 
+// A font's size is at most this many pixels: a cell holds 255 at most,
+// and far beyond it FreeType only spends time on glyphs that cannot fit.
+constexpr std::int32_t kMaxFontSize = 4096;
+
+// The font's options. Whether SHEET is a font is known only once it is
+// read, so they are checked against it then (cli/run.cpp).
+std::string readFontOptions(const CommandLine& line, PackOptions& options) {
+    constexpr PackOption kFontOptions[] = {PackOption::Size, PackOption::Codes, PackOption::Levels,
+                                           PackOption::Face, PackOption::SheetOut};
+    for (const PackOption option : kFontOptions)
+        if (options.fontOptionGiven.empty() && hasOption(line, option))
+            options.fontOptionGiven =
+                "--" + std::string(kPackOptions[static_cast<std::size_t>(option)].longName);
+    if (const std::string* size = optionValue(line, PackOption::Size)) {
+        if (!parseWholeNumber(*size, 1, kMaxFontSize, options.fontSize))
+            return fontSizeNotANumber(*size);
+    }
+    options.codes.clear();
+    if (const std::string* codes = optionValue(line, PackOption::Codes)) {
+        if (std::string error = parseCodeList(*codes, options.codes); !error.empty()) return error;
+    } else {
+        for (std::int32_t code = kDefaultFirstFontCode; code <= kDefaultLastFontCode; ++code)
+            options.codes.push_back(code);
+    }
+    if (const std::string* levels = optionValue(line, PackOption::Levels)) {
+        if (*levels != "4" && *levels != "2") return levelsNotFourOrTwo(*levels);
+        options.levels = *levels == "2" ? 2 : 4;
+    }
+    if (const std::string* face = optionValue(line, PackOption::Face)) {
+        if (!parseWholeNumber(*face, 0, 65535, options.face)) return faceNotANumber(*face);
+    }
+    if (const std::string* sheet = optionValue(line, PackOption::SheetOut)) {
+        const bool png = endsWithIgnoringCase(*sheet, ".png");
+        if (!png && !endsWithIgnoringCase(*sheet, ".bmp")) return sheetOutNotImage(*sheet);
+        if (png && !CELLPACK_HAS_PNG) return sheetOutWithoutPng();
+        options.sheetOutPath = *sheet;
+    }
+    if (const std::string* colours = optionValue(line, PackOption::Colours)) {
+        if (options.sheetOutPath.empty()) return coloursNeedSheetOut();
+        if (std::string error = parseColours(*colours, options.sheetOutPath, options.key);
+            !error.empty())
+            return error;
+    }
+    return {};
+}
+
+// What --help says of fonts, in a build that reads them.
+std::string fontParagraph() {
+    if (builtInFontNames().empty()) return {};
+    return "SHEET may also be a font: TrueType or OpenType (or a collection of\n"
+           "them), BDF or PCF (also gzip-compressed). FreeType renders the glyphs of\n"
+           "--codes at --size, and they are packed as the cells of a sheet drawn in\n"
+           "memory.\n"
+           "\n";
+}
+
 }  // namespace
+
+std::string parseCodeList(std::string_view text, std::vector<std::int32_t>& codes) {
+    codes.clear();
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view item = text.substr(start, comma - start);
+        // A range's dash stands after its first code's first character, so
+        // that no code is read as a negative number.
+        const std::size_t dash = item.find('-', 1);
+        std::int32_t first = 0;
+        std::int32_t last = 0;
+        if (dash == std::string_view::npos) {
+            if (!parseCharacterCode(item, first)) return codesNotAList(text, item);
+            last = first;
+        } else if (!parseCharacterCode(item.substr(0, dash), first) ||
+                   !parseCharacterCode(item.substr(dash + 1), last) || last < first) {
+            return codesNotAList(text, item);
+        }
+        if (last - first >= kMaxFontCodes - static_cast<std::int32_t>(codes.size()))
+            return tooManyCodes(text, kMaxFontCodes);
+        for (std::int32_t code = first; code <= last; ++code) codes.push_back(code);
+        if (comma == text.size()) break;
+        start = comma + 1;
+    }
+    return {};
+}
 
 std::string packHelpText() {
     return std::string(kPackUsage) +
@@ -181,9 +292,8 @@ std::string packHelpText() {
            "warnings and failures go to standard error. OUT is replaced in one step\n"
            "once the whole file is ready; after a failure it is as it was. SHEET and\n"
            "OUT must be different files.\n"
-           "\n"
-           "Options:\n" +
-           optionHelp(kPackOptions, kHelpColumn) +
+           "\n" +
+           fontParagraph() + "Options:\n" + optionHelp(kPackOptions, kHelpColumn) +
            "\n"
            "A SHEET of - reads standard input; an OUT of - writes the packed data to\n"
            "standard output, and the report then goes to standard error. Options may\n"
@@ -261,6 +371,8 @@ ParsedPackCommand parsePackCommand(std::span<const char* const> args) {
         return usageError(error);
     options.nearest = hasOption(line, PackOption::Nearest);
     if (std::string error = readAllowed(line, options); !error.empty()) return usageError(error);
+    if (std::string error = readFontOptions(line, options); !error.empty())
+        return usageError(error);
     parsed.command = PackCommand::Pack;
     return parsed;
 }

@@ -8,7 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "sheet/layout.h"
+
 namespace cellpack {
+
+// The codes of a font that --codes takes by default: printable ASCII.
+inline constexpr std::int32_t kDefaultFirstFontCode = 32;
+inline constexpr std::int32_t kDefaultLastFontCode = 126;
 
 enum class OutputFormat {
     Binary,   // the packed cell file itself
@@ -43,7 +49,30 @@ struct PackOptions {
     // --allow: the warning kinds left out of the run, by their names
     // (warningKinds, report/manual_entries.h); every --allow given counts.
     std::vector<std::string> allowed;
+
+    // For a font as SHEET (src/font): --size in pixels (0 when not given),
+    // --codes (the cells' characters, in cell order), --levels (4 or 2),
+    // --face, and --sheet-out, the generated sheet, drawn in `key`
+    // (--colours, the default key without it).
+    std::int32_t fontSize = 0;
+    std::vector<std::int32_t> codes;
+    std::int32_t levels = 4;
+    std::int32_t face = 0;
+    std::string sheetOutPath;
+    KeyColours key;
+    // Which of the font's options were given, for the refusal of them
+    // beside a drawn sheet: "--size", or empty.
+    std::string fontOptionGiven;
 };
+
+// Every code of --codes, in its order: comma-separated codes and ranges
+// A-B (A not above B), each code as parseCharacterCode reads it. Empty
+// when the list is one, otherwise the usage error.
+std::string parseCodeList(std::string_view text, std::vector<std::int32_t>& codes);
+
+// The most codes --codes may give: one cell each, and a packed file holds
+// at most 255 cells.
+inline constexpr std::int32_t kMaxFontCodes = 255;
 
 // A plain run: pack `sheetPath` into `outputPath` with every option at
 // its default.

@@ -47,6 +47,9 @@ std::vector<OutputFile> plannedOutputs(const PackOptions& options, bool writesMe
     if (writesMetrics && !options.metricsPath.empty())
         outputs.push_back(
             plannedOutput(OutputRole::Metrics, options.metricsPath, OutputContent::Metrics));
+    if (!options.sheetOutPath.empty())
+        outputs.push_back(
+            plannedOutput(OutputRole::SheetOut, options.sheetOutPath, OutputContent::Sheet));
     return outputs;
 }
 

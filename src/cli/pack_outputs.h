@@ -30,9 +30,9 @@ std::vector<OutputFile> plannedOutputs(const PackOptions& options, bool writesMe
 OutputFile* annotationOf(std::span<OutputFile> outputs);
 
 // Fills OUT and --header from the packed sheet, and the --metrics file
-// when it is one of `outputs`; `cellNames` are the names of --names, one a
-// cell, or none; `metrics` what a device needs to draw text with the
-// cells, or nothing.
+// when it is one of `outputs` (a font's run); `cellNames` are the names of
+// --names, one a cell, or none; `metrics` what a device needs to draw text
+// with the cells (a font's, or a drawn sheet's metrics file), or nothing.
 void writeOutputs(const PackOptions& options, const PackedSheet& sheet,
                   std::span<const CellName> cellNames, const std::optional<TextMetrics>& metrics,
                   std::span<OutputFile> outputs);

@@ -6,15 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/distinct_files.h"
 #include "cli/image_guard.h"
 #include "cli/names_file.h"
 #include "cli/pack_outputs.h"
+#include "cli/usage.h"
 #include "decode/load_sheet.h"
+#include "decode/sheet_formats.h"
 #include "encode/annotated/annotate.h"
 #include "encode/annotated/warning_rings.h"
 #include "encode/outputs.h"
 #include "encode/packed/pack_sheet.h"
+#if CELLPACK_HAS_FONTS
+#include "font/font_sheet.h"
+#endif
+#include "image/text_metrics.h"
 #include "platform/console_output.h"
 #include "platform/file_probe.h"
 #include "report/output_words.h"
@@ -22,6 +29,8 @@
 #include "report/report.h"
 #include "report/run_messages.h"
 #include "report/sheet_warnings.h"
+#include "report/usage_messages.h"
+#include "unpack/rebuilt_drawing.h"
 
 namespace cellpack {
 namespace {
@@ -66,10 +75,21 @@ Result<std::vector<CellName>> namesOf(const PackOptions& options) {
     return names;
 }
 
+// Whether SHEET is a font by its first bytes. A font's run writes the
+// --metrics file, a drawn sheet's reads it, so this is known before the
+// outputs are planned. A pipe or standard input cannot be looked at twice:
+// its font is told only once it is read.
+bool namedFont(const StreamPath& sheet) {
+    if (sheet.isStream()) return false;
+    const SheetFormat* format =
+        imageFormatOf(platform::startOfRegularFile(sheet.c_str(), kSignatureWindow));
+    return format != nullptr && format->font;
+}
+
 // The metrics of --metrics, which a drawn sheet's run reads; none without
-// it.
-Result<std::optional<MetricsFile>> metricsOf(const PackOptions& options) {
-    if (options.metricsPath.empty()) return std::optional<MetricsFile>{};
+// it, or when the run writes them.
+Result<std::optional<MetricsFile>> metricsOf(const PackOptions& options, bool written) {
+    if (options.metricsPath.empty() || written) return std::optional<MetricsFile>{};
     Result<MetricsFile> read = readMetricsFile(options.metricsPath);
     if (!read) return fail(read.error());
     return std::optional<MetricsFile>(std::move(read).value());
@@ -157,10 +177,88 @@ Console& reportConsole(const PackOptions& options, const StreamPath& outputPath,
     return writesToStandardOutput(outputPath) ? errors : report;
 }
 
-Result<DecodedSheet> loadTheSheet(const StreamPath& sheetPath) {
-    Result<DecodedSheet> loaded = loadSheet(sheetPath);
+// What the font source made of a SHEET that is a font, beside the sheet.
+struct FontOutcome {
+    bool isFont = false;
+    // What a device needs to draw text with the cells, for the outputs
+    // that give it.
+    std::optional<TextMetrics> metrics;
+    // A command line the font cannot serve: the usage error.
+    std::string usage;
+};
+
+#if CELLPACK_HAS_FONTS
+// The whole font file in memory, as FreeType reads it.
+Result<std::span<const std::uint8_t>> wholeFont(ByteSource& source) {
+    if (Status read = source.readStreamUpTo(static_cast<std::uint64_t>(kMaxFontBytes) + 1); !read)
+        return fail(read.error());
+    if (source.size() > static_cast<std::uint64_t>(kMaxFontBytes))
+        return fail("the font is larger than 256 MiB, the most cellpack reads");
+    const auto size = static_cast<std::size_t>(source.size());
+    Result<const std::uint8_t*> bytes = source.view(0, size);
+    if (!bytes) return fail(bytes.error());
+    return std::span<const std::uint8_t>(*bytes, size);
+}
+
+FontRequest fontRequestOf(const PackOptions& options) {
+    FontRequest request;
+    request.size = options.fontSize;
+    request.codes = options.codes;
+    request.levels = options.levels;
+    request.face = options.face;
+    request.key = options.key;
+    return request;
+}
+#endif
+
+// Renders a font SHEET with the run's font options into `outcome`.
+FontReader fontReaderFor(const PackOptions& options, FontOutcome& outcome) {
+    return [&options, &outcome](ByteSource& source,
+                                const SheetFormat& format) -> Result<DecodedSheet> {
+        outcome.isFont = true;
+        if (options.firstCode >= 0) {
+            outcome.usage = firstCodeBesideFont();
+            return fail(outcome.usage);
+        }
+#if CELLPACK_HAS_FONTS
+        Result<std::span<const std::uint8_t>> file = wholeFont(source);
+        if (!file) return fail(file.error());
+        std::variant<RenderedFont, FontRefusal> rendered =
+            renderFont(*file, format.name, fontRequestOf(options));
+        if (const FontRefusal* refusal = std::get_if<FontRefusal>(&rendered)) {
+            if (refusal->usage) outcome.usage = fontCannotServe(options.sheetPath, refusal->words);
+            return fail(refusal->words);
+        }
+        RenderedFont& font = std::get<RenderedFont>(rendered);
+        outcome.metrics = std::move(font.metrics);
+        return std::move(font.sheet);
+#else
+        (void)source;
+        return fail(refusalOf(format));
+#endif
+    };
+}
+
+Result<DecodedSheet> loadTheSheet(const StreamPath& sheetPath, const FontReader& fonts) {
+    Result<DecodedSheet> loaded = loadSheet(sheetPath, fonts);
     if (!loaded) return fail(cannotLoadSheet(sheetPath, loaded.error()));
     return loaded;
+}
+
+// The sheet generated from a font, for --sheet-out: PNG or BMP by its name.
+Status fillSheetOut(const PackOptions& options, const Bitmap& sheet,
+                    std::span<OutputFile> outputs) {
+    for (OutputFile& output : outputs) {
+        if (output.role != OutputRole::SheetOut) continue;
+        if (!endsWithIgnoringCase(options.sheetOutPath, ".png")) {
+            output.hold(sheetPixelsBmp(sheet));
+            continue;
+        }
+        Result<std::vector<std::uint8_t>> png = sheetPixelsPng(sheet, options.key);
+        if (!png) return fail(png.error());
+        output.hold(std::move(png).value());
+    }
+    return {};
 }
 
 // The picture is the way to see what is wrong, so it is drawn whenever the
@@ -192,14 +290,17 @@ Status checkPackable(const PackOptions& options, const StreamPath& sheetPath,
 
 int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     const StreamPath sheetPath = StreamPath::input(options.sheetPath);
-    std::vector<OutputFile> outputs = plannedOutputs(options);
+    const bool fontSheet = namedFont(sheetPath);
+    std::vector<OutputFile> outputs = plannedOutputs(options, fontSheet);
     if (Status checked = checkOutputs(options, sheetPath, outputs); !checked)
         return failed(errors, checked.error());
     // A names file that cannot serve is found before the report starts.
     const Result<std::vector<CellName>> cellNames = namesOf(options);
     if (!cellNames) return failed(errors, cellNames.error());
-    // And so is a metrics file that does not parse.
-    const Result<std::optional<MetricsFile>> metricsFile = metricsOf(options);
+    // And so is a metrics file that does not parse, unless SHEET is a pipe:
+    // whether it is a font that writes the file is known once it is read.
+    Result<std::optional<MetricsFile>> metricsFile =
+        metricsOf(options, fontSheet || sheetPath.isStream());
     if (!metricsFile) return failed(errors, metricsFile.error());
 
     // OUT, or without it the picture.
@@ -207,8 +308,20 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     Console discarded = Console::discard();
     ConsoleReport progress(reportConsole(options, outputPath, report, errors, discarded));
     progress.runStarted(options.sheetPath, outputPath.text());
-    Result<DecodedSheet> loaded = loadTheSheet(sheetPath);
+    FontOutcome font;
+    Result<DecodedSheet> loaded = loadTheSheet(sheetPath, fontReaderFor(options, font));
+    if (!font.usage.empty()) return printUsageError(errors, Tool::Cellpack, font.usage, kPackUsage);
     if (!loaded) return failed(errors, loaded.error());
+    if (!font.isFont && !options.fontOptionGiven.empty())
+        return printUsageError(errors, Tool::Cellpack,
+                               fontOptionNeedsFont(options.fontOptionGiven, options.sheetPath),
+                               kPackUsage);
+    if (font.isFont && !fontSheet && !options.metricsPath.empty())
+        return printUsageError(errors, Tool::Cellpack, fontMetricsNeedNamedFont(), kPackUsage);
+    if (sheetPath.isStream() && !font.isFont) {
+        metricsFile = metricsOf(options, false);
+        if (!metricsFile) return failed(errors, metricsFile.error());
+    }
     dropAllowed(options, loaded->warnings);
     std::int32_t warnings = printWarnings(errors, sheetPath, loaded->warnings);
     MetricsGate gate(progress, options.metricsPath, *metricsFile);
@@ -233,9 +346,11 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     if (Status fits = namesFit(options, *cellNames, sheet); !fits)
         return failed(errors, fits.error());
     if (!gate.fit()) return failed(errors, gate.fit().error());
-    std::optional<TextMetrics> metrics;
+    std::optional<TextMetrics> metrics = std::move(font.metrics);
     if (*metricsFile) metrics = (*metricsFile)->metrics;
     writeOutputs(options, sheet, *cellNames, metrics, outputs);
+    if (Status filled = fillSheetOut(options, loaded->bitmap, outputs); !filled)
+        return failed(errors, filled.error());
     if (Status delivered = deliver(outputs); !delivered) return failed(errors, delivered.error());
     return kExitSuccess;
 }

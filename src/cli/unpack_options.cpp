@@ -71,46 +71,6 @@ std::string unwrittenFormatError(const std::string& sheetPath) {
     return {};
 }
 
-// One colour of --colours: #RRGGBB, or #RRGGBBAA with its alpha.
-bool parseColour(std::string_view text, Colour& colour, bool& transparent) {
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
-    std::uint32_t channels[4] = {0, 0, 0, 0xFF};
-    for (std::size_t k = 1; k < text.size(); ++k) {
-        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[k])));
-        const char* digit = std::strchr(kHexDigits, c);
-        if (c == '\0' || digit == nullptr) return false;
-        const std::size_t channel = (k - 1) / 2;
-        if ((k - 1) % 2 == 0) channels[channel] = 0;
-        channels[channel] = channels[channel] * 16 + static_cast<std::uint32_t>(digit - kHexDigits);
-    }
-    colour = colourOf(channels[0], channels[1], channels[2], channels[3]);
-    transparent = channels[3] != 0xFF;
-    return true;
-}
-
-// --colours: five different colours, with transparency only for a PNG.
-std::string parseColours(const std::string& text, const std::string& sheetPath, KeyColours& key) {
-    Colour colours[5] = {};
-    std::size_t from = 0;
-    for (std::size_t k = 0; k < 5; ++k) {
-        const std::size_t comma = text.find(',', from);
-        const bool last = k == 4;
-        if (last != (comma == std::string::npos)) return coloursNotFive(text);
-        const std::string_view one =
-            std::string_view(text).substr(from, last ? std::string::npos : comma - from);
-        bool transparent = false;
-        if (!parseColour(one, colours[k], transparent)) return notAColour(one);
-        if (transparent && !endsWithIgnoringCase(sheetPath, ".png"))
-            return transparentNeedsPng(one);
-        for (std::size_t before = 0; before < k; ++before) {
-            if (colours[before] == colours[k]) return coloursRepeat(one);
-        }
-        from = comma + 1;
-    }
-    key = KeyColours{colours[0], colours[1], colours[2], colours[3], colours[4]};
-    return {};
-}
-
 // What SHEET's name and --colours ask of the sheet, both checked against
 // what cellunpack can write.
 std::string readSheetOptions(const CommandLine& line, UnpackOptions& options) {

@@ -37,6 +37,8 @@ int printHelp(Console& out, Console& errors, Tool tool, std::string_view help) {
 int printVersion(Console& out, Console& errors, Tool tool) {
     out.put(toolName(tool)).put(" " CELLPACK_VERSION).endLine();
     out.put("image formats: ").put(imageFormatsBuiltIn()).endLine();
+    if (tool == Tool::Cellpack && !fontFormatsBuiltIn().empty())
+        out.put("font formats: ").put(fontFormatsBuiltIn()).endLine();
     return finishPrintout(out, errors, tool);
 }
 

@@ -7,28 +7,42 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "base/result.h"
 #include "base/stream_path.h"
+#include "image/byte_source.h"
 #include "image/decoded_sheet.h"
 
 namespace cellpack {
 
+struct SheetFormat;
+
+// What renders a font into a sheet: the run's font source, which knows the
+// options a font needs (src/font, called from cli). Without one a font is
+// refused like a format this build lacks.
+using FontReader =
+    std::function<Result<DecodedSheet>(ByteSource& source, const SheetFormat& format)>;
+
 // Reads and decodes `sheet`: the file at its path (a file, a pipe or a
 // device), or standard input for "-". Failures to open or read it are
 // reported like malformed content.
-Result<DecodedSheet> loadSheet(const StreamPath& sheet);
+Result<DecodedSheet> loadSheet(const StreamPath& sheet, const FontReader& fonts = {});
 
 // The same for a file that is already open, such as standard input: a
 // regular file is read from its start, a pipe from where it stands.
-Result<DecodedSheet> readSheet(std::FILE* file);
+Result<DecodedSheet> readSheet(std::FILE* file, const FontReader& fonts = {});
 
 // The same for a whole file held in memory.
-Result<DecodedSheet> decodeSheet(const std::uint8_t* data, std::size_t size);
+Result<DecodedSheet> decodeSheet(const std::uint8_t* data, std::size_t size,
+                                 const FontReader& fonts = {});
 
 // The formats this build reads, for --version: "BMP, PNG" or "BMP".
 std::string imageFormatsBuiltIn();
+
+// The fonts this build reads, for --version; empty without fonts.
+std::string fontFormatsBuiltIn();
 
 // True when this build reads and writes PNG.
 bool pngBuiltIn();

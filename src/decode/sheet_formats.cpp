@@ -13,6 +13,12 @@
 #else
 #define CELLPACK_PNG_DECODER nullptr
 #endif
+// The fonts are rendered by src/font, which a build may leave out.
+#if CELLPACK_HAS_FONTS
+#define CELLPACK_FONT_SOURCE true
+#else
+#define CELLPACK_FONT_SOURCE false
+#endif
 
 namespace cellpack {
 namespace {
@@ -39,12 +45,34 @@ constexpr SheetFormat read(std::string_view withArticle, SourceDecoder decode,
                        true,
                        decode,
                        signature,
-                       transparency == Transparency::Kept};
+                       transparency == Transparency::Kept,
+                       false,
+                       false,
+                       "image",
+                       {}};
 }
 
 // A format that sheets are often saved in by mistake: named in the refusal.
 constexpr SheetFormat refused(std::string_view withArticle, Recogniser recognise) {
-    return SheetFormat{nameOf(withArticle), withArticle, recognise, false, nullptr, {}, false};
+    return SheetFormat{nameOf(withArticle),
+                       withArticle,
+                       recognise,
+                       false,
+                       nullptr,
+                       {},
+                       false,
+                       false,
+                       false,
+                       "image",
+                       {}};
+}
+
+// A font, which the font source renders into a sheet (src/font), named
+// for --version as `listedAs`.
+constexpr SheetFormat font(std::string_view withArticle, std::string_view thing,
+                           std::string_view listedAs, Recogniser recognise) {
+    return SheetFormat{nameOf(withArticle),  withArticle, recognise, true, nullptr, {}, false, true,
+                       CELLPACK_FONT_SOURCE, thing,       listedAs};
 }
 
 constexpr SheetFormat kFormats[] = {
@@ -60,18 +88,33 @@ constexpr SheetFormat kFormats[] = {
     refused("a QOI", [](FirstBytes start) { return start.hold("qoif"); }),
     // A 32-bit file size, then the magic number 0xA5E0, little-endian.
     refused("an Aseprite", [](FirstBytes start) { return start.hold("\xE0\xA5", 4); }),
+    // The sfnt version of a TrueType font: 1.0, or 'true' in Apple's older fonts.
+    font("a TrueType", "font", "TrueType",
+         [](FirstBytes start) { return start.hold("\0\1\0\0"sv) || start.hold("true"); }),
+    font("an OpenType", "font", "OpenType", [](FirstBytes start) { return start.hold("OTTO"); }),
+    font("a TrueType collection", "font", "TrueType collection",
+         [](FirstBytes start) { return start.hold("ttcf"); }),
+    font("a BDF", "font", "BDF", [](FirstBytes start) { return start.hold("STARTFONT"); }),
+    // "\1fcp": the PCF file's version, PCF_FILE_VERSION of FreeType's pcf.h.
+    font("a PCF", "font", "PCF", [](FirstBytes start) { return start.hold("\1fcp"); }),
+    // Debian ships its PCF fonts gzip-compressed. That a gzip file holds a
+    // PCF font is only known once its start is inflated, which the font
+    // source does; until then it is named for what it is, a gzip file.
+    font("a gzip", "file", "gzip-compressed PCF",
+         [](FirstBytes start) { return start.hold("\x1F\x8B"); }),
 };
 
+// The image formats this build decodes (the fonts are listed apart).
 std::vector<const SheetFormat*> builtInFormats() {
     std::vector<const SheetFormat*> built;
     for (const SheetFormat& format : kFormats)
-        if (format.builtIn()) built.push_back(&format);
+        if (format.builtIn() && !format.font) built.push_back(&format);
     return built;
 }
 
 bool everyReadableFormatBuiltIn() {
     return std::all_of(std::begin(kFormats), std::end(kFormats), [](const SheetFormat& format) {
-        return !format.readable || format.builtIn();
+        return !format.readable || format.font || format.builtIn();
     });
 }
 
@@ -116,8 +159,21 @@ std::string builtInFormatNames(std::string_view separator, std::string_view last
     return names;
 }
 
+std::string builtInFontNames() {
+    std::string names;
+    for (const SheetFormat& format : kFormats) {
+        if (!format.font || !format.builtIn()) continue;
+        if (!names.empty()) names += ", ";
+        names += format.listedAs;
+    }
+    return names;
+}
+
 std::string refusalOf(const SheetFormat& format) {
     const std::string name(format.name);
+    if (format.font)
+        return std::string(format.withArticle) + " " + std::string(format.thing) +
+               ", and this cellpack was built without font support";
     const std::string file = std::string(format.withArticle) + " file";
     if (format.readable) return file + ", and this cellpack was built without " + name + " support";
     return file + ", not a sheet cellpack can read (" + whatThisBuildReads() +

@@ -52,8 +52,20 @@ struct SheetFormat {
     // Whether the decoder can give transparent pixels: a BMP's alpha is
     // never read, so every BMP pixel is opaque.
     bool transparency = false;
+    // A font, which the font source (src/font) renders into a sheet instead
+    // of a decoder reading one: its glyphs need the run's --size and
+    // --codes, so the caller of loadSheet hands the source its reader.
+    bool font = false;
+    // For a font: whether this build has the font source (CELLPACK_FONTS).
+    bool fontSource = false;
+    // What a file of it is, as messages name it after withArticle: "image",
+    // "font", or "file" for a container that may hold a font.
+    std::string_view thing = "image";
+    // How --version lists a font format: its name, or for a container what
+    // it is read for ("gzip-compressed PCF").
+    std::string_view listedAs;
 
-    bool builtIn() const { return decode != nullptr; }
+    bool builtIn() const { return decode != nullptr || fontSource; }
 };
 
 // Every row, the formats cellpack reads first.
@@ -65,8 +77,12 @@ const SheetFormat* recogniseSheetFormat(FirstBytes start);
 // The row of that name in any letter case ("png" finds PNG), or nullptr.
 const SheetFormat* findSheetFormat(std::string_view name);
 
-// The names of the formats this build reads, in table order, joined by
-// `separator` and, before the last, by `last`: "BMP, PNG", "BMP or PNG".
+// The names of the fonts this build reads, in table order, joined by ", ":
+// "TrueType, OpenType, ..."; empty in a build without fonts.
+std::string builtInFontNames();
+
+// The names of the image formats this build reads, in table order, joined
+// by `separator` and, before the last, by `last`: "BMP, PNG", "BMP or PNG".
 std::string builtInFormatNames(std::string_view separator, std::string_view last);
 
 // Why a file recognised as `format` is not decoded: a format cellpack does

@@ -23,6 +23,7 @@ enum class OutputRole {
     Annotate,  // --annotate
     Metrics,   // --metrics, when the run writes it (a font's metrics)
     Sheet,     // cellunpack's SHEET
+    SheetOut,  // --sheet-out: the sheet cellpack generated from a font
 };
 
 // What an output holds.

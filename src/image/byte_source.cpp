@@ -142,13 +142,13 @@ Result<const std::uint8_t*> ByteSource::viewFile(std::uint64_t offset, std::size
     return buffer_.data();
 }
 
-Result<DecodedSheet> decodeOpenFile(std::FILE* file, SourceDecoder decode) {
+Result<DecodedSheet> decodeOpenFile(std::FILE* file, const SourceReader& decode) {
     Result<ByteSource> source = ByteSource::fromFile(file);
     if (!source) return fail(source.error());
     return decode(*source);
 }
 
-Result<DecodedSheet> decodeFileAt(const char* path, SourceDecoder decode) {
+Result<DecodedSheet> decodeFileAt(const char* path, const SourceReader& decode) {
     const Result<platform::OpenFile> file = platform::openForReading(path);
     if (!file) return fail(file.error());
     return decodeOpenFile(file->get(), decode);

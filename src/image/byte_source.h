@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "base/result.h"
@@ -80,12 +81,15 @@ private:
 // A decoder of one image format, or of any format it recognises.
 using SourceDecoder = Result<DecodedSheet> (*)(ByteSource& source);
 
+// Whatever reads a source: a decoder, or one bound to the run's options.
+using SourceReader = std::function<Result<DecodedSheet>(ByteSource& source)>;
+
 // Decodes the open `file` with `decode`: a regular file from its start, a
 // pipe from where it stands. A file that cannot be read fails like a
 // malformed one, with the system's words as the failure.
-Result<DecodedSheet> decodeOpenFile(std::FILE* file, SourceDecoder decode);
+Result<DecodedSheet> decodeOpenFile(std::FILE* file, const SourceReader& decode);
 
 // The same for the file at the UTF-8 `path`, opened and closed here.
-Result<DecodedSheet> decodeFileAt(const char* path, SourceDecoder decode);
+Result<DecodedSheet> decodeFileAt(const char* path, const SourceReader& decode);
 
 }  // namespace cellpack

@@ -5,8 +5,10 @@
 // means for the exit status.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace cellpack {
 
@@ -21,6 +23,17 @@ struct DecoderNote {
 // as the colour stored under them.
 struct IgnoredAlpha {};
 
-using DecoderWarning = std::variant<DecoderNote, IgnoredAlpha>;
+// Codes asked of a font that it has no glyph for: their cells are empty.
+struct MissingGlyphs {
+    std::vector<std::int32_t> codes;  // the codes, in cell order
+    std::int32_t asked = 0;           // how many codes were asked for
+};
+
+// A font face without a Unicode character map (a PCF or BDF without
+// CHARSET_REGISTRY): the codes were looked up in its own map, so they are
+// the font's own numbers, not Unicode's.
+struct NoUnicodeMap {};
+
+using DecoderWarning = std::variant<DecoderNote, IgnoredAlpha, MissingGlyphs, NoUnicodeMap>;
 
 }  // namespace cellpack

@@ -249,6 +249,25 @@ WarningEntry manualEntry(std::type_identity<IgnoredAlpha>) {
             "save the sheet as PNG to use transparency"};
 }
 
+WarningEntry manualEntry(std::type_identity<MissingGlyphs>) {
+    return {"missing glyphs", "missing-glyphs",
+            "cellpack: warning: '{SHEET}' has no glyph for {N} of the {N} code{s|} asked for "
+            "(...): {its|their} cell{|s} {is|are} empty",
+            "the font lacks a glyph for codes of --codes (the first eight are named): each "
+            "such code gets an empty cell, so the cell numbers of the others stay as --codes "
+            "gives them",
+            "leave the codes out of --codes, or choose a font that has them"};
+}
+
+WarningEntry manualEntry(std::type_identity<NoUnicodeMap>) {
+    return {"no Unicode map", "no-unicode-map",
+            "cellpack: warning: '{SHEET}' has no Unicode character map, so --codes were "
+            "looked up in its own map: ...",
+            "the font face maps its glyphs by an encoding of its own (a PCF or BDF font without "
+            "CHARSET_REGISTRY, a symbol font): --codes are read as its numbers",
+            "give --codes as the font numbers its glyphs, or choose a font with a Unicode map"};
+}
+
 WarningEntry manualEntry(std::type_identity<DecoderNote>) {
     return {"decoder note", "decoder-note", "cellpack: warning: '{SHEET}': libpng: {NOTE}",
             "libpng passed over damage or an oddity in a part of the PNG that the pixels "
@@ -353,14 +372,17 @@ ManualEntry manualEntry(Refusal kind) {
                     "name OUT .c and give the header with --header=FILE.h", pack};
         case Refusal::ImageAsOut:
             return {
-                "an image as OUT",
-                "cellpack: '{OUT}' is {a|an} {FORMAT} image, not a {packed cell file|C source|C "
-                "header|metrics file}, so cellpack does not replace it...",
-                "OUT, the --header file or the --metrics file a font's run writes already "
-                "holds an image (BMP, PNG, GIF, JPEG, WebP, "
-                "TIFF, QOI or Aseprite, known by its first bytes): SHEET and OUT swapped, or "
-                "a glob that matched one sheet too many",
-                "put SHEET first and OUT second, or name an output that is not an image", pack};
+                "an image or a font as OUT",
+                "cellpack: '{OUT}' is {a|an} {FORMAT} {image|font|file}, not a {packed cell "
+                "file|C source|C header|metrics file|sheet}, so cellpack does not replace it...",
+                "OUT, the --header file, the --metrics file a font's run writes or the "
+                "--sheet-out file already holds an image (BMP, PNG, GIF, JPEG, WebP, TIFF, "
+                "QOI or Aseprite) or a font (TrueType, OpenType, BDF, PCF, or a gzip file), "
+                "known by its first bytes: SHEET and OUT swapped, or a glob that matched one "
+                "file too many; --sheet-out replaces a BMP or PNG sheet",
+                "put SHEET first and OUT second, or name an output that is not an image or a "
+                "font",
+                pack};
         case Refusal::AnnotateOverArtwork:
             return {"an artist's image as --annotate",
                     "cellpack: '{FILE}' is {a|an} {FORMAT} image that cellpack did not draw, so "
@@ -400,7 +422,10 @@ ManualEntry manualEntry(Refusal kind) {
         case Refusal::CannotLoad:
             return {"the sheet cannot be read", "cellpack: cannot load sheet '{SHEET}': {REASON}",
                     "the sheet is missing, unreadable, or not a BMP or PNG file that cellpack can "
-                    "decode; report lines 1 to 3 come first and OUT is not touched",
+                    "decode; for a font, FreeType refuses it (the reason gives FreeType's error "
+                    "code and its text), a glyph cannot be rendered, or its cells would make a "
+                    "sheet beyond the image limits; report lines 1 to 3 come first and OUT is "
+                    "not touched",
                     "give the path of a BMP or PNG sheet", pack};
         case Refusal::CannotPack:
             return {"the grid does not fit", "cellpack: cannot pack '{SHEET}': {REASON}",
@@ -454,15 +479,16 @@ ManualEntry manualEntry(Refusal kind) {
                     "scramble",
                     "redirect standard output to a file or a program", unpack};
         case Refusal::NotASheet:
-            return {
-                "SHEET holds no sheet",
-                "cellunpack: '{SHEET}' is {not a BMP or PNG image|{a|an} {FORMAT} image, not a BMP "
-                "or PNG}, so cellunpack does not replace it with a sheet (are PACKED and SHEET "
-                "in the right order?)",
-                "SHEET already holds something other than a BMP or PNG image, such as a "
-                "packed file: PACKED and SHEET swapped, or a glob that matched one file too "
-                "many",
-                "put PACKED first and SHEET second, or name a new file", unpack};
+            return {"SHEET holds no sheet",
+                    "cellunpack: '{SHEET}' is {not a BMP or PNG image|{a|an} {FORMAT} "
+                    "{image|font|file}, "
+                    "not a BMP or PNG}, so cellunpack does not replace it with a sheet (are PACKED "
+                    "and SHEET "
+                    "in the right order?)",
+                    "SHEET already holds something other than a BMP or PNG image, such as a "
+                    "packed file: PACKED and SHEET swapped, or a glob that matched one file too "
+                    "many",
+                    "put PACKED first and SHEET second, or name a new file", unpack};
         case Refusal::CannotReadPacked:
             return {"PACKED cannot be read", "cellunpack: cannot read '{PACKED}': {REASON}",
                     "the file is missing or unreadable; the reason is the system's",

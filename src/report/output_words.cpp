@@ -15,6 +15,8 @@ std::string_view roleName(OutputRole role) {
             return "--metrics";
         case OutputRole::Sheet:
             return "SHEET";
+        case OutputRole::SheetOut:
+            return "--sheet-out";
     }
     return {};
 }

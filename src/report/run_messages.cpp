@@ -89,8 +89,8 @@ std::string notToTerminal(OutputContent content) {
            " to a terminal: redirect standard output to a file or pipe it into a program";
 }
 
-std::string imageNotReplaced(const OutputFile& output, std::string_view withArticle) {
-    std::string words = output.path.shown() + " is " + std::string(withArticle) + " image, not a " +
+std::string imageNotReplaced(const OutputFile& output, std::string_view whatItIs) {
+    std::string words = output.path.shown() + " is " + std::string(whatItIs) + ", not a " +
                         expectedContent(output.content) + ", so cellpack does not replace it";
     if (output.role == OutputRole::Out) words += " (are SHEET and OUT in the right order?)";
     return words;
@@ -101,11 +101,11 @@ std::string drawingNotReplaced(const OutputFile& picture, std::string_view withA
            " image that cellpack did not draw, so cellpack does not replace it with the picture";
 }
 
-std::string nonSheetNotReplaced(const OutputFile& sheet, std::string_view withArticle,
+std::string nonSheetNotReplaced(const OutputFile& sheet, std::string_view whatItIs,
                                 std::string_view sheetFormats) {
-    const std::string what = withArticle.empty() ? "not a " + std::string(sheetFormats) + " image"
-                                                 : std::string(withArticle) + " image, not a " +
-                                                       std::string(sheetFormats);
+    const std::string what = whatItIs.empty()
+                                 ? "not a " + std::string(sheetFormats) + " image"
+                                 : std::string(whatItIs) + ", not a " + std::string(sheetFormats);
     return sheet.path.shown() + " is " + what +
            ", so cellunpack does not replace it with a sheet (are PACKED and SHEET in the right "
            "order?)";

@@ -54,7 +54,7 @@ std::string notToTerminal(OutputContent content);
 
 // "'a.png' is a PNG image, not a packed cell file, so cellpack does not
 // replace it", `withArticle` being the format's name with its article.
-std::string imageNotReplaced(const OutputFile& output, std::string_view withArticle);
+std::string imageNotReplaced(const OutputFile& output, std::string_view whatItIs);
 
 // The picture of --annotate over an image that cellpack did not draw.
 std::string drawingNotReplaced(const OutputFile& picture, std::string_view withArticle);
@@ -62,7 +62,7 @@ std::string drawingNotReplaced(const OutputFile& picture, std::string_view withA
 // cellunpack's SHEET over a file that is no sheet: `withArticle` is empty
 // when no format was recognised; `sheetFormats` names those it writes
 // ("BMP or PNG").
-std::string nonSheetNotReplaced(const OutputFile& sheet, std::string_view withArticle,
+std::string nonSheetNotReplaced(const OutputFile& sheet, std::string_view whatItIs,
                                 std::string_view sheetFormats);
 
 // cellpack's run.

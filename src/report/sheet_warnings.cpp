@@ -489,6 +489,39 @@ void putIgnoredAlpha(Console& errors, const StreamPath& sheet) {
     errors.put("(save the sheet as PNG to use transparency)");
 }
 
+// "U+00B0"
+void putCode(Console& errors, std::int32_t code) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string digits;
+    for (auto value = static_cast<std::uint32_t>(code); value != 0 || digits.size() < 4;
+         value >>= 4)
+        digits.insert(digits.begin(), kDigits[value & 0xF]);
+    errors.put("U+").put(digits);
+}
+
+// Codes a font has no glyph for: the first few, and how many in all.
+void putMissingGlyphs(Console& errors, const StreamPath& sheet, const MissingGlyphs& warning) {
+    constexpr std::size_t kNamed = 8;
+    const std::size_t count = warning.codes.size();
+    errors.put(sheet.shown()).put(" has no glyph for ").put(static_cast<std::int32_t>(count));
+    errors.put(" of the ").put(warning.asked).put(warning.asked == 1 ? " code" : " codes");
+    errors.put(" asked for (");
+    for (std::size_t k = 0; k < std::min(count, kNamed); ++k) {
+        if (k > 0) errors.put(", ");
+        putCode(errors, warning.codes[k]);
+    }
+    if (count > kNamed)
+        errors.put(" and ").put(static_cast<std::int32_t>(count - kNamed)).put(" more");
+    errors.put(count == 1 ? "): its cell is empty" : "): their cells are empty");
+}
+
+// A font without a Unicode map: the codes are the font's own numbers.
+void putNoUnicodeMap(Console& errors, const StreamPath& sheet) {
+    errors.put(sheet.shown());
+    errors.put(" has no Unicode character map, so --codes were looked up in its own map: they ");
+    errors.put("are the font's own numbers for its glyphs, not Unicode's");
+}
+
 // The words of each kind, one overload a type of DecoderWarning and of
 // SheetWarning: a type without its words does not compile.
 struct Words {
@@ -499,6 +532,8 @@ struct Words {
         out.put(sheet.shown()).put(": ").put(note.text);
     }
     void operator()(const IgnoredAlpha&) const { putIgnoredAlpha(out, sheet); }
+    void operator()(const MissingGlyphs& warning) const { putMissingGlyphs(out, sheet, warning); }
+    void operator()(const NoUnicodeMap&) const { putNoUnicodeMap(out, sheet); }
     void operator()(const ShortKey& warning) const { putShortKey(out, sheet, warning); }
     void operator()(const EqualKeyColours& warning) const { putEqualKeys(out, sheet, warning); }
     void operator()(const NoCellColumns&) const { putNoCellColumns(out, sheet); }

@@ -83,6 +83,58 @@ std::string scaleNotANumber(const std::string& text) {
     return "--scale must be a whole number from 1 to 32, not " + inQuotes(text);
 }
 
+std::string fontSizeNotANumber(const std::string& text) {
+    return "--size must be a whole number of pixels from 1 to 4096, not " + inQuotes(text);
+}
+
+std::string codesNotAList(std::string_view list, std::string_view item) {
+    return "--codes=" + std::string(list) + ": " + inQuotes(std::string(item)) +
+           " is neither a code nor a range A-B of codes (decimal, 0x or U+ hex, up to "
+           "U+10FFFF, A not above B)";
+}
+
+std::string tooManyCodes(std::string_view list, std::int32_t most) {
+    return "--codes=" + std::string(list) + " gives more than " + std::to_string(most) +
+           " codes, the most cells a packed file holds";
+}
+
+std::string levelsNotFourOrTwo(const std::string& text) {
+    return "--levels must be 4 or 2, not " + inQuotes(text);
+}
+
+std::string faceNotANumber(const std::string& text) {
+    return "--face must be a whole number from 0 to 65535, not " + inQuotes(text);
+}
+
+std::string sheetOutNotImage(const std::string& path) {
+    return "--sheet-out=" + path + ": the generated sheet is a PNG or a BMP: name it .png or .bmp";
+}
+
+std::string coloursNeedSheetOut() {
+    return "--colours draws the sheet of --sheet-out, which is not given";
+}
+
+std::string sheetOutWithoutPng() {
+    return "this cellpack was built without PNG support: name the --sheet-out file .bmp";
+}
+
+std::string fontOptionNeedsFont(std::string_view option, const std::string& sheetPath) {
+    return std::string(option) + " is for a font, and " + inQuotes(sheetPath) + " is a drawn sheet";
+}
+
+std::string firstCodeBesideFont() {
+    return "--first-code is given by --codes for a font: leave it out";
+}
+
+std::string fontMetricsNeedNamedFont() {
+    return "--metrics writes a font's metrics when FONT is a named file, not standard input or a "
+           "pipe: name the font's file";
+}
+
+std::string fontCannotServe(const std::string& sheetPath, std::string_view words) {
+    return inQuotes(sheetPath) + ": " + std::string(words);
+}
+
 std::string unknownWarningKind(const std::string& name,
                                const std::vector<std::string_view>& kinds) {
     std::string words = "--allow: " + inQuotes(name) + " is no kind of warning; the kinds are ";

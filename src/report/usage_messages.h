@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,22 @@ std::string outNamedLikeHeader(const std::string& path);
 std::string cOptionsNeedCFormat();
 // --allow with `name`, no warning kind's name; `kinds` are the names.
 std::string unknownWarningKind(const std::string& name, const std::vector<std::string_view>& kinds);
+
+// cellpack's options for a font.
+std::string fontSizeNotANumber(const std::string& text);
+std::string codesNotAList(std::string_view list, std::string_view item);
+std::string tooManyCodes(std::string_view list, std::int32_t most);
+std::string levelsNotFourOrTwo(const std::string& text);
+std::string faceNotANumber(const std::string& text);
+std::string sheetOutNotImage(const std::string& path);
+std::string coloursNeedSheetOut();
+std::string sheetOutWithoutPng();
+// A font's options beside a drawn sheet: `option` is the first given.
+std::string fontOptionNeedsFont(std::string_view option, const std::string& sheetPath);
+std::string firstCodeBesideFont();
+std::string fontMetricsNeedNamedFont();
+// What a font cannot serve of the command line (no --size, no such strike).
+std::string fontCannotServe(const std::string& sheetPath, std::string_view words);
 
 // cellunpack.
 std::string unwrittenSheetFormat(const std::string& sheetPath, std::string_view format);

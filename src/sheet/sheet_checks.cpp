@@ -360,7 +360,8 @@ void checkCells(const Bitmap& bitmap, const SheetModel& model,
         dropWarnings<NeighbouringMarks>(warnings);
         // Row 0 or column 0 all marks thins every cell by itself: its warning
         // names that cause, and the misread grid only follows from it.
-        if (std::ranges::any_of(warnings, [](const SheetWarning& warning) {
+        // (std::any_of over the iterators: libc++ 14 has no ranges::any_of.)
+        if (std::any_of(warnings.begin(), warnings.end(), [](const SheetWarning& warning) {
                 return std::holds_alternative<MarksEverywhere>(warning);
             }))
             return;

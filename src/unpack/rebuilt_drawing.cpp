@@ -56,9 +56,11 @@ void drawGuides(Canvas& canvas, const SheetModel& model, Colour guide) {
     }
 }
 
-// The same drawing into a BMP or into palette indexes for a PNG.
+// The sheet around the cells, into a BMP, palette indexes for a PNG or
+// pixels in memory: the separator everywhere, the guides, the marks and
+// the key.
 template <class Canvas>
-void drawInto(Canvas& canvas, const SheetModel& model, const CellFile& file) {
+void drawFrame(Canvas& canvas, const SheetModel& model) {
     const KeyColours& key = model.key;
     const SheetGrid& grid = model.grid;
     canvas.fill(key.separator);
@@ -77,7 +79,14 @@ void drawInto(Canvas& canvas, const SheetModel& model, const CellFile& file) {
     canvas.set(keyX, 2, key.code2);
     canvas.set(keyX, 3, key.code1);
     canvas.set(keyX, 4, key.code0);
+}
 
+// The rebuilt sheet of a packed file: the frame, then every record.
+template <class Canvas>
+void drawInto(Canvas& canvas, const SheetModel& model, const CellFile& file) {
+    drawFrame(canvas, model);
+    const KeyColours& key = model.key;
+    const SheetGrid& grid = model.grid;
     CellRecord record;
     for (int more = cellFileFirstRecord(&file, &record); more;
          more = cellFileNextRecord(&file, &record)) {
@@ -89,6 +98,28 @@ void drawInto(Canvas& canvas, const SheetModel& model, const CellFile& file) {
                 canvas.set(left + x, top + y, colourOfCode(key, cellRecordPixel(&record, x, y)));
     }
 }
+
+// A sheet as pixels in memory.
+class PixelCanvas {
+public:
+    PixelCanvas(std::int32_t width, std::int32_t height) {
+        bitmap_.width = width;
+        bitmap_.height = height;
+        bitmap_.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    }
+
+    void set(std::int32_t x, std::int32_t y, Colour colour) {
+        bitmap_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap_.width) +
+                       static_cast<std::size_t>(x)] = colour;
+    }
+
+    void fill(Colour colour) { std::fill(bitmap_.pixels.begin(), bitmap_.pixels.end(), colour); }
+
+    Bitmap take() { return std::move(bitmap_); }
+
+private:
+    Bitmap bitmap_;
+};
 
 #if CELLPACK_HAS_PNG
 // A sheet as indexes into the five key colours, for an 8-bit palette PNG.
@@ -136,6 +167,44 @@ Colour guideColour(const KeyColours& key) {
             return candidate;
     }
     return kCandidates[0];
+}
+
+Bitmap drawSheetPixels(const SheetModel& model, std::span<const DrawnCell> cells) {
+    PixelCanvas canvas(model.width, model.height);
+    drawFrame(canvas, model);
+    for (const DrawnCell& cell : cells) {
+        const CellInterior interior = cellInterior(model.grid, cell.index);
+        for (std::int32_t y = 0; y < cell.height; ++y)
+            for (std::int32_t x = 0; x < cell.width; ++x) {
+                const std::uint8_t code =
+                    cell.codes[static_cast<std::size_t>(y) * static_cast<std::size_t>(cell.width) +
+                               static_cast<std::size_t>(x)];
+                if (code != kEmptyPixel)
+                    canvas.set(interior.left + cell.left + x, interior.top + cell.top + y,
+                               colourOfCode(model.key, code));
+            }
+    }
+    return canvas.take();
+}
+
+std::vector<std::uint8_t> sheetPixelsBmp(const Bitmap& sheet) {
+    BmpCanvas canvas(sheet.width, sheet.height);
+    for (std::int32_t y = 0; y < sheet.height; ++y)
+        for (std::int32_t x = 0; x < sheet.width; ++x) canvas.set(x, y, pixelAt(sheet, x, y));
+    return canvas.take();
+}
+
+Result<std::vector<std::uint8_t>> sheetPixelsPng(const Bitmap& sheet, const KeyColours& key) {
+#if CELLPACK_HAS_PNG
+    IndexCanvas canvas(sheet.width, sheet.height, key);
+    for (std::int32_t y = 0; y < sheet.height; ++y)
+        for (std::int32_t x = 0; x < sheet.width; ++x) canvas.set(x, y, pixelAt(sheet, x, y));
+    return encodePalettePng(canvas.image());
+#else
+    (void)sheet;
+    (void)key;
+    return fail("this cellpack was built without PNG support");
+#endif
 }
 
 std::vector<std::uint8_t> drawSheet(const SheetModel& model, const CellFile& file) {

@@ -27,7 +27,25 @@ CellBox boxOf(const CellRecord& record, const SheetPlan& plan) {
     return box;
 }
 
+// At most 255 cell columns of 255 pixels and their marks: 65281 pixels,
+// within the 65535 a side that a sheet may have; the same for rows.
+void sizeSheet(SheetPlan& plan) {
+    plan.width = plan.originX + plan.columns * (plan.cellWidth + 1) + 1;
+    plan.height = std::max(plan.originY + plan.rows * (plan.cellHeight + 1) + 1, 5);
+}
+
 }  // namespace
+
+SheetPlan planGrid(std::int32_t columns, std::int32_t rows, std::int32_t cellWidth,
+                   std::int32_t cellHeight) {
+    SheetPlan plan;
+    plan.columns = columns;
+    plan.rows = rows;
+    plan.cellWidth = cellWidth;
+    plan.cellHeight = cellHeight;
+    sizeSheet(plan);
+    return plan;
+}
 
 std::int32_t defaultColumns(std::int32_t cellCount) {
     for (std::int32_t d = 1; d <= cellCount; ++d)
@@ -59,14 +77,11 @@ SheetPlan planSheet(const CellFile& file, std::int32_t columns) {
         plan.originX = 1;
         plan.originY = 1;
     }
-    // At most 255 cell columns of 255 pixels and their marks: 65281 pixels,
-    // within the 65535 a side that a sheet may have; the same for rows.
-    plan.width = plan.originX + plan.columns * (plan.cellWidth + 1) + 1;
-    plan.height = std::max(plan.originY + plan.rows * (plan.cellHeight + 1) + 1, 5);
+    sizeSheet(plan);
     return plan;
 }
 
-SheetModel rebuiltModel(const CellFile& file, const SheetPlan& plan, const KeyColours& key) {
+SheetModel plannedModel(const SheetPlan& plan, const KeyColours& key) {
     SheetModel model;
     model.width = plan.width;
     model.height = plan.height;
@@ -79,6 +94,11 @@ SheetModel rebuiltModel(const CellFile& file, const SheetPlan& plan, const KeyCo
     grid.cells = plan.columns * plan.rows;
     grid.maxWidth = plan.columns > 0 ? plan.cellWidth : 0;
     grid.maxHeight = plan.rows > 0 ? plan.cellHeight : 0;
+    return model;
+}
+
+SheetModel rebuiltModel(const CellFile& file, const SheetPlan& plan, const KeyColours& key) {
+    SheetModel model = plannedModel(plan, key);
     CellRecord record;
     for (int more = cellFileFirstRecord(&file, &record); more;
          more = cellFileNextRecord(&file, &record))

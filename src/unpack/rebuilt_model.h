@@ -40,6 +40,15 @@ std::int32_t defaultColumns(std::int32_t cellCount);
 // its maxima and `columns` is not used.
 SheetPlan planSheet(const CellFile& file, std::int32_t columns);
 
+// The plan of `columns` x `rows` cells of cellWidth x cellHeight, its
+// marks from (0, 0): the sheet's size follows from them.
+SheetPlan planGrid(std::int32_t columns, std::int32_t rows, std::int32_t cellWidth,
+                   std::int32_t cellHeight);
+
+// The model of the sheet drawn by `plan` in the colours of `key`, its grid
+// alone: no box yet.
+SheetModel plannedModel(const SheetPlan& plan, const KeyColours& key);
+
 // The model of the sheet drawn by `plan` in the colours of `key`: the grid
 // that cellpack finds on it, and every record's box in the cell's own
 // coordinates (an empty record as the box of an empty cell of the full

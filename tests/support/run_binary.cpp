@@ -22,16 +22,67 @@ std::string slurp(const std::filesystem::path& path) {
 
 }  // namespace
 
+const std::string& webToolsFolder() {
+    static const std::string folder = [] {
+        const char* value = std::getenv("CELLPACK_WEB_TOOLS");
+        return std::string(value != nullptr ? value : "");
+    }();
+    return folder;
+}
+
+bool runningWebTools() {
+    return !webToolsFolder().empty();
+}
+
+std::vector<std::string> toolCommand(const std::string& program,
+                                     const std::vector<std::string>& args) {
+    std::vector<std::string> command;
+    const std::string name = std::filesystem::path(program).filename().string();
+    if (!webToolsFolder().empty() && (name == "cellpack" || name == "cellunpack")) {
+        command.push_back("node");
+        command.push_back((std::filesystem::path(webToolsFolder()) / (name + ".js")).string());
+    } else {
+        command.push_back(program);
+    }
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
+}
+
+namespace {
+
+// The argv of toolCommand's command, and exec for it: node is looked for on
+// the PATH, a native program is run by its path.
+std::vector<char*> argvOf(std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (std::string& arg : command) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+void execCommand(const std::vector<char*>& argv) {
+    if (runningWebTools()) {
+        ::execvp(argv[0], argv.data());
+    } else {
+        ::execv(argv[0], argv.data());
+    }
+}
+
+}  // namespace
+
+void execTool(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> command = toolCommand(program, args);
+    execCommand(argvOf(command));
+    ::_exit(127);
+}
+
 CommandResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& stdoutPath) {
     ScratchDir capture;
     const std::string outPath = stdoutPath.empty() ? capture.file("stdout") : stdoutPath;
     const std::string errPath = capture.file("stderr");
 
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
+    std::vector<std::string> command = toolCommand(program, args);
+    const std::vector<char*> argv = argvOf(command);
 
     CommandResult result;
     pid_t child = ::fork();
@@ -41,7 +92,7 @@ CommandResult runProgram(const std::string& program, const std::vector<std::stri
         if (out < 0 || err < 0) ::_exit(127);
         ::dup2(out, 1);
         ::dup2(err, 2);
-        ::execv(program.c_str(), argv.data());
+        execCommand(argv);
         ::_exit(127);
     }
     int status = 0;
@@ -104,10 +155,8 @@ CommandResult runProgramWith(const std::string& program, const std::vector<std::
     const std::string outPath = capture.file("stdout");
     const std::string errPath = capture.file("stderr");
 
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
+    std::vector<std::string> command = toolCommand(program, args);
+    const std::vector<char*> argv = argvOf(command);
 
     int pipeFds[2] = {-1, -1};
     int stdoutFd = -1;
@@ -126,7 +175,7 @@ CommandResult runProgramWith(const std::string& program, const std::vector<std::
     if (child == 0) {
         if (pipeFds[0] >= 0) ::close(pipeFds[0]);
         setUpChild(options, stdoutFd, stderrFd);
-        ::execv(program.c_str(), argv.data());
+        execCommand(argv);
         ::_exit(127);
     }
     if (stdoutFd >= 0) ::close(stdoutFd);

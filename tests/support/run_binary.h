@@ -65,6 +65,25 @@ std::string systemText(SystemFailure failure);
 // few limits that Wine does not enforce.
 bool runningUnderWine();
 
+// The tools' WebAssembly build: with CELLPACK_WEB_TOOLS set to a web build
+// folder (docs/development.md, "The web build"), runProgram and
+// runProgramWith run its cellpack.js and cellunpack.js under node in place
+// of the native tools they are given, with the same arguments, streams and
+// folder; every other program runs as it is. The folder, or "" when unset
+// (always on Windows).
+const std::string& webToolsFolder();
+
+bool runningWebTools();
+
+// POSIX only: the command that runs `program` with `args`: the program and
+// its arguments, or node, the tool's script and its arguments.
+std::vector<std::string> toolCommand(const std::string& program,
+                                     const std::vector<std::string>& args);
+
+// In a child after fork: replaces it with toolCommand's command (node
+// looked for on the PATH), or ends it with status 127.
+[[noreturn]] void execTool(const std::string& program, const std::vector<std::string>& args);
+
 // A fresh directory removed with everything in it when the object goes.
 class ScratchDir {
 public:

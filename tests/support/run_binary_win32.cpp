@@ -278,6 +278,16 @@ bool runningUnderWine() {
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
+// The web build's tools are run under node by the POSIX test binary only.
+const std::string& webToolsFolder() {
+    static const std::string none;
+    return none;
+}
+
+bool runningWebTools() {
+    return false;
+}
+
 ScratchDir::ScratchDir() {
     std::random_device entropy;
     std::mt19937 random(entropy() ^ GetCurrentProcessId());

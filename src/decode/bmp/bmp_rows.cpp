@@ -3,9 +3,17 @@
 
 #include <cstring>
 
+// SSSE3's byte shuffle where the compiler can target it for one function
+// and ask the CPU at run time (GCC and Clang on x86-64); in WebAssembly
+// built with SIMD (the web build) always, through emscripten's header.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define CELLPACK_SSSE3_ROWS 1
+#define CELLPACK_SSSE3_FUNCTION __attribute__((target("ssse3")))
+#elif defined(__wasm_simd128__) && defined(__SSSE3__)
+#include <tmmintrin.h>
+#define CELLPACK_SSSE3_ROWS 1
+#define CELLPACK_SSSE3_FUNCTION
 #endif
 
 namespace cellpack::bmp {
@@ -76,9 +84,8 @@ void decodeRgb32Row(const std::uint8_t* row, std::int32_t width, const RowContex
 // The same two formats four pixels at a time: one byte shuffle turns four
 // stored pixels into four colours, red into the low byte and the top byte
 // cleared (a shuffle index with its top bit set gives zero).
-__attribute__((target("ssse3"))) void decodeRgb24RowSsse3(const std::uint8_t* row,
-                                                          std::int32_t width,
-                                                          const RowContext& context, Colour* out) {
+CELLPACK_SSSE3_FUNCTION void decodeRgb24RowSsse3(const std::uint8_t* row, std::int32_t width,
+                                                 const RowContext& context, Colour* out) {
     const __m128i order =
         _mm_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
     // A 16-byte load at pixel x reads up to byte 3x + 15, inside the row
@@ -91,9 +98,8 @@ __attribute__((target("ssse3"))) void decodeRgb24RowSsse3(const std::uint8_t* ro
     decodeRgb24Row(row + 3 * x, width - x, context, out + x);
 }
 
-__attribute__((target("ssse3"))) void decodeRgb32RowSsse3(const std::uint8_t* row,
-                                                          std::int32_t width,
-                                                          const RowContext& context, Colour* out) {
+CELLPACK_SSSE3_FUNCTION void decodeRgb32RowSsse3(const std::uint8_t* row, std::int32_t width,
+                                                 const RowContext& context, Colour* out) {
     const __m128i order =
         _mm_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128);
     std::int32_t x = 0;
@@ -105,7 +111,11 @@ __attribute__((target("ssse3"))) void decodeRgb32RowSsse3(const std::uint8_t* ro
 }
 
 bool haveSsse3() {
+#ifdef __x86_64__
     return __builtin_cpu_supports("ssse3");
+#else
+    return true;
+#endif
 }
 #endif
 

@@ -3,8 +3,15 @@
 
 // Where the compiler can target SSSE3 for one function and ask the CPU at
 // run time (GCC and Clang on x86-64), 8-bit RGB rows use its byte shuffle.
+// WebAssembly built with SIMD (the web build) has it always, through
+// emscripten's SSSE3 header: a machine without SIMD cannot load the module.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define CELLPACK_PNG_SSSE3 1
+#define CELLPACK_SSSE3_FUNCTION __attribute__((target("ssse3")))
+#include <tmmintrin.h>
+#elif defined(__wasm_simd128__) && defined(__SSSE3__)
+#define CELLPACK_PNG_SSSE3 1
+#define CELLPACK_SSSE3_FUNCTION
 #include <tmmintrin.h>
 #else
 #define CELLPACK_PNG_SSSE3 0
@@ -74,10 +81,9 @@ void convertPairs(const std::uint8_t* row, std::int32_t width, const RowFormat& 
 // each value together. A sample of 16 or more would pick a wrong entry, so
 // the highest sample is kept too: a row holding one is a row with an index
 // beyond a palette of at most 16 entries, found again exactly afterwards.
-__attribute__((target("ssse3"))) std::uint8_t convertShuffledSsse3(const std::uint8_t* row,
-                                                                   std::int32_t width,
-                                                                   const RowFormat& format,
-                                                                   Colour* out) {
+CELLPACK_SSSE3_FUNCTION std::uint8_t convertShuffledSsse3(const std::uint8_t* row,
+                                                          std::int32_t width,
+                                                          const RowFormat& format, Colour* out) {
     const auto plane = [&](std::size_t k) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(format.planes[k].data()));
     };
@@ -164,9 +170,8 @@ inline Colour rgbAt(const std::uint8_t* at) {
 // Four pixels a shuffle: a 16-byte load holds five and a third pixels, of
 // which the shuffle spreads the first four into four values with a zero top
 // byte. Only for machines with SSSE3, checked once at run time.
-__attribute__((target("ssse3"))) std::int32_t convertOpaqueRgb8Ssse3(const std::uint8_t* row,
-                                                                     std::int32_t width,
-                                                                     Colour* out) {
+CELLPACK_SSSE3_FUNCTION std::int32_t convertOpaqueRgb8Ssse3(const std::uint8_t* row,
+                                                            std::int32_t width, Colour* out) {
     const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     std::int32_t x = 0;
     // Pixel x + 5 is the first the load may touch beyond the four it uses.
@@ -179,8 +184,12 @@ __attribute__((target("ssse3"))) std::int32_t convertOpaqueRgb8Ssse3(const std::
 }
 
 bool hasSsse3() {
+#ifdef __x86_64__
     static const bool has = __builtin_cpu_supports("ssse3") != 0;
     return has;
+#else
+    return true;
+#endif
 }
 #endif
 

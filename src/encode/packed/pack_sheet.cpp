@@ -69,8 +69,10 @@ PackedSheet packSheet(const Bitmap& bitmap, SheetProgress& progress) {
     if (!sheet.packed()) return sheet;
 
     sheet.size = computeFileSize(sheet.model);
-    sheet.storage =
-        std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(sheet.size));
+    // Left uninitialised, as every byte is written once: new[] without
+    // braces does that on every standard library (some lack
+    // make_unique_for_overwrite, which says the same).
+    sheet.storage.reset(new std::uint8_t[static_cast<std::size_t>(sheet.size)]);
     const std::span<std::uint8_t> buffer(sheet.storage.get(), static_cast<std::size_t>(sheet.size));
     PackedWriter out(buffer);
     writeFileHeader(out, sheet.model.grid);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/system_words.h"
 #include "platform/posix/write_all.h"
 #include "platform/process_start.h"
 
@@ -27,7 +28,7 @@ bool writeText(int fd, std::string_view text) {
 
 Status writeBinary(int fd, std::span<const std::uint8_t> bytes) {
     const int error = writeToStream(fd, bytes.data(), bytes.size());
-    if (error != 0) return fail(std::strerror(error));
+    if (error != 0) return fail(posix::systemWords(error));
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/posix/native_files.h"
+#include "platform/posix/system_words.h"
 
 namespace cellpack::platform {
 namespace {
@@ -23,7 +24,7 @@ FileIdentity identityOf(const struct stat& info) {
 
 Result<OpenFile> openForReading(const char* path) {
     OpenFile file(std::fopen(path, "rb"));
-    if (!file) return fail(std::strerror(errno));
+    if (!file) return fail(posix::systemWords(errno));
     return file;
 }
 
@@ -47,16 +48,16 @@ std::vector<std::uint8_t> startOfRegularFile(const char* path, std::size_t count
 
 Result<std::size_t> readFrom(std::FILE* file, std::span<std::uint8_t> bytes) {
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    if (got < bytes.size() && std::ferror(file)) return fail(std::strerror(errno));
+    if (got < bytes.size() && std::ferror(file)) return fail(posix::systemWords(errno));
     return got;
 }
 
 Status seekTo(std::FILE* file, std::uint64_t offset) {
     if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
-        return fail(std::strerror(EOVERFLOW));
+        return fail(posix::systemWords(EOVERFLOW));
     }
     if (::fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0)
-        return fail(std::strerror(errno));
+        return fail(posix::systemWords(errno));
     return {};
 }
 
@@ -66,7 +67,7 @@ std::FILE* binaryStandardInput() {
 
 Result<FileProbe> probeOpenFile(std::FILE* file) {
     struct stat info {};
-    if (fstat(fileno(file), &info) != 0) return fail(std::strerror(errno));
+    if (fstat(fileno(file), &info) != 0) return fail(posix::systemWords(errno));
     FileProbe probe;
     if (S_ISDIR(info.st_mode)) {
         probe.kind = FileKind::Folder;
@@ -80,7 +81,7 @@ Result<FileProbe> probeOpenFile(std::FILE* file) {
 }
 
 std::string folderReason() {
-    return std::strerror(EISDIR);
+    return posix::systemWords(EISDIR);
 }
 
 FileIdentity identifyPath(const char* path) {

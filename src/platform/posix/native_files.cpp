@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/posix/interrupt_cleanup.h"
+#include "platform/posix/system_words.h"
 #include "platform/posix/write_all.h"
 
 namespace cellpack::platform::native {
@@ -161,10 +162,14 @@ Error createTemporary(const Target& target, Temporary& temporary) {
 // mkstemp creates the file for its owner alone. The owner and group carry
 // over where the system allows it (changing them needs privileges); the
 // mode is set after, because a change of owner clears the set-user-ID and
-// set-group-ID bits.
+// set-group-ID bits. A new file gets what the umask leaves of 0666, but
+// never less than its owner's reading and writing: a umask that masks
+// those (0777 is where some runtimes start) would leave a file its owner
+// had just written and could not open again.
 Error matchPermissions(const Temporary& temporary, const Target& target) {
     if (target.kind == TargetKind::NewFile) {
-        return ::fchmod(temporary.handle, 0666 & ~currentUmask()) == 0 ? 0 : errno;
+        const mode_t mode = (0666 & ~currentUmask()) | S_IRUSR | S_IWUSR;
+        return ::fchmod(temporary.handle, mode) == 0 ? 0 : errno;
     }
     if (::fchown(temporary.handle, target.info.st_uid, target.info.st_gid) != 0) {
         // Not allowed to give the file away: it stays ours, like a file the
@@ -205,7 +210,7 @@ void removeTemporary(Temporary& temporary) {
 }
 
 std::string describe(Error error) {
-    return std::strerror(error);
+    return posix::systemWords(error);
 }
 
 }  // namespace cellpack::platform::native

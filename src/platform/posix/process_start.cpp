@@ -2,7 +2,11 @@
 #include "platform/process_start.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -28,9 +32,24 @@ void fillClosedStandardDescriptors() {
     }
 }
 
+// emscripten keeps a umask of its own, 0777 from the start, in place of
+// the process's. Under node (the web build's tools, which write the real
+// file system) the process's own is taken, so that new files get the
+// modes the native tools give them; in a browser there is none to take.
+void takeTheProcessUmask() {
+#ifdef __EMSCRIPTEN__
+    const int mask = EM_ASM_INT({
+        return typeof process == 'object' && typeof process.umask == 'function' ? process.umask()
+                                                                                : -1;
+    });
+    if (mask >= 0) ::umask(static_cast<mode_t>(mask));
+#endif
+}
+
 }  // namespace
 
 void prepareProcess() {
+    takeTheProcessUmask();
     // A report reader that goes away (`cellpack a.bmp a.bin | head -1`) must
     // not end the run: the packed file is still written.
     std::signal(SIGPIPE, SIG_IGN);
