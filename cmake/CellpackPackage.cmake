@@ -2,7 +2,8 @@
 # Packages made from the install rules by `cpack` in the build folder, into
 # its packages/ folder: a .deb and a .tar.gz on Linux, a .zip in a Windows
 # build. Each holds both tools, the reader header, the CMake package, the
-# pkg-config file and the documents (and on Linux the manual pages).
+# pkg-config file and the documents (and on Linux the manual pages). A
+# build with emscripten makes the web .zip: the page and the licence.
 #
 # Two builds of one commit give byte-identical packages, wherever they were
 # built: cpack gives every entry of every archive SOURCE_DATE_EPOCH as its
@@ -22,7 +23,11 @@ set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_THREADS 1)
-if(WIN32)
+if(EMSCRIPTEN)
+  # The page (web/): cellpack-VERSION-web.zip.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME web)
+elseif(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-x86_64)
 else()
