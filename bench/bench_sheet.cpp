@@ -171,4 +171,70 @@ std::vector<std::uint8_t> encodeBmp24(const BenchPixels& sheet) {
     return canvas.take();
 }
 
+namespace {
+
+void putLittleEndian(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value,
+                     int size) {
+    for (int k = 0; k < size; ++k)
+        bytes[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value >> (8 * k));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeBmp(const BenchPixels& sheet, int bits) {
+    std::vector<std::uint32_t> palette;
+    std::vector<std::uint8_t> indices;
+    if (bits == 8) {
+        indices.reserve(sheet.pixels.size());
+        for (const std::uint32_t colour : sheet.pixels) {
+            std::size_t k = 0;
+            while (k < palette.size() && palette[k] != colour) ++k;
+            if (k == palette.size()) {
+                if (palette.size() == 256) return {};
+                palette.push_back(colour);
+            }
+            indices.push_back(static_cast<std::uint8_t>(k));
+        }
+    }
+    const std::size_t stride =
+        (static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(bits) / 8 + 3) / 4 * 4;
+    const std::size_t pixelsAt = 14 + 40 + 4 * palette.size();
+    std::vector<std::uint8_t> bytes(pixelsAt + stride * static_cast<std::size_t>(sheet.height));
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    putLittleEndian(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
+    putLittleEndian(bytes, 10, static_cast<std::uint32_t>(pixelsAt), 4);
+    putLittleEndian(bytes, 14, 40, 4);
+    putLittleEndian(bytes, 18, static_cast<std::uint32_t>(sheet.width), 4);
+    putLittleEndian(bytes, 22, static_cast<std::uint32_t>(sheet.height), 4);
+    putLittleEndian(bytes, 26, 1, 2);
+    putLittleEndian(bytes, 28, static_cast<std::uint32_t>(bits), 2);
+    putLittleEndian(bytes, 46, static_cast<std::uint32_t>(palette.size()), 4);
+    for (std::size_t k = 0; k < palette.size(); ++k) {
+        const std::uint32_t colour = palette[k];  // 0x00BBGGRR to blue, green, red, 0
+        const std::uint32_t bgr = (colour >> 16 & 0xFF) | (colour & 0xFF00) | (colour & 0xFF) << 16;
+        putLittleEndian(bytes, 54 + 4 * k, bgr, 4);
+    }
+    for (std::int32_t y = 0; y < sheet.height; ++y) {
+        const std::size_t from =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(sheet.width);
+        std::uint8_t* row =
+            bytes.data() + pixelsAt + stride * static_cast<std::size_t>(sheet.height - 1 - y);
+        for (std::int32_t x = 0; x < sheet.width; ++x) {
+            const std::size_t at = from + static_cast<std::size_t>(x);
+            if (bits == 8) {
+                row[x] = indices[at];
+                continue;
+            }
+            const std::uint32_t colour = sheet.pixels[at];
+            std::uint8_t* p = row + 4 * static_cast<std::size_t>(x);
+            p[0] = static_cast<std::uint8_t>(colour >> 16);
+            p[1] = static_cast<std::uint8_t>(colour >> 8);
+            p[2] = static_cast<std::uint8_t>(colour);
+            p[3] = 0;
+        }
+    }
+    return bytes;
+}
+
 }  // namespace cellpack::bench

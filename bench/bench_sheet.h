@@ -56,4 +56,10 @@ void sprinkleOffKeyShades(BenchPixels& sheet, std::uint64_t seed);
 // The bytes of an uncompressed 24-bit bottom-up BMP file of the pixels.
 std::vector<std::uint8_t> encodeBmp24(const BenchPixels& sheet);
 
+// The same sheet as an uncompressed bottom-up BMP of `bits` 8 (a palette of
+// the sheet's colours in the order they first appear, top row first) or 32
+// (blue, green, red and an unused byte); empty when an 8-bit palette cannot
+// hold the sheet's colours.
+std::vector<std::uint8_t> encodeBmp(const BenchPixels& sheet, int bits);
+
 }  // namespace cellpack::bench

@@ -223,7 +223,7 @@ struct Ending {
 };
 
 Ending interruptRun(const ToolCase& tool, const ScratchDir& dir, const std::string& hold,
-                    int signal) {
+                    int signal, const std::string& stdoutPath = "/dev/null") {
     const std::string mark = dir.path().parent_path() / (dir.path().filename().string() + ".held");
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(tool.program));
@@ -239,7 +239,8 @@ Ending interruptRun(const ToolCase& tool, const ScratchDir& dir, const std::stri
         const struct rlimit noCore {};
         ::setrlimit(RLIMIT_CORE, &noCore);
         const int quiet = ::open("/dev/null", O_WRONLY);
-        if (quiet < 0 || ::dup2(quiet, 1) < 0 || ::dup2(quiet, 2) < 0) ::_exit(127);
+        const int out = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (quiet < 0 || out < 0 || ::dup2(out, 1) < 0 || ::dup2(quiet, 2) < 0) ::_exit(127);
         if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
         ::setenv("LD_PRELOAD", CELLPACK_HOLD_FSYNC_LIBRARY, 1);
         ::setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
@@ -295,6 +296,40 @@ TEST_P(InterruptedWrite, LeavesWholeOutputsAndNoTemporaryFile) {
         writeBinaryFile(expected.file(output), inPlace ? fresh.at(output) : oldContentOf(output));
     }
     EXPECT_EQ(snapshot(dir.path()), snapshot(expected.path()));
+}
+
+// Off a terminal the report is written in blocks; it is delivered whole
+// before the outputs are written, so a run stopped while it writes them
+// has printed all of it, as when every line was written at once.
+TEST(InterruptedReport, RunStoppedWhileWritingHasPrintedItsWholeReport) {
+    const ToolCase tools[] = {
+        // No warning, whose line would deliver the report before it anyway.
+        {"Report",
+         CELLPACK_BINARY,
+         {"--allow=off-key", "sheet.bmp", "cells.bin"},
+         {"cells.bin"},
+         false},
+        {"Listing", CELLUNPACK_BINARY, {"packed.bin", "rebuilt.bmp"}, {"rebuilt.bmp"}, false},
+    };
+    for (const ToolCase& tool : tools) {
+        SCOPED_TRACE(tool.name);
+        ScratchDir reference;
+        writeInputs(reference);
+        RunOptions options;
+        options.workingDir = reference.path().string();
+        const CommandResult whole = runProgramWith(tool.program, tool.args, options);
+        ASSERT_EQ(whole.exitStatus, 0) << whole.err;
+
+        ScratchDir dir;
+        ScratchDir printed;
+        writeInputs(dir);
+        const std::string stdoutPath = printed.file("stdout");
+        const Ending ending = interruptRun(tool, dir, "file:1", SIGINT, stdoutPath);
+        ASSERT_TRUE(ending.held);
+        EXPECT_EQ(ending.signal, SIGINT);
+        const Bytes out = readBinaryFile(stdoutPath);
+        EXPECT_EQ(std::string(out.begin(), out.end()), whole.out);
+    }
 }
 
 std::string interruptName(const ::testing::TestParamInfo<InterruptParam>& info) {

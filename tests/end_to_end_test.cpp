@@ -198,6 +198,70 @@ TEST_F(EndToEnd, UnloadableSheetStopsAfterLineThree) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("cells.bin")));
 }
 
+// The report is written in blocks off a terminal, the messages at once;
+// with both streams in one file (>FILE 2>&1) each message still comes
+// after the report lines made before it and before those made after it.
+TEST_F(EndToEnd, ReportAndMessagesInOneFileKeepTheirOrder) {
+    const std::string report = workedExampleReport();
+    std::size_t lineThreeEnd = 0;
+    for (int k = 0; k < 3; ++k) lineThreeEnd = report.find('\n', lineThreeEnd) + 1;
+    const std::string opening = report.substr(0, lineThreeEnd);
+    const std::string cellLines = report.substr(lineThreeEnd);
+
+    // The worked example as a 32-bit BMP with alpha, one pixel of it
+    // transparent: the decoder's warning comes right after line 3.
+    BmpOptions withAlpha;
+    withAlpha.bitsPerPixel = 32;
+    withAlpha.headerSize = 108;
+    withAlpha.compression = BmpCompression::AlphaBitFields;
+    withAlpha.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+    std::vector<std::uint8_t> alphaSheet = encodeBmp(sheetFromText(workedExampleText()), withAlpha);
+    alphaSheet[pixelDataOffset(alphaSheet) + 3] = 0;  // the first stored pixel's alpha
+    const std::string alphaWarning =
+        "cellpack: warning: 'sheet.bmp' is a BMP whose alpha channel holds both transparent and "
+        "opaque pixels; BMP alpha is ignored, so transparent pixels count as the colour stored "
+        "under them (save the sheet as PNG to use transparency)\n";
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> sheet;
+        bool outIsFolder;
+        int exitStatus;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"warnings before and after the cell lines", alphaSheet, false, 0,
+         opening + alphaWarning + cellLines + workedExampleWarning()},
+        {"a sheet that does not load",
+         {'h', 'e', 'l', 'l', 'o', '\n'},
+         false,
+         1,
+         opening + "cellpack: cannot load sheet 'sheet.bmp': "},
+        {"an output that cannot be written, after the whole report",
+         encodeBmp(sheetFromText(workedExampleText())), true, 1,
+         report + workedExampleWarning() +
+             "cellpack: cannot write 'cells.bin': " + systemText(SystemFailure::IsFolder) + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir folder;
+        writeBinaryFile(folder.file("sheet.bmp"), c.sheet);
+        if (c.outIsFolder) std::filesystem::create_directory(folder.file("cells.bin"));
+        RunOptions merged;
+        merged.stdoutSetup = StdoutSetup::MergedWithErrors;
+        merged.workingDir = folder.path().string();
+        const CommandResult result =
+            runProgramWith(CELLPACK_BINARY, {"sheet.bmp", "cells.bin"}, merged);
+        EXPECT_EQ(result.exitStatus, c.exitStatus);
+        // A failure to load ends with the decoder's own words.
+        EXPECT_EQ(result.out.substr(0, c.expected.size()), c.expected);
+        if (c.exitStatus == 0 || c.outIsFolder) {
+            EXPECT_EQ(result.out, c.expected);
+        }
+        EXPECT_EQ(result.err, "");
+    }
+}
+
 TEST_F(EndToEnd, MissingArgumentsGiveUsage) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, std::vector<std::string>{"sheet.bmp"}}) {

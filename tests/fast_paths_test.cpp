@@ -223,6 +223,23 @@ TEST(FastPaths, BoxesBytesAndPreviewMatchThePlainVersion) {
                         ASSERT_EQ(offKey.y, expectedOffKey.y);
                         ASSERT_EQ(offKey.colour, expectedOffKey.colour);
                     }
+
+                    // A progress that shows no cells (cellpack -q) gets no
+                    // preview, and the same bytes and off-key pixels.
+                    std::vector<std::uint8_t> quietBuffer(expectedBytes.size() + 2, 0xA5);
+                    PackedWriter quietOut(quietBuffer);
+                    quietOut.take(1);
+                    SheetProgress quiet;
+                    OffKeyPixels quietOffKey;
+                    packRowsUnderTest(sheet.bitmap, grid, keyCase.key, i, j, box, quietOut, quiet,
+                                      quietOffKey);
+                    ASSERT_EQ(quietBuffer, buffer);
+                    ASSERT_EQ(quietOffKey.count, offKey.count);
+                    if (offKey.count > 0) {
+                        ASSERT_EQ(quietOffKey.x, offKey.x);
+                        ASSERT_EQ(quietOffKey.y, offKey.y);
+                        ASSERT_EQ(quietOffKey.colour, offKey.colour);
+                    }
                 }
             }
         }

@@ -115,6 +115,7 @@ public:
         if (metrics_)
             fit_ = checkMetricsFit(*metrics_, label_, grid.cells, grid.maxWidth, grid.maxHeight);
     }
+    bool showsCells() const override { return fit_ && report_.showsCells(); }
     void cellStarted(std::int32_t number, const CellBox& box) override {
         if (fit_) report_.cellStarted(number, box);
     }
@@ -348,6 +349,9 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     if (!gate.fit()) return failed(errors, gate.fit().error());
     std::optional<TextMetrics> metrics = std::move(font.metrics);
     if (*metricsFile) metrics = (*metricsFile)->metrics;
+    // The report is complete: it goes out before the outputs, whose durable
+    // replacement takes the longest, so a run stopped there has printed it.
+    report.flush();
     writeOutputs(options, sheet, *cellNames, metrics, outputs);
     if (Status filled = fillSheetOut(options, loaded->bitmap, outputs); !filled)
         return failed(errors, filled.error());

@@ -217,6 +217,8 @@ int runCellunpack(const UnpackOptions& options, Console& report, Console& errors
         reportPackedCells(file, model, listing);
     }
     if (!options.blank) warnAboutLosses(file, plan, packedPath, errors);
+    // The listing is complete: it goes out before the sheet is written.
+    report.flush();
     if (Status written = writeSheet(sheet, model, file); !written)
         return failed(errors, written.error());
     return kExitSuccess;

@@ -11,6 +11,7 @@
 namespace cellpack {
 
 int finishPrintout(Console& out, Console& errors, Tool tool) {
+    out.flush();
     if (!out.broken()) return kExitSuccess;
     printFailure(errors, tool, cannotWriteStandardOutput());
     return kExitFailure;
@@ -44,16 +45,25 @@ int printVersion(Console& out, Console& errors, Tool tool) {
 
 int runTool(int argc, char** argv, Tool tool, ToolCommand command) {
     platform::prepareProcess();
+    // Off a terminal the report is written in blocks; every message first
+    // delivers the report lines held before it, and whatever is held at
+    // the end goes out before the tool exits, so the order of report and
+    // messages is the same as if each line were written at once.
+    Console report = Console::toDescriptor(platform::kStandardOutput);
+    Console errors = Console::forMessages(platform::kStandardError);
+    errors.deliverAfter(report);
     try {
         platform::Utf8Arguments arguments(argc, argv);
-        Console report = Console::toDescriptor(platform::kStandardOutput);
-        Console errors = Console::forMessages(platform::kStandardError);
         const std::span<const char* const> args(arguments.argv() + 1,
                                                 static_cast<std::size_t>(arguments.argc() - 1));
-        return command(args, report, errors);
+        const int status = command(args, report, errors);
+        report.flush();
+        return status;
     } catch (const std::bad_alloc&) {
         // Nothing may be allocated now: the name and the words go out as
-        // they stand.
+        // they stand, after the report lines held so far (flushing them
+        // writes what is there and allocates nothing).
+        report.flush();
         platform::writeWithoutAllocating(platform::kStandardError, toolName(tool));
         platform::writeWithoutAllocating(platform::kStandardError, ": ");
         platform::writeWithoutAllocating(platform::kStandardError, kOutOfMemory);

@@ -11,7 +11,9 @@
 namespace cellpack {
 
 Console Console::toDescriptor(int fd) {
-    return Console(fd, nullptr);
+    Console console(fd, nullptr);
+    console.inBlocks_ = !platform::isTerminal(fd);
+    return console;
 }
 
 Console Console::forMessages(int fd) {
@@ -96,11 +98,13 @@ void putEscape(std::string& escaped, char c) {
 
 // Well-formed UTF-8 stays as it is but for its control characters; each
 // of their bytes, and every byte that is no part of a well-formed
-// character, is written as an escape.
-void escapeControls(std::string& line) {
-    if (std::all_of(line.begin(), line.end(), isPlainAscii)) return;
-    std::string escaped;
-    std::string_view rest = line;
+// character, is written as an escape. Only the line from `start` on is
+// looked at: what comes before it is held text, already done.
+void escapeControls(std::string& text, std::size_t start) {
+    if (std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), isPlainAscii))
+        return;
+    std::string escaped(text, 0, start);
+    std::string_view rest = std::string_view(text).substr(start);
     while (!rest.empty()) {
         const std::size_t length = characterLength(rest);
         if (length == 0) {
@@ -116,20 +120,32 @@ void escapeControls(std::string& line) {
         }
         rest.remove_prefix(length);
     }
-    line = std::move(escaped);
+    text = std::move(escaped);
 }
 
 }  // namespace
 
 void Console::endLine() {
-    if (escapeControls_) escapeControls(pending_);
+    if (earlier_ != nullptr) earlier_->flush();
+    if (escapeControls_) escapeControls(pending_, held_);
     pending_.push_back('\n');
     if (sink_ != nullptr) {
         sink_->append(pending_);
+    } else if (inBlocks_) {
+        held_ = pending_.size();
+        if (held_ >= kBlockBytes) flush();
+        return;
     } else if (!broken_) {
         broken_ = !platform::writeText(fd_, pending_);
     }
     pending_.clear();
+}
+
+void Console::flush() {
+    if (held_ == 0) return;
+    if (!broken_) broken_ = !platform::writeText(fd_, std::string_view(pending_).substr(0, held_));
+    pending_.erase(0, held_);
+    held_ = 0;
 }
 
 }  // namespace cellpack

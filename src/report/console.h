@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The line writer that every printing stage takes as a parameter.
 //
-// A line is built from pieces in a buffer and handed to its destination in
-// one write together with its newline, so each finished line reaches the
-// reader at once (the report is meant to be watched while a run goes on).
+// A line is built from pieces in a buffer. On a terminal it is handed to
+// its destination in one write together with its newline, so each finished
+// line reaches the reader at once (the report is meant to be watched while a
+// run goes on). Anywhere else (a file, a pipe) finished lines are held and
+// written in blocks of about kBlockBytes, and the rest when the caller
+// flushes: a long report then costs a few writes instead of one per line.
 // A destination that fails (closed, full, a pipe whose reader has gone) is
 // remembered as broken and never stops the caller: the report is a
 // by-product, the packed file is the product.
@@ -18,7 +21,11 @@ namespace cellpack {
 
 class Console {
 public:
-    // Writes each finished line to the file descriptor `fd`.
+    // Lines held before a console that writes in blocks writes them.
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+
+    // Writes the finished lines to the file descriptor `fd`: each at once
+    // when `fd` is a terminal, in blocks otherwise.
     static Console toDescriptor(int fd);
     // The same, for messages: a control character in a line (from a file
     // name, say) is written as an escape (\n, \t, \r, \xHH for each of its
@@ -54,8 +61,18 @@ public:
         return pending_.data() + used;
     }
 
-    // Ends the line: appends the newline and delivers the whole line.
+    // Ends the line: appends the newline and delivers the whole line, or
+    // holds it with the others of a block.
     void endLine();
+
+    // Delivers the finished lines held so far (a line being built stays).
+    void flush();
+
+    // Before each line of this console, `earlier`'s held lines are
+    // delivered. The messages follow the report so: where both streams
+    // reach one file or one terminal, a warning stays between the report
+    // lines it came after. `earlier` must outlive this console's use.
+    void deliverAfter(Console& earlier) { earlier_ = &earlier; }
 
     // Convenience for a line of one piece.
     void line(std::string_view text) {
@@ -63,7 +80,8 @@ public:
         endLine();
     }
 
-    // True once a write to the destination has failed.
+    // True once a write to the destination has failed (for a console that
+    // writes in blocks, known once the lines were flushed).
     bool broken() const { return broken_; }
 
 private:
@@ -73,7 +91,12 @@ private:
     std::string* sink_ = nullptr;
     bool broken_ = false;
     bool escapeControls_ = false;
+    bool inBlocks_ = false;
+    // The lines held (the first `held_` bytes, each line with its newline),
+    // then the line being built.
     std::string pending_;
+    std::size_t held_ = 0;
+    Console* earlier_ = nullptr;
 };
 
 }  // namespace cellpack

@@ -35,6 +35,7 @@ void ConsoleReport::gridMeasured(const SheetGrid& grid) {
 
 // The raw box fields, so an empty cell shows its interior size and -1.
 void ConsoleReport::cellStarted(std::int32_t number, const CellBox& box) {
+    if (!showsCells()) return;
     out_.put("Cell #").put(number).put(":").endLine();
     out_.put("minx=").put(box.minx).endLine();
     out_.put("miny=").put(box.miny).endLine();

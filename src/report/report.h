@@ -2,8 +2,8 @@
 // The console report of both tools, in one place: cellpack's opening lines,
 // the grid's counts, and every cell's box lines and preview rows (which
 // cellunpack prints for the cells of a packed file too). It is fed by the
-// passes as they go, so every line is written and flushed the moment its
-// work is done.
+// passes as they go, so every line is finished the moment its work is done
+// (and on a terminal delivered then; see Console).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,9 @@ public:
     void countingRows() override;
     void rowsCounted(std::int32_t rows) override;
     void gridMeasured(const SheetGrid& grid) override;
+    // A console that delivers nothing (the report asked away, or standard
+    // output gone) shows no cell.
+    bool showsCells() const override { return !out_.broken(); }
     void cellStarted(std::int32_t number, const CellBox& box) override;
     char* previewRow(std::int32_t count) override;
     void previewRowDone() override;

@@ -4,7 +4,8 @@
 // cell's box lines when its coding starts, each preview row when its packed
 // row is complete), so the computing code tells this interface instead of
 // printing; src/report implements it for the console. Every step does
-// nothing by default, for callers that want no report.
+// nothing by default, for callers that want no report, and such a caller
+// says so with showsCells, so that the preview rows are never built.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,9 @@ public:
     virtual void rowsCounted(std::int32_t /*rows*/) {}
     // The cell count and the largest interiors are known.
     virtual void gridMeasured(const SheetGrid& /*grid*/) {}
+    // False when the cells' lines would be thrown away: a pass may then
+    // skip previewRow and previewRowDone, and the making of the rows.
+    virtual bool showsCells() const { return false; }
     // Cell `number` is about to be coded, with this box.
     virtual void cellStarted(std::int32_t /*number*/, const CellBox& /*box*/) {}
     // Room for the `count` preview characters of the next packed row, to

@@ -163,12 +163,16 @@ CommandResult runProgramWith(const std::string& program, const std::vector<std::
     if (options.stdoutSetup == StdoutSetup::PipeClosedEarly) {
         if (::pipe2(pipeFds, O_CLOEXEC) != 0) std::abort();
         stdoutFd = pipeFds[1];
-    } else if (options.stdoutSetup == StdoutSetup::Captured) {
+    } else if (options.stdoutSetup == StdoutSetup::Captured ||
+               options.stdoutSetup == StdoutSetup::MergedWithErrors) {
         stdoutFd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     } else if (options.stdoutSetup == StdoutSetup::Appended) {
         stdoutFd = ::open(options.stdoutPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     }
-    const int stderrFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int stderrFd =
+        options.stdoutSetup == StdoutSetup::MergedWithErrors
+            ? ::fcntl(stdoutFd, F_DUPFD_CLOEXEC, 3)  // one offset for both, as 2>&1 shares
+            : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 
     CommandResult result;
     const pid_t child = ::fork();
@@ -186,7 +190,9 @@ CommandResult runProgramWith(const std::string& program, const std::vector<std::
     if (::wait4(child, &status, 0, &usage) == child) result.peakResidentKiB = usage.ru_maxrss;
     if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    if (options.stdoutSetup == StdoutSetup::Captured) result.out = slurp(outPath);
+    if (options.stdoutSetup == StdoutSetup::Captured ||
+        options.stdoutSetup == StdoutSetup::MergedWithErrors)
+        result.out = slurp(outPath);
     result.rawOut = result.out;
     result.err = slurp(errPath);
     return result;

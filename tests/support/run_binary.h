@@ -38,6 +38,9 @@ enum class StdoutSetup {
     Closed,           // descriptor 1 closed before the program starts
     PipeClosedEarly,  // a pipe whose reader takes one line, then closes
     Appended,         // appended to RunOptions::stdoutPath
+    // One file for both streams, as `>FILE 2>&1` gives: CommandResult::out
+    // holds the two interleaved, `err` nothing.
+    MergedWithErrors,
 };
 
 struct RunOptions {

@@ -160,7 +160,8 @@ CommandResult run(const std::string& program, const std::vector<std::string>& ar
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         if (!CreatePipe(&pipeRead, &childOut, &inherit, 0)) std::abort();
         SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0);
-    } else if (options.stdoutSetup == StdoutSetup::Captured) {
+    } else if (options.stdoutSetup == StdoutSetup::Captured ||
+               options.stdoutSetup == StdoutSetup::MergedWithErrors) {
         childOut = inheritableFile(outPath);
     } else if (options.stdoutSetup == StdoutSetup::Appended) {
         childOut = inheritableAppend(widen(options.stdoutPath));
@@ -174,7 +175,9 @@ CommandResult run(const std::string& program, const std::vector<std::string>& ar
         result.err = "cannot open the standard input or output of " + program;
         return result;
     }
-    HANDLE childErr = inheritableFile(errPath);
+    // Both streams through one handle share its file position, as 2>&1 does.
+    const bool merged = options.stdoutSetup == StdoutSetup::MergedWithErrors;
+    HANDLE childErr = merged ? childOut : inheritableFile(errPath);
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -190,7 +193,7 @@ CommandResult run(const std::string& program, const std::vector<std::string>& ar
         CreateProcessW(programW.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
                        nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &process);
     if (childOut != nullptr && childOut != INVALID_HANDLE_VALUE) CloseHandle(childOut);
-    if (childErr != INVALID_HANDLE_VALUE) CloseHandle(childErr);
+    if (!merged && childErr != INVALID_HANDLE_VALUE) CloseHandle(childErr);
     if (childIn != nullptr) CloseHandle(childIn);
     if (!started) {
         if (pipeRead != nullptr) CloseHandle(pipeRead);
@@ -221,7 +224,7 @@ CommandResult run(const std::string& program, const std::vector<std::string>& ar
     } else if (result.signal == 0) {
         result.exitStatus = static_cast<int>(code);
     }
-    if (options.stdoutSetup == StdoutSetup::Captured && stdoutPath.empty())
+    if ((options.stdoutSetup == StdoutSetup::Captured || merged) && stdoutPath.empty())
         result.rawOut = slurp(outPath);
     if (options.stdoutSetup == StdoutSetup::PipeClosedEarly) result.rawOut = result.out;
     result.out = fromText(result.rawOut);

@@ -17,7 +17,9 @@ public:
     explicit PortableBlockCoder(const KeyColours& key) : key_(key) {}
 
     // Codes the 16 pixels at `pixels` into 16 preview characters and 4
-    // packed bytes; answers the off-key mask (bit k for pixel k).
+    // packed bytes; answers the off-key mask (bit k for pixel k). Without
+    // kPreview, `preview` is not touched.
+    template <bool kPreview = true>
     std::uint32_t code(const Colour* pixels, char* preview, std::uint8_t* packed) const {
         std::uint8_t codes[kBlock];
         std::uint32_t offKey = 0;
@@ -33,7 +35,8 @@ public:
             const auto matched = static_cast<std::uint8_t>(high | is1 | is0);
             codes[x] = code;
             // 'X' when nothing matched, else the digit of the code.
-            preview[x] = static_cast<char>('X' - matched * ('X' - '0' - code));
+            if constexpr (kPreview)
+                preview[x] = static_cast<char>('X' - matched * ('X' - '0' - code));
             const auto known = static_cast<std::uint32_t>(matched | (colour == key_.separator));
             offKey |= (known ^ 1u) << x;
         }

@@ -26,7 +26,9 @@ public:
 
     // Codes the 16 pixels at `pixels` into 16 preview characters and 4
     // packed bytes. Answers the block's off-key mask: bit k set when pixel k
-    // is of none of the five key colours.
+    // is of none of the five key colours. Without kPreview, `preview` is not
+    // touched.
+    template <bool kPreview = true>
     std::uint32_t code(const Colour* pixels, char* preview, std::uint8_t* packed) const {
         auto load = [pixels](int quarter) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * quarter));
@@ -50,9 +52,12 @@ public:
                                           _mm_and_si128(low, _mm_set1_epi8(1)));
         // 'X' where nothing matched, else 'X' ^ ('X' ^ '0' ^ code), the
         // digit: 'X' ^ '0' shares no bit with a code of 0 to 3.
-        const __m128i toDigit = _mm_xor_si128(code, _mm_set1_epi8('X' ^ '0'));
-        const __m128i chars = _mm_xor_si128(_mm_set1_epi8('X'), _mm_and_si128(matched, toDigit));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(preview), chars);
+        if constexpr (kPreview) {
+            const __m128i toDigit = _mm_xor_si128(code, _mm_set1_epi8('X' ^ '0'));
+            const __m128i chars =
+                _mm_xor_si128(_mm_set1_epi8('X'), _mm_and_si128(matched, toDigit));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(preview), chars);
+        }
 
         // Neighbouring codes into pairs (first << 2 | second) in each 16-bit
         // lane, neighbouring pairs into bytes in each 32-bit lane, then the

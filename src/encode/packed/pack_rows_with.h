@@ -47,13 +47,12 @@ inline void noteOffKey(std::uint32_t mask, const Colour* pixels, std::int32_t x,
 // code0 colour, which is how padding positions are coded; only the row's
 // own positions of it are kept. The blocks' off-key masks are kept for the
 // row and looked at once it is done, so a clean row costs one store per
-// block and no branch, and no pixel is read twice.
-template <class Coder>
-void packCellRowsWith(const CellJob& job, SheetProgress& progress, OffKeyPixels& offKey,
-                      OffKeyTally* sheetTally) {
-    offKey = OffKeyPixels{};
+// block and no branch, and no pixel is read twice. Without kPreview no
+// preview character is made and the progress hears of no row.
+template <class Coder, bool kPreview>
+void packRowsWith(const CellJob& job, SheetProgress& progress, OffKeyPixels& offKey,
+                  OffKeyTally* sheetTally) {
     const CellBox& box = job.box;
-    if (box.height <= 0) return;
     OffKeyNotes notes{offKey, sheetTally, job.pixels.sheetX, job.pixels.sheetY};
     // The cell's rows are one run of bytes in the file: taken at once, so
     // the loop below moves a local pointer and the writer's position is
@@ -76,11 +75,12 @@ void packCellRowsWith(const CellJob& job, SheetProgress& progress, OffKeyPixels&
     std::uint32_t masks[kMasks];
     const bool keepMasks = blocks <= kMasks;
     for (std::int32_t r = 0; r < box.height; ++r, row += stride, out += box.rowBytes) {
-        char* preview = progress.previewRow(positions);
+        char* preview = kPreview ? progress.previewRow(positions) : nullptr;
         std::uint32_t anyOffKey = 0;
         for (std::int32_t b = 0; b < fullBlocks; ++b) {
-            const std::uint32_t mask =
-                coder.code(row + b * kBlock, preview + b * kBlock, out + b * (kBlock / 4));
+            const std::uint32_t mask = coder.template code<kPreview>(
+                row + b * kBlock, kPreview ? preview + b * kBlock : nullptr,
+                out + b * (kBlock / 4));
             if (keepMasks) {
                 masks[b] = mask;
             } else if (mask != 0) {
@@ -93,14 +93,14 @@ void packCellRowsWith(const CellJob& job, SheetProgress& progress, OffKeyPixels&
             std::copy_n(row + done, tailPixels, tail);
             char tailPreview[kBlock];
             std::uint8_t tailBytes[kBlock / 4];
-            const std::uint32_t mask = coder.code(tail, tailPreview, tailBytes);
+            const std::uint32_t mask = coder.template code<kPreview>(tail, tailPreview, tailBytes);
             if (keepMasks) {
                 masks[fullBlocks] = mask;
             } else if (mask != 0) {
                 noteOffKey(mask, row + done, box.minx + done, box.miny + r, notes);
             }
             anyOffKey |= mask;
-            std::copy_n(tailPreview, tailPositions, preview + done);
+            if constexpr (kPreview) std::copy_n(tailPreview, tailPositions, preview + done);
             std::copy_n(tailBytes, tailPositions / 4, out + done / 4);
         }
         if (keepMasks && anyOffKey != 0) {
@@ -110,7 +110,21 @@ void packCellRowsWith(const CellJob& job, SheetProgress& progress, OffKeyPixels&
                                notes);
             }
         }
-        progress.previewRowDone();
+        if constexpr (kPreview) progress.previewRowDone();
+    }
+}
+
+// A progress that shows no cell (the report asked away) gets no preview
+// rows: building them would be work thrown away.
+template <class Coder>
+void packCellRowsWith(const CellJob& job, SheetProgress& progress, OffKeyPixels& offKey,
+                      OffKeyTally* sheetTally) {
+    offKey = OffKeyPixels{};
+    if (job.box.height <= 0) return;
+    if (progress.showsCells()) {
+        packRowsWith<Coder, true>(job, progress, offKey, sheetTally);
+    } else {
+        packRowsWith<Coder, false>(job, progress, offKey, sheetTally);
     }
 }
 
