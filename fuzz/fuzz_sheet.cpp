@@ -4,16 +4,25 @@
 // sheet, sized, and packed exactly as a run of cellpack does. The sizing pass
 // must agree with the encoding pass to the byte, the packed file must pass
 // the reader's validation with the grid's counts, and cellunpack's logic must
-// rebuild a sheet from it that packs into the same file again.
+// rebuild a sheet from it that packs into the same file again. A BMP whose
+// rows can be read a band at a time is also written to a temporary file and
+// packed from its bands: where the band pass takes the sheet, its report,
+// warnings and file must be the whole-sheet ones, byte for byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "cellpack/cellfile.h"
 #include "decode/bmp/bmp_decoder.h"
 #include "decode/load_sheet.h"
+#include "encode/packed/pack_bands.h"
 #include "encode/packed/pack_sheet.h"
 #include "report/console.h"
 #include "report/report.h"
@@ -34,7 +43,17 @@ struct Packed {
     SheetGrid grid;
     std::vector<std::uint8_t> bytes;
     std::string cellReport;  // the report from the first "Cell #" line on
+    std::string report;      // the whole report
+    std::string warnings;    // the warning lines
 };
+
+std::string warningLines(const std::vector<SheetWarning>& warnings) {
+    std::string lines;
+    Console console = Console::toString(&lines);
+    for (const SheetWarning& warning : warnings)
+        printWarning(console, StreamPath::input("sheet"), warning);
+    return lines;
+}
 
 // The grid's report lines come before the cell blocks: counting columns,
 // the column count, counting rows, the row count, the cell count and the
@@ -60,10 +79,8 @@ Packed pack(const Bitmap& bitmap) {
     ConsoleReport progress(console);
     const PackedSheet sheet = packSheet(bitmap, progress);
     // The warnings' words, for whatever the sheet held.
-    std::string warnings;
-    Console warningConsole = Console::toString(&warnings);
-    for (const SheetWarning& warning : sheet.warnings)
-        printWarning(warningConsole, StreamPath::input("sheet"), warning);
+    packed.warnings = warningLines(sheet.warnings);
+    packed.report = report;
     packed.grid = sheet.model.grid;
     const SheetGrid& grid = packed.grid;
     check(grid.rows >= 0 && grid.columns >= 0 && grid.cells == grid.rows * grid.columns);
@@ -88,12 +105,45 @@ bool anyPaddingCodes(const CellFile& file) {
     return false;
 }
 
+// A file of this process's own for the band pass, which reads files only.
+const std::string& bandFile() {
+    static const std::string path =
+        (std::filesystem::temp_directory_path() /
+         ("cellpack-fuzz-sheet-" + std::to_string(std::random_device{}()) + ".bmp"))
+            .string();
+    return path;
+}
+
+// The input packed from its bands, where the band pass takes it, against
+// the whole-sheet packing.
+void checkBands(const std::uint8_t* data, std::size_t size, const Packed& whole) {
+    {
+        std::ofstream file(bandFile(), std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    const std::unique_ptr<OpenedSheet> opened = openSheet(StreamPath::input(bandFile()), true);
+    if (opened->rows() == nullptr) return;
+    std::string report;
+    Console console = Console::toString(&report);
+    ConsoleReport progress(console);
+    const Result<std::optional<PackedSheet>> banded = packSheetInBands(*opened->rows(), progress);
+    // The file decoded whole, so its bands read.
+    check(banded.ok());
+    if (!banded->has_value()) return;
+    const PackedSheet& sheet = **banded;
+    check(!whole.refused && sheet.packed());
+    check(report == whole.report);
+    check(warningLines(sheet.warnings) == whole.warnings);
+    check(std::vector<std::uint8_t>(sheet.bytes().begin(), sheet.bytes().end()) == whole.bytes);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Result<DecodedSheet> decoded = decodeSheet(data, size);
     if (!decoded.ok()) return 0;
     const Packed packed = pack(decoded->bitmap);
+    checkBands(data, size, packed);
     if (packed.refused) return 0;
 
     // The packed file validates, with the grid's counts and maxima.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "band_runs.h"
 #include "bmp_writer.h"
 #include "manual_lines.h"
 #include "run_binary.h"
@@ -342,6 +343,33 @@ TEST_P(WarnedSheets, GiveTheirWarningsAndFailUnderStrict) {
         strict.err,
         expected + "cellpack: not writing 'strict.bin': --strict makes every warning a failure\n");
     EXPECT_EQ(readBinaryFile(dir.file("strict.bin")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+}
+
+// The band pass leaves every sheet the checks have more to say about than
+// its off-key pixels to the whole-sheet path, and packs the rest itself:
+// either way the run is the whole-sheet run, in both row orders, with the
+// report and without.
+TEST_P(WarnedSheets, ReadFromTheirBandsGiveTheWholeSheetRun) {
+    const WarnedSheet& c = GetParam();
+    const ScratchDir dir;
+    const std::string sheet = dir.file("sheet.bmp");
+    for (const bool topDown : {false, true}) {
+        BmpOptions bmp;
+        bmp.topDown = topDown;
+        writeBinaryFile(sheet, encodeBmp(c.draw(), bmp));
+        for (const bool quiet : {true, false}) {
+            std::vector<const char*> args;
+            for (const std::string& option : c.options) args.push_back(option.c_str());
+            const std::string out = dir.file("cells.bin");
+            args.push_back(sheet.c_str());
+            args.push_back(out.c_str());
+            ParsedPackCommand parsed = parsePackCommand(args);
+            ASSERT_EQ(parsed.command, PackCommand::Pack) << parsed.usageError;
+            parsed.options.quiet = quiet;
+            expectSameAsWholeSheet(parsed.options, std::string(topDown ? "top-down" : "bottom-up") +
+                                                       (quiet ? " -q" : " with the report"));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

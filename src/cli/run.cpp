@@ -2,8 +2,11 @@
 #include "cli/run.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -17,6 +20,7 @@
 #include "encode/annotated/annotate.h"
 #include "encode/annotated/warning_rings.h"
 #include "encode/outputs.h"
+#include "encode/packed/pack_bands.h"
 #include "encode/packed/pack_sheet.h"
 #if CELLPACK_HAS_FONTS
 #include "font/font_sheet.h"
@@ -208,6 +212,8 @@ FontRequest fontRequestOf(const PackOptions& options) {
     request.levels = options.levels;
     request.face = options.face;
     request.key = options.key;
+    request.advancesWritten =
+        options.format == OutputFormat::CSource || !options.metricsPath.empty();
     return request;
 }
 #endif
@@ -240,10 +246,62 @@ FontReader fontReaderFor(const PackOptions& options, FontOutcome& outcome) {
     };
 }
 
-Result<DecodedSheet> loadTheSheet(const StreamPath& sheetPath, const FontReader& fonts) {
-    Result<DecodedSheet> loaded = loadSheet(sheetPath, fonts);
+// The sheet read: packed from its bands where the file allows and the band
+// pass takes it (the warnings of its decoder known once every band is
+// read), else decoded whole, to be packed once the decoder's warnings are
+// printed, and kept for the picture and --sheet-out.
+struct ReadSheet {
+    std::optional<DecodedSheet> whole;
+    std::vector<DecoderWarning> decoderWarnings;
+    PackedSheet sheet;
+};
+
+// The band pass, telling `progress`; nothing when it gives the sheet up.
+Result<std::optional<ReadSheet>> packFromBands(SheetRows& rows, SheetProgress& progress) {
+    ReadSheet read;
+    Result<std::optional<PackedSheet>> banded = packSheetInBands(rows, progress);
+    if (!banded) return fail(banded.error());
+    if (!*banded) return std::optional<ReadSheet>{};
+    read.sheet = std::move(**banded);
+    read.decoderWarnings = rows.warnings();
+    return std::optional<ReadSheet>(std::move(read));
+}
+
+// Room for the report the band pass holds back, reserved once so that it
+// never moves as it grows: a preview character for each pixel at most,
+// and a few lines for each row of cells. Only the pages written count.
+void holdRoom(std::string& heldText, const SheetRows& rows) {
+    constexpr std::size_t kMostHeld = std::size_t{256} << 20;
+    const std::size_t pixels =
+        static_cast<std::size_t>(rows.width()) * static_cast<std::size_t>(rows.height());
+    heldText.reserve(std::min(kMostHeld, pixels + 64 * static_cast<std::size_t>(rows.height())));
+}
+
+// Reads the sheet, from its bands where it can, telling `bandProgress` as
+// the band pass goes: the caller holds what it tells back until the pass is
+// done, since a sheet the pass gives up, or a file cut short, must print
+// none of it. With --annotate the picture needs the whole sheet, --nearest
+// changes pixels before the grid is read, and a font's options need the
+// font source: all take the whole-sheet path.
+Result<ReadSheet> readTheSheet(const PackOptions& options, const StreamPath& sheetPath,
+                               bool picture, const FontReader& fonts, SheetProgress& bandProgress,
+                               std::string& heldText) {
+    const bool bands = !picture && !options.nearest && !options.wholeSheet &&
+                       options.fontOptionGiven.empty() && options.sheetOutPath.empty();
+    std::unique_ptr<OpenedSheet> opened = openSheet(sheetPath, bands, fonts);
+    if (SheetRows* rows = opened->rows()) {
+        if (!options.quiet) holdRoom(heldText, *rows);
+        Result<std::optional<ReadSheet>> banded = packFromBands(*rows, bandProgress);
+        if (!banded) return fail(cannotLoadSheet(sheetPath, banded.error()));
+        if (*banded) return std::move(**banded);
+        heldText.clear();
+    }
+    Result<DecodedSheet> loaded = opened->decodeWhole();
     if (!loaded) return fail(cannotLoadSheet(sheetPath, loaded.error()));
-    return loaded;
+    ReadSheet read;
+    read.decoderWarnings = std::move(loaded->warnings);
+    read.whole = std::move(*loaded);
+    return read;
 }
 
 // The sheet generated from a font, for --sheet-out: PNG or BMP by its name.
@@ -264,12 +322,14 @@ Status fillSheetOut(const PackOptions& options, const Bitmap& sheet,
 
 // The picture is the way to see what is wrong, so it is drawn whenever the
 // sheet could be read, also when nothing else is written.
-Status drawPicture(const PackOptions& options, const StreamPath& sheetPath,
-                   const DecodedSheet& loaded, const PackedSheet& sheet, OutputFile& picture) {
+Status drawPicture(const PackOptions& options, const StreamPath& sheetPath, const ReadSheet& read,
+                   OutputFile& picture) {
+    const PackedSheet& sheet = read.sheet;
+    const Bitmap& bitmap = read.whole->bitmap;
     const std::vector<std::int32_t> unnumbered =
-        cellsWithoutNumber(loaded.bitmap, sheet.model, ringedPlaces(sheet.warnings), options.scale);
-    Status drawn = writeAnnotation(options, loaded.bitmap, sheet,
-                                   pictureLegend(sheetPath, sheet.model.grid, loaded.warnings,
+        cellsWithoutNumber(bitmap, sheet.model, ringedPlaces(sheet.warnings), options.scale);
+    Status drawn = writeAnnotation(options, bitmap, sheet,
+                                   pictureLegend(sheetPath, sheet.model.grid, read.decoderWarnings,
                                                  sheet.warnings, sheet.refusal, unnumbered),
                                    picture);
     if (!drawn) return fail(cannotDraw(picture.path, drawn.error()));
@@ -307,12 +367,22 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     // OUT, or without it the picture.
     const StreamPath& outputPath = outputs.front().path;
     Console discarded = Console::discard();
-    ConsoleReport progress(reportConsole(options, outputPath, report, errors, discarded));
+    Console& reportTo = reportConsole(options, outputPath, report, errors, discarded);
+    ConsoleReport progress(reportTo);
     progress.runStarted(options.sheetPath, outputPath.text());
+    OutputFile* picture = annotationOf(outputs);
+    // The band pass tells a report held back until its last band is read.
+    std::string heldReport;
+    Console held = Console::toString(&heldReport);
+    ConsoleReport heldProgress(held);
+    SheetProgress silent;
+    MetricsGate bandGate(options.quiet ? silent : static_cast<SheetProgress&>(heldProgress),
+                         options.metricsPath, *metricsFile);
     FontOutcome font;
-    Result<DecodedSheet> loaded = loadTheSheet(sheetPath, fontReaderFor(options, font));
+    Result<ReadSheet> read = readTheSheet(options, sheetPath, picture != nullptr,
+                                          fontReaderFor(options, font), bandGate, heldReport);
     if (!font.usage.empty()) return printUsageError(errors, Tool::Cellpack, font.usage, kPackUsage);
-    if (!loaded) return failed(errors, loaded.error());
+    if (!read) return failed(errors, read.error());
     if (!font.isFont && !options.fontOptionGiven.empty())
         return printUsageError(errors, Tool::Cellpack,
                                fontOptionNeedsFont(options.fontOptionGiven, options.sheetPath),
@@ -323,16 +393,20 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
         metricsFile = metricsOf(options, false);
         if (!metricsFile) return failed(errors, metricsFile.error());
     }
-    dropAllowed(options, loaded->warnings);
-    std::int32_t warnings = printWarnings(errors, sheetPath, loaded->warnings);
+    dropAllowed(options, read->decoderWarnings);
+    std::int32_t warnings = printWarnings(errors, sheetPath, read->decoderWarnings);
     MetricsGate gate(progress, options.metricsPath, *metricsFile);
-    PackedSheet sheet = packSheet(loaded->bitmap, gate, SheetReading{options.nearest});
+    PackedSheet& sheet = read->sheet;
+    if (read->whole)
+        sheet = packSheet(read->whole->bitmap, gate, SheetReading{options.nearest});
+    else
+        reportTo.heldLines(heldReport);
+    const Status& metricsFit = read->whole ? gate.fit() : bandGate.fit();
     dropAllowed(options, sheet.warnings);
     warnings += printWarnings(errors, sheetPath, sheet.warnings);
 
-    OutputFile* picture = annotationOf(outputs);
     if (picture != nullptr) {
-        if (Status drawn = drawPicture(options, sheetPath, *loaded, sheet, *picture); !drawn)
+        if (Status drawn = drawPicture(options, sheetPath, *read, *picture); !drawn)
             return failed(errors, drawn.error());
     }
     if (Status packable = checkPackable(options, sheetPath, outputPath, sheet, warnings);
@@ -346,15 +420,17 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     }
     if (Status fits = namesFit(options, *cellNames, sheet); !fits)
         return failed(errors, fits.error());
-    if (!gate.fit()) return failed(errors, gate.fit().error());
+    if (!metricsFit) return failed(errors, metricsFit.error());
     std::optional<TextMetrics> metrics = std::move(font.metrics);
     if (*metricsFile) metrics = (*metricsFile)->metrics;
     // The report is complete: it goes out before the outputs, whose durable
     // replacement takes the longest, so a run stopped there has printed it.
     report.flush();
-    writeOutputs(options, sheet, *cellNames, metrics, outputs);
-    if (Status filled = fillSheetOut(options, loaded->bitmap, outputs); !filled)
-        return failed(errors, filled.error());
+    writeOutputs(options, sheet, *cellNames, metrics, font.isFont, outputs);
+    if (read->whole) {
+        if (Status filled = fillSheetOut(options, read->whole->bitmap, outputs); !filled)
+            return failed(errors, filled.error());
+    }
     if (Status delivered = deliver(outputs); !delivered) return failed(errors, delivered.error());
     return kExitSuccess;
 }

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "base/result.h"
 #include "base/stream_path.h"
 #include "image/byte_source.h"
 #include "image/decoded_sheet.h"
+#include "image/sheet_rows.h"
 
 namespace cellpack {
 
@@ -29,6 +31,25 @@ using FontReader =
 // device), or standard input for "-". Failures to open or read it are
 // reported like malformed content.
 Result<DecodedSheet> loadSheet(const StreamPath& sheet, const FontReader& fonts = {});
+
+// A sheet opened once for whichever way of reading it suits: its rows a
+// band at a time, where it is a regular file of a format (and a form of it)
+// whose rows can be read in any order, or the whole sheet decoded.
+class OpenedSheet {
+public:
+    virtual ~OpenedSheet() = default;
+    // The band reader, or nullptr when the sheet is to be decoded whole: a
+    // stream, a format or form read front to back, a file that cannot be
+    // opened or is refused (decodeWhole then gives the failure).
+    virtual SheetRows* rows() = 0;
+    // The whole sheet, as loadSheet gives it, from the same open file.
+    virtual Result<DecodedSheet> decodeWhole() = 0;
+};
+
+// Opens `sheet` as loadSheet reads it (a font through `fonts`); with
+// `bands` false, never for bands.
+std::unique_ptr<OpenedSheet> openSheet(const StreamPath& sheet, bool bands,
+                                       const FontReader& fonts = {});
 
 // The same for a file that is already open, such as standard input: a
 // regular file is read from its start, a pipe from where it stands.

@@ -75,9 +75,17 @@ constexpr SheetFormat font(std::string_view withArticle, std::string_view thing,
                        CELLPACK_FONT_SOURCE, thing,       listedAs};
 }
 
+// The same row, with a reader of rows a band at a time.
+constexpr SheetFormat withBands(SheetFormat format,
+                                Result<std::unique_ptr<SheetRows>> (*openRows)(ByteSource&)) {
+    format.openRows = openRows;
+    return format;
+}
+
 constexpr SheetFormat kFormats[] = {
-    read("a BMP", decodeBmpSource, "'BM'", Transparency::None,
-         [](FirstBytes start) { return start.hold("BM"); }),
+    withBands(read("a BMP", decodeBmpSource, "'BM'", Transparency::None,
+                   [](FirstBytes start) { return start.hold("BM"); }),
+              openBmpRows),
     read("a PNG", CELLPACK_PNG_DECODER, "PNG", Transparency::Kept,
          [](FirstBytes start) { return start.hold("\x89PNG\r\n\x1A\n"); }),
     refused("a GIF", [](FirstBytes start) { return start.hold("GIF87a") || start.hold("GIF89a"); }),

@@ -13,11 +13,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "image/byte_source.h"
+#include "image/sheet_rows.h"
 
 namespace cellpack {
 
@@ -64,6 +66,10 @@ struct SheetFormat {
     // How --version lists a font format: its name, or for a container what
     // it is read for ("gzip-compressed PCF").
     std::string_view listedAs;
+    // Opens the rows of a file of this format for reading a band at a time
+    // (nullptr when the format has no such reader, or an answer of nullptr
+    // for a file of it that must be decoded whole).
+    Result<std::unique_ptr<SheetRows>> (*openRows)(ByteSource& source) = nullptr;
 
     bool builtIn() const { return decode != nullptr || fontSource; }
 };

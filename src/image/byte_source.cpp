@@ -2,7 +2,6 @@
 #include "image/byte_source.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "platform/file_probe.h"
@@ -12,8 +11,6 @@ namespace {
 
 // Bytes read from a stream at a time.
 constexpr std::size_t kStreamChunk = 65536;
-// After a failed read the file's position is not known: the next view seeks.
-constexpr std::uint64_t kPositionUnknown = std::numeric_limits<std::uint64_t>::max();
 
 }  // namespace
 
@@ -117,23 +114,21 @@ Result<const std::uint8_t*> ByteSource::view(std::uint64_t offset, std::size_t c
     return viewFile(offset, count);
 }
 
+// A regular file is read with a read at the offset (pread), so that
+// nothing depends on where the stream stands and bands can be read in any
+// order. A file cut short since its size was taken reads fewer bytes than
+// asked for, and says so.
 Result<const std::uint8_t*> ByteSource::viewFile(std::uint64_t offset, std::size_t count) {
     if (offset >= bufferOffset_ && offset - bufferOffset_ <= buffer_.size() &&
         count <= buffer_.size() - (offset - bufferOffset_))
         return buffer_.data() + (offset - bufferOffset_);
 
-    if (offset != filePosition_) {
-        if (const Status sought = platform::seekTo(file_, offset); !sought)
-            return fail("cannot seek in the file: " + sought.error());
-    }
     buffer_.resize(count);
-    const Result<std::size_t> read = platform::readFrom(file_, buffer_);
+    const Result<std::size_t> read = platform::readAt(file_, offset, buffer_);
     if (!read) {
         buffer_.clear();
-        filePosition_ = kPositionUnknown;
         return fail("cannot read the file: " + read.error());
     }
-    filePosition_ = offset + *read;
     bufferOffset_ = offset;
     if (*read != count) {
         buffer_.clear();

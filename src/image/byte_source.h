@@ -20,6 +20,7 @@
 
 #include "base/result.h"
 #include "image/decoded_sheet.h"
+#include "image/pixel_store.h"
 
 namespace cellpack {
 
@@ -71,11 +72,12 @@ private:
     bool streamEnded_ = false;
     std::uint64_t size_ = 0;  // for a stream: the bytes read so far
     // File bytes [bufferOffset_, bufferOffset_ + buffer_.size()): the last
-    // range viewed of a regular file, or what a stream holds.
-    std::vector<std::uint8_t> buffer_;
+    // range viewed of a regular file, or what a stream holds. Growing it
+    // leaves the new bytes unfilled, since a read overwrites them at once,
+    // and a large one (a band of rows) sits on huge pages.
+    std::vector<std::uint8_t, PixelAllocator<std::uint8_t>> buffer_;
     std::uint64_t bufferOffset_ = 0;
     std::uint64_t released_ = 0;  // a stream's first byte still needed
-    std::uint64_t filePosition_ = 0;
 };
 
 // A decoder of one image format, or of any format it recognises.

@@ -30,6 +30,12 @@ Result<OpenFile> openForReading(const char* path);
 // for a failed read.
 Result<std::size_t> readFrom(std::FILE* file, std::span<std::uint8_t> bytes);
 
+// Reads into `bytes` from `offset` bytes into the regular file `file`,
+// without moving its reading position: as many as the file holds there, up
+// to its end (fewer only where the file ends). Answers the count, or the
+// system's words for a failed read.
+Result<std::size_t> readAt(std::FILE* file, std::uint64_t offset, std::span<std::uint8_t> bytes);
+
 // Moves the reading position of `file` to `offset` bytes from its start.
 Status seekTo(std::FILE* file, std::uint64_t offset);
 

@@ -148,4 +148,24 @@ void Console::flush() {
     held_ = 0;
 }
 
+void Console::heldLines(std::string_view text) {
+    if (escapeControls_) {
+        while (!text.empty()) {
+            const std::size_t end = text.find('\n');
+            line(text.substr(0, end));
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        }
+        return;
+    }
+    if (earlier_ != nullptr) earlier_->flush();
+    if (sink_ != nullptr) {
+        sink_->append(text);
+        return;
+    }
+    // What this console holds goes first; the text, already whole lines,
+    // then goes out as it is, in one write rather than copied into a block.
+    flush();
+    if (!broken_ && !text.empty()) broken_ = !platform::writeText(fd_, text);
+}
+
 }  // namespace cellpack

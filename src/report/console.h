@@ -74,6 +74,11 @@ public:
     // lines it came after. `earlier` must outlive this console's use.
     void deliverAfter(Console& earlier) { earlier_ = &earlier; }
 
+    // Delivers `text`, whole lines each ending in a newline, with no line
+    // under way: in one write, as the lines held back by a pass that could
+    // not print them as they came (a console for messages escapes each).
+    void heldLines(std::string_view text);
+
     // Convenience for a line of one piece.
     void line(std::string_view text) {
         put(text);

@@ -313,6 +313,16 @@ std::optional<MisplacedKey> findKeyPlace(const Bitmap& bitmap, std::int32_t fiel
 
 }  // namespace
 
+bool mayMissMark(const SheetGrid& grid) {
+    const auto oddGap = [](const std::vector<std::int32_t>& marks,
+                           const std::vector<std::int32_t>& otherMarks) {
+        const std::optional<Spacing> spacing = evenSpacing(marks);
+        return spacing && spacing->odd && otherMarks.size() >= 2;
+    };
+    return oddGap(grid.columnSeparators, grid.rowSeparators) ||
+           oddGap(grid.rowSeparators, grid.columnSeparators);
+}
+
 void checkMissingMarks(const Bitmap& bitmap, const SheetModel& model,
                        std::vector<SheetWarning>& warnings) {
     if (model.grid.cells <= 0 || !model.trimmed()) return;

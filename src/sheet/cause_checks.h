@@ -24,6 +24,11 @@ namespace cellpack {
 void checkMissingMarks(const Bitmap& bitmap, const SheetModel& model,
                        std::vector<SheetWarning>& warnings);
 
+// Whether checkMissingMarks reads pixels for this grid: a line of marks
+// evenly spaced but for one gap (past the last mark it needs ink outside
+// the cells, which checkCells finds first).
+bool mayMissMark(const SheetGrid& grid);
+
 // MisplacedKey: when the sheet reads badly (a degenerate grid, marks
 // everywhere, no key, no cell columns or rows, or a grid that a packed file
 // of `fieldLimit` cells and interiors cannot hold), tries the key a few pixels lower in the

@@ -26,12 +26,20 @@ KeyColours readKeyColoursAt(const Bitmap& bitmap, std::int32_t x, std::int32_t t
     return key;
 }
 
-std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, SheetLine line, Colour separator) {
-    const bool alongRow = line == SheetLine::Row0;
-    const std::int32_t length = alongRow ? bitmap.width : bitmap.height;
-    auto onLine = [&](std::int32_t p) {
-        return alongRow ? pixelAt(bitmap, p, 0) : pixelAt(bitmap, 0, p);
-    };
+KeyColours readKeyColours(const SheetLines& lines) {
+    KeyColours key;
+    key.separator = lines.keyPixels[0];
+    key.code3 = lines.keyPixels[1];
+    key.code2 = lines.keyPixels[2];
+    key.code1 = lines.keyPixels[3];
+    key.code0 = lines.keyPixels[4];
+    return key;
+}
+
+namespace {
+
+template <class OnLine>
+std::vector<std::int32_t> separatorsAlong(std::int32_t length, OnLine onLine, Colour separator) {
     // Count first so the array is allocated once at its exact size.
     std::size_t count = 0;
     for (std::int32_t p = 0; p < length; ++p) count += onLine(p) == separator;
@@ -40,6 +48,17 @@ std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, SheetLine line, C
     for (std::int32_t p = 0; p < length; ++p)
         if (onLine(p) == separator) positions.push_back(p);
     return positions;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, SheetLine line, Colour separator) {
+    const bool alongRow = line == SheetLine::Row0;
+    const std::int32_t length = alongRow ? bitmap.width : bitmap.height;
+    return separatorsAlong(
+        length,
+        [&](std::int32_t p) { return alongRow ? pixelAt(bitmap, p, 0) : pixelAt(bitmap, 0, p); },
+        separator);
 }
 
 namespace {
@@ -57,17 +76,17 @@ std::int32_t largestGap(const std::vector<std::int32_t>& separators) {
     return largest;
 }
 
-}  // namespace
-
-SheetGrid buildSheetGrid(const Bitmap& bitmap, Colour separator, SheetProgress& progress) {
+// Both lines scanned by `scan`, with the steps told as they end.
+template <class Scan>
+SheetGrid gridOf(Scan scan, SheetProgress& progress) {
     SheetGrid grid;
     progress.countingColumns();
-    grid.columnSeparators = scanSeparators(bitmap, SheetLine::Row0, separator);
+    grid.columnSeparators = scan(SheetLine::Row0);
     grid.columns = cellCount(grid.columnSeparators);
     progress.columnsCounted(grid.columns);
 
     progress.countingRows();
-    grid.rowSeparators = scanSeparators(bitmap, SheetLine::Column0, separator);
+    grid.rowSeparators = scan(SheetLine::Column0);
     grid.rows = cellCount(grid.rowSeparators);
     progress.rowsCounted(grid.rows);
 
@@ -76,6 +95,22 @@ SheetGrid buildSheetGrid(const Bitmap& bitmap, Colour separator, SheetProgress& 
     grid.maxWidth = largestGap(grid.columnSeparators);
     progress.gridMeasured(grid);
     return grid;
+}
+
+}  // namespace
+
+SheetGrid buildSheetGrid(const Bitmap& bitmap, Colour separator, SheetProgress& progress) {
+    return gridOf([&](SheetLine line) { return scanSeparators(bitmap, line, separator); },
+                  progress);
+}
+
+SheetGrid buildSheetGrid(const SheetLines& lines, Colour separator, SheetProgress& progress) {
+    return gridOf(
+        [&](SheetLine line) {
+            return separatorsAlong(
+                lines.length(line), [&](std::int32_t p) { return lines.at(line, p); }, separator);
+        },
+        progress);
 }
 
 void endGridAtKey(SheetGrid& grid, std::int32_t x) {

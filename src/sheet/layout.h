@@ -42,7 +42,32 @@ struct Place {
     std::int32_t y = -1;
 };
 
+class SheetProgress;
+
 KeyColours readKeyColours(const Bitmap& bitmap);
+
+// The pixels the key and the grid are read from, without the rest of the
+// sheet: the top of the rightmost column, row 0 and column 0. A sheet read
+// a band at a time reads these first.
+struct SheetLines {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    Colour keyPixels[5] = {kOutsideImage, kOutsideImage, kOutsideImage, kOutsideImage,
+                           kOutsideImage};  // kOutsideImage below a short sheet
+    std::vector<Colour> row0;               // width pixels
+    std::vector<Colour> column0;            // height pixels
+
+    Colour at(SheetLine line, std::int32_t p) const {
+        return line == SheetLine::Row0 ? row0[static_cast<std::size_t>(p)]
+                                       : column0[static_cast<std::size_t>(p)];
+    }
+    std::int32_t length(SheetLine line) const { return line == SheetLine::Row0 ? width : height; }
+};
+
+// readKeyColours and buildSheetGrid over those pixels alone: the same key
+// and grid as from the whole sheet.
+KeyColours readKeyColours(const SheetLines& lines);
+SheetGrid buildSheetGrid(const SheetLines& lines, Colour separator, SheetProgress& progress);
 
 // The five key colours read from column x, from `top` down.
 KeyColours readKeyColoursAt(const Bitmap& bitmap, std::int32_t x, std::int32_t top);
@@ -50,8 +75,6 @@ KeyColours readKeyColoursAt(const Bitmap& bitmap, std::int32_t x, std::int32_t t
 // Positions along row 0 or column 0 whose pixel equals `separator`, in
 // increasing order, one per pixel.
 std::vector<std::int32_t> scanSeparators(const Bitmap& bitmap, SheetLine line, Colour separator);
-
-class SheetProgress;
 
 // Scans both lines and derives the counts and largest interiors, telling
 // `progress` each step as it ends. A line with no separator at all gives 0

@@ -266,6 +266,18 @@ std::optional<KeyOutOfOrder> findKeyOutOfOrder(const Bitmap& bitmap, const Sheet
 
 }  // namespace
 
+bool mayBeKeyOutOfOrder(const SheetModel& model) {
+    if (model.grid.cells <= 0 || !model.trimmed()) return false;
+    bool drawn = false;
+    for (std::int32_t n = 0; n < model.grid.cells; ++n) {
+        const CellBox& box = model.boxes[static_cast<std::size_t>(n)];
+        if (box.empty()) continue;
+        if (!fillsInterior(box, cellInterior(model.grid, n))) return false;
+        drawn = true;
+    }
+    return drawn;
+}
+
 void checkCauses(const Bitmap& bitmap, const SheetModel& model,
                  std::vector<SheetWarning>& warnings) {
     if (std::optional<ScaledSheet> scaled = findScaled(bitmap, model, warnings)) {

@@ -23,6 +23,10 @@ namespace cellpack {
 void checkCauses(const Bitmap& bitmap, const SheetModel& model,
                  std::vector<SheetWarning>& warnings);
 
+// Whether checkCauses may find a KeyOutOfOrder from the boxes alone: every
+// drawn cell fills its interior. The other two causes need a warning first.
+bool mayBeKeyOutOfOrder(const SheetModel& model);
+
 // Adds the off-key pixels that the encoding pass found (a count above 0):
 // nothing when a cause already stands for them; a LossySheet first when
 // they are of kManyLossyColours colours or more, standing in for them and

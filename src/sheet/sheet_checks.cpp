@@ -60,6 +60,12 @@ struct LineOf {
           stride(which == SheetLine::Row0 ? 1 : static_cast<std::size_t>(bitmap.width)),
           count(which == SheetLine::Row0 ? bitmap.width : bitmap.height) {}
 
+    LineOf(const SheetLines& lines, SheetLine which)
+        : line(which),
+          first(which == SheetLine::Row0 ? lines.row0.data() : lines.column0.data()),
+          stride(1),
+          count(lines.length(which)) {}
+
     SheetLine line;
     const Colour* first;
     std::size_t stride;
@@ -309,14 +315,19 @@ KeyEntry nearestKeyEntry(Colour colour, const KeyColours& key, std::int32_t entr
 // A sheet less than five pixels high reads the rest of its key from outside
 // the image, which the ShortKey warning covers.
 void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<SheetWarning>& warnings) {
-    const std::int32_t held = std::min(bitmap.height, kKeyLength);
-    if (held < kKeyLength) warnings.push_back(ShortKey{bitmap.height});
+    checkKey(bitmap.width, bitmap.height, key, warnings);
+}
+
+void checkKey(std::int32_t width, std::int32_t height, const KeyColours& key,
+              std::vector<SheetWarning>& warnings) {
+    const std::int32_t held = std::min(height, kKeyLength);
+    if (held < kKeyLength) warnings.push_back(ShortKey{height});
     const Colour colours[kKeyLength] = {key.separator, key.code3, key.code2, key.code1, key.code0};
     // Five pixels of one colour are no key at all: most often the canvas
     // is larger than the sheet, and the background fills that column.
     if (held == kKeyLength &&
         std::all_of(colours, colours + kKeyLength, [&](Colour c) { return c == colours[0]; })) {
-        warnings.push_back(NoKey{colours[0], bitmap.width - 1});
+        warnings.push_back(NoKey{colours[0], width - 1});
         return;
     }
     bool grouped[kKeyLength] = {};
@@ -337,6 +348,46 @@ void checkMarks(const Bitmap& bitmap, const KeyColours& key, const SheetGrid& gr
                 std::vector<SheetWarning>& warnings) {
     checkLine(LineOf{bitmap, SheetLine::Row0}, key, grid, grid.columnSeparators, warnings);
     checkLine(LineOf{bitmap, SheetLine::Column0}, key, grid, grid.rowSeparators, warnings);
+}
+
+void checkMarks(const SheetLines& lines, const KeyColours& key, const SheetGrid& grid,
+                std::vector<SheetWarning>& warnings) {
+    checkLine(LineOf{lines, SheetLine::Row0}, key, grid, grid.columnSeparators, warnings);
+    checkLine(LineOf{lines, SheetLine::Column0}, key, grid, grid.rowSeparators, warnings);
+}
+
+bool inkOnLines(const SheetLines& lines, const KeyColours& key) {
+    const auto ink = [&](Colour colour) { return isInk(colour, key); };
+    return std::any_of(lines.row0.begin(), lines.row0.end(), ink) ||
+           std::any_of(lines.column0.begin(), lines.column0.end(), ink);
+}
+
+// The same rows and columns as findInkOutsideCells reads.
+OutsideCells::OutsideCells(const SheetModel& model)
+    : model_(model), rowMark_(markedPositions(model.grid.rowSeparators, model.height)) {
+    const SheetGrid& grid = model.grid;
+    const std::vector<bool> columnMark = markedPositions(grid.columnSeparators, model.width);
+    for (std::int32_t x = 1; x < model.width; ++x)
+        if (columnMark[static_cast<std::size_t>(x)] || x < grid.columnSeparators.front() ||
+            x > grid.columnSeparators.back())
+            outsideColumns_.push_back(x);
+}
+
+bool OutsideCells::inkAt(std::int32_t x, std::int32_t y, Colour colour) const {
+    if (!isInk(colour, model_.key)) return false;
+    return x < model_.keyColumn || (x == model_.keyColumn && y >= model_.keyTop + kKeyLength);
+}
+
+bool OutsideCells::inkOnRow(const Colour* row, std::int32_t y) const {
+    const SheetGrid& grid = model_.grid;
+    const auto noted = [&](std::int32_t x) { return inkAt(x, y, row[x]); };
+    if (rowMark_[static_cast<std::size_t>(y)] || y < grid.rowSeparators.front() ||
+        y > grid.rowSeparators.back()) {
+        for (std::int32_t x = 1; x < model_.width; ++x)
+            if (noted(x)) return true;
+        return false;
+    }
+    return std::any_of(outsideColumns_.begin(), outsideColumns_.end(), noted);
 }
 
 void checkCells(const Bitmap& bitmap, const SheetModel& model,

@@ -68,12 +68,40 @@ inline constexpr std::int32_t kMissingMarkSlack = 1;
 
 // ShortKey, NoKey or EqualKeyColours.
 void checkKey(const Bitmap& bitmap, const KeyColours& key, std::vector<SheetWarning>& warnings);
+void checkKey(std::int32_t width, std::int32_t height, const KeyColours& key,
+              std::vector<SheetWarning>& warnings);
 
 // NoCellColumns, NoCellRows or NearMissMarks, then MarksEverywhere or
 // NeighbouringMarks, then NearMissMarks for a few near shades beside the
 // line's exact marks, for row 0 and then column 0.
 void checkMarks(const Bitmap& bitmap, const KeyColours& key, const SheetGrid& grid,
                 std::vector<SheetWarning>& warnings);
+
+void checkMarks(const SheetLines& lines, const KeyColours& key, const SheetGrid& grid,
+                std::vector<SheetWarning>& warnings);
+
+// Whether row 0 or column 0 holds a pixel of code 3, 2 or 1's colours.
+bool inkOnLines(const SheetLines& lines, const KeyColours& key);
+
+// The pixels of the rows below row 0 that lie in no cell of the model's
+// grid, as checkCells looks at them: a row read on its own tells whether it
+// holds ink there (the key's own five pixels aside). A sheet whose rows and
+// lines hold none gets no warning from checkCells.
+class OutsideCells {
+public:
+    explicit OutsideCells(const SheetModel& model);
+    // Row y, 1 <= y < the sheet's height, from x = 0.
+    bool inkOnRow(const Colour* row, std::int32_t y) const;
+    // The columns outside every cell in a row that crosses cells, and
+    // whether pixel (x, y) there is ink outside the cells.
+    const std::vector<std::int32_t>& columns() const { return outsideColumns_; }
+    bool inkAt(std::int32_t x, std::int32_t y, Colour colour) const;
+
+private:
+    const SheetModel& model_;
+    std::vector<bool> rowMark_;
+    std::vector<std::int32_t> outsideColumns_;
+};
 
 // DegenerateGrid, or else InkOutsideCells; needs the model's boxes. A
 // DegenerateGrid drops the NeighbouringMarks found before it, which follow

@@ -64,7 +64,13 @@ CellBox trimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& 
     const std::int32_t height = interiorHeight(grid, i);
     const std::int32_t originX = grid.columnSeparators[static_cast<std::size_t>(j)] + 1;
     const std::int32_t originY = grid.rowSeparators[static_cast<std::size_t>(i)] + 1;
+    if (width <= 0 || height <= 0) return trimCellAt(nullptr, 0, width, height, key.separator);
+    return trimCellAt(rowPixels(bitmap, originY) + originX, bitmap.width, width, height,
+                      key.separator);
+}
 
+CellBox trimCellAt(const Colour* origin, std::ptrdiff_t stride, std::int32_t width,
+                   std::int32_t height, Colour separator) {
     CellBox box;
     box.minx = width;
     box.miny = height;
@@ -74,8 +80,8 @@ CellBox trimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& 
         box.deriveSizes();
         return box;
     }
-    const EmptyRun empty(key.separator, width);
-    auto rowAt = [&](std::int32_t y) { return rowPixels(bitmap, originY + y) + originX; };
+    const EmptyRun empty(separator, width);
+    auto rowAt = [&](std::int32_t y) { return origin + y * stride; };
 
     std::int32_t top = 0;
     std::int32_t first = width;

@@ -3,6 +3,7 @@
 // separator colour.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "image/bitmap.h"
@@ -35,5 +36,10 @@ struct CellBox {
 // The box around the drawn pixels of the cell in cell row i, cell column j.
 CellBox trimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key, std::int32_t i,
                  std::int32_t j);
+
+// The same for a cell interior of `width` x `height` pixels whose row y
+// starts at origin + y * stride: any run of rows that holds the cell.
+CellBox trimCellAt(const Colour* origin, std::ptrdiff_t stride, std::int32_t width,
+                   std::int32_t height, Colour separator);
 
 }  // namespace cellpack

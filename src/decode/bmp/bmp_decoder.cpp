@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "decode/bmp/bmp_colours.h"
 #include "decode/bmp/bmp_header.h"
@@ -24,6 +25,7 @@
 #include "decode/bmp/bmp_rows.h"
 #include "image/byte_source.h"
 #include "image/message_text.h"
+#include "image/sheet_rows.h"
 
 namespace cellpack {
 namespace {
@@ -239,7 +241,115 @@ Status decodeRle(ByteSource& source, const ImageLayout& layout, const bmp::Palet
     return bmp::decodeRleStream(source, layout, palette, bitmap);
 }
 
+// The rows of an uncompressed file, a band at a time. A band of image rows
+// lies together in the file, backwards in a bottom-up one, so it is one
+// read; each of its rows is then decoded by the image's row decoder.
+class BmpRows final : public SheetRows {
+public:
+    BmpRows(ByteSource& source, Layout layout)
+        : source_(source),
+          layout_(std::move(layout)),
+          channels_(bmp::buildChannels(layout_.image.masks)),
+          decode_(bmp::chooseRowDecoder(layout_.image, channels_)) {}
+
+    std::int32_t width() const override { return layout_.image.width; }
+    std::int32_t height() const override { return layout_.image.height; }
+
+    Status readRows(std::int32_t first, std::int32_t end, Colour* out) override {
+        return readColumns(first, end, 0, layout_.image.width, out);
+    }
+
+    Status readColumns(std::int32_t first, std::int32_t end, std::int32_t left, std::int32_t right,
+                       Colour* out) override {
+        const ImageLayout& image = layout_.image;
+        const std::int32_t count = end - first;
+        if (count <= 0) return {};
+        const std::int32_t firstStored = image.topDown ? first : image.height - end;
+        const std::uint64_t offset =
+            image.pixelOffset + image.stride * static_cast<std::uint64_t>(firstStored);
+        const std::uint64_t bytes =
+            image.stride * static_cast<std::uint64_t>(count - 1) + image.rowBytes;
+        Result<const std::uint8_t*> band = source_.view(offset, static_cast<std::size_t>(bytes));
+        if (!band) return fail(band.error());
+        // Alpha is looked at once for each band, over its whole rows.
+        const bool noteAlpha = image.alphaMask != 0 && (first != notedFirst_ || end != notedEnd_);
+        notedFirst_ = first;
+        notedEnd_ = end;
+        const std::size_t run = static_cast<std::size_t>(right - left);
+        for (std::int32_t r = 0; r < count; ++r) {
+            const std::uint8_t* row = *band + image.stride * static_cast<std::uint64_t>(r);
+            const std::int32_t y = imageRow(image, firstStored + r);
+            decodeRun(row, left, right, out + static_cast<std::size_t>(y - first) * run);
+            if (noteAlpha)
+                bmp::noteAlphaValues(row, image.width, image.bitCount, image.alphaMask, alpha_);
+        }
+        return {};
+    }
+
+    // Each row's bytes up to pixel x, decoded as a row that ends there.
+    Status readColumn(std::int32_t x, std::int32_t first, std::int32_t end, Colour* out) override {
+        const ImageLayout& image = layout_.image;
+        const std::uint64_t bytes =
+            (static_cast<std::uint64_t>(x + 1) * static_cast<std::uint64_t>(image.bitCount) + 7) /
+            8;
+        pixels_.resize(static_cast<std::size_t>(x) + 1);
+        const bmp::RowContext context{&layout_.palette, &channels_};
+        for (std::int32_t y = first; y < end; ++y) {
+            const std::uint64_t offset =
+                image.pixelOffset + image.stride * static_cast<std::uint64_t>(imageRow(image, y));
+            Result<const std::uint8_t*> row = source_.view(offset, static_cast<std::size_t>(bytes));
+            if (!row) return fail(row.error());
+            decode_(*row, x + 1, context, pixels_.data());
+            out[y - first] = pixels_[static_cast<std::size_t>(x)];
+        }
+        return {};
+    }
+
+    std::vector<DecoderWarning> warnings() const override {
+        std::vector<DecoderWarning> found;
+        if (alpha_.both()) found.emplace_back(std::in_place_type<IgnoredAlpha>);
+        return found;
+    }
+
+private:
+    // Pixels left to right - 1 of a stored row. A run that starts inside a
+    // byte (pixels of fewer than 8 bits) is decoded from the row's start.
+    void decodeRun(const std::uint8_t* row, std::int32_t left, std::int32_t right, Colour* out) {
+        const ImageLayout& image = layout_.image;
+        const bmp::RowContext context{&layout_.palette, &channels_};
+        const std::uint64_t bit =
+            static_cast<std::uint64_t>(left) * static_cast<std::uint64_t>(image.bitCount);
+        if (bit % 8 == 0) {
+            decode_(row + bit / 8, right - left, context, out);
+            return;
+        }
+        pixels_.resize(static_cast<std::size_t>(right));
+        decode_(row, right, context, pixels_.data());
+        std::copy(pixels_.begin() + left, pixels_.begin() + right, out);
+    }
+
+    ByteSource& source_;
+    Layout layout_;
+    bmp::ChannelSet channels_;
+    bmp::RowDecoder decode_;
+    bmp::AlphaSeen alpha_;
+    std::int32_t notedFirst_ = -1;  // the rows whose alpha was looked at last
+    std::int32_t notedEnd_ = -1;
+    std::vector<Colour> pixels_;
+};
+
 }  // namespace
+
+Result<std::unique_ptr<SheetRows>> openBmpRows(ByteSource& source) {
+    if (source.isStream()) return std::unique_ptr<SheetRows>{};
+    Result<Layout> layout = readLayout(source);
+    if (!layout) return fail(layout.error());
+    if (isRle(layout->image)) return std::unique_ptr<SheetRows>{};
+    // The palette indexes are checked first, as the whole-sheet decoder
+    // does, so a refused file fails with the same words before any band.
+    if (Status checked = checkIndexes(source, *layout); !checked) return fail(checked.error());
+    return std::unique_ptr<SheetRows>(std::make_unique<BmpRows>(source, std::move(*layout)));
+}
 
 Result<DecodedSheet> decodeBmpSource(ByteSource& source) {
     Result<Layout> layout = readLayout(source);

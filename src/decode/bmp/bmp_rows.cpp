@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "decode/bmp/bmp_rows.h"
 
+#include <algorithm>
 #include <cstring>
 
 // SSSE3's byte shuffle where the compiler can target it for one function
@@ -175,6 +176,13 @@ std::int32_t firstIndexBeyond(const std::uint8_t* row, std::int32_t width, std::
                               unsigned& index) {
     constexpr int kPerByte = 8 / Bits;
     constexpr unsigned kMask = (1u << Bits) - 1;
+    // An 8-bit row's largest index, found a vector at a time, rules out
+    // nearly every row at once.
+    if constexpr (Bits == 8) {
+        std::uint8_t most = 0;
+        for (std::int32_t x = 0; x < width; ++x) most = std::max(most, row[x]);
+        if (most < count) return -1;
+    }
     for (std::int32_t x = 0; x < width; ++x) {
         const unsigned byte = row[x / kPerByte];
         index = (byte >> (8 - Bits * (x % kPerByte + 1))) & kMask;
@@ -227,21 +235,30 @@ RowDecoder chooseRowDecoder(const ImageLayout& layout, const ChannelSet& channel
     return nullptr;
 }
 
+// The alpha bits of every pixel are gathered without a branch per pixel, so
+// the loop runs a vector at a time; a row adds nothing once both were seen.
+template <int Bytes>
+void gatherAlpha(const std::uint8_t* row, std::int32_t width, std::uint32_t alphaMask,
+                 AlphaSeen& seen) {
+    std::uint32_t any = 0;
+    std::uint32_t zeros = 0;
+    for (std::int32_t x = 0; x < width; ++x) {
+        const std::uint8_t* p = row + static_cast<std::size_t>(x) * Bytes;
+        const std::uint32_t alpha = (Bytes == 2 ? load16(p) : load32(p)) & alphaMask;
+        any |= alpha;
+        zeros += alpha == 0 ? 1u : 0u;
+    }
+    seen.nonZero = seen.nonZero || any != 0;
+    seen.zero = seen.zero || zeros != 0;
+}
+
 void noteAlphaValues(const std::uint8_t* row, std::int32_t width, std::int32_t bitCount,
                      std::uint32_t alphaMask, AlphaSeen& seen) {
-    const std::size_t bytes = bitCount == 32 ? 4 : 2;
-    for (std::int32_t x = 0; x < width && !seen.both(); ++x) {
-        const std::uint8_t* p = row + static_cast<std::size_t>(x) * bytes;
-        std::uint32_t pixel = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1])
-                                                                     << 8;
-        if (bytes == 4)
-            pixel |= static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3])
-                                                                  << 24;
-        if ((pixel & alphaMask) == 0)
-            seen.zero = true;
-        else
-            seen.nonZero = true;
-    }
+    if (seen.both()) return;
+    if (bitCount == 32)
+        gatherAlpha<4>(row, width, alphaMask, seen);
+    else
+        gatherAlpha<2>(row, width, alphaMask, seen);
 }
 
 }  // namespace cellpack::bmp

@@ -11,7 +11,6 @@
 #include "sheet/sheet_checks.h"
 
 namespace cellpack {
-namespace {
 
 // Adds one cell's off-key pixels to the sheet's tally, which keeps the
 // first cell that holds any.
@@ -29,7 +28,16 @@ void tallyOffKey(const OffKeyPixels& inCell, const SheetGrid& grid, std::int32_t
     tally.count += inCell.count;
 }
 
-}  // namespace
+void finishOffKey(OffKeyTally& sheetTally, const KeyColours& key, OffKeyInCells& offKey) {
+    // The most common colours, each with the key colour it is closest to.
+    for (const ColourCount& common : sheetTally.mostCommon(kColoursNamed)) {
+        ColourTally named = nearestKeyColour(common.colour, key);
+        named.count = common.count;
+        offKey.colours.push_back(named);
+    }
+    offKey.distinctColours = sheetTally.distinct();
+    offKey.places = std::move(sheetTally.places());
+}
 
 OffKeyInCells encodeCells(const Bitmap& bitmap, const SheetModel& model, PackedWriter& out,
                           SheetProgress& progress) {
@@ -48,14 +56,7 @@ OffKeyInCells encodeCells(const Bitmap& bitmap, const SheetModel& model, PackedW
             tallyOffKey(inCell, grid, cellNumber, offKey);
         }
     }
-    // The most common colours, each with the key colour it is closest to.
-    for (const ColourCount& common : sheetTally.mostCommon(kColoursNamed)) {
-        ColourTally named = nearestKeyColour(common.colour, model.key);
-        named.count = common.count;
-        offKey.colours.push_back(named);
-    }
-    offKey.distinctColours = sheetTally.distinct();
-    offKey.places = std::move(sheetTally.places());
+    finishOffKey(sheetTally, model.key, offKey);
     return offKey;
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "encode/packed/off_key.h"
+#include "encode/packed/pack_rows.h"
 #include "encode/packed/packed_writer.h"
 #include "image/bitmap.h"
 #include "sheet/sheet_model.h"
@@ -57,5 +59,12 @@ PackedSheet packSheet(Bitmap& bitmap, SheetProgress& progress, const SheetReadin
 // no key colour (count 0 when there are none).
 OffKeyInCells encodeCells(const Bitmap& bitmap, const SheetModel& model, PackedWriter& out,
                           SheetProgress& progress);
+
+// The steps of encodeCells that the band pass (pack_bands.h) shares: one
+// cell's off-key pixels added to the sheet's tally, and the tally's most
+// common colours, their count and places, once every cell is coded.
+void tallyOffKey(const OffKeyPixels& inCell, const SheetGrid& grid, std::int32_t cellNumber,
+                 OffKeyInCells& tally);
+void finishOffKey(OffKeyTally& sheetTally, const KeyColours& key, OffKeyInCells& offKey);
 
 }  // namespace cellpack

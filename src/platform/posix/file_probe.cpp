@@ -52,6 +52,23 @@ Result<std::size_t> readFrom(std::FILE* file, std::span<std::uint8_t> bytes) {
     return got;
 }
 
+Result<std::size_t> readAt(std::FILE* file, std::uint64_t offset, std::span<std::uint8_t> bytes) {
+    const int fd = fileno(file);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const std::uint64_t at = offset + got;
+        if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+            return fail(std::strerror(EOVERFLOW));
+        const ssize_t read =
+            ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(at));
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) return fail(std::strerror(errno));
+        if (read == 0) break;
+        got += static_cast<std::size_t>(read);
+    }
+    return got;
+}
+
 Status seekTo(std::FILE* file, std::uint64_t offset) {
     if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
         return fail(posix::systemWords(EOVERFLOW));

@@ -8,6 +8,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -86,6 +87,32 @@ Result<OpenFile> openForReading(const char* path) {
 Result<std::size_t> readFrom(std::FILE* file, std::span<std::uint8_t> bytes) {
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
     if (got < bytes.size() && std::ferror(file)) return fail(std::strerror(errno));
+    return got;
+}
+
+// ReadFile at an offset: the OVERLAPPED record carries the offset for a
+// handle opened for ordinary (synchronous) reads. The end of the file is a
+// read of 0 bytes, or ERROR_HANDLE_EOF.
+Result<std::size_t> readAt(std::FILE* file, std::uint64_t offset, std::span<std::uint8_t> bytes) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (handle == INVALID_HANDLE_VALUE) return fail(win32::systemMessage(ERROR_INVALID_HANDLE));
+    constexpr std::size_t kMostAtOnce = std::size_t{1} << 30;
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const std::uint64_t at = offset + got;
+        OVERLAPPED place{};
+        place.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+        place.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const DWORD want = static_cast<DWORD>(std::min(bytes.size() - got, kMostAtOnce));
+        DWORD read = 0;
+        if (!ReadFile(handle, bytes.data() + got, want, &read, &place)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_HANDLE_EOF) break;
+            return fail(win32::systemMessage(error));
+        }
+        if (read == 0) break;
+        got += read;
+    }
     return got;
 }
 

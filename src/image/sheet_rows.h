@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// A sheet whose rows can be read in any order, a band at a time, without
+// the whole sheet in memory: an uncompressed image in a regular file. The
+// decoder offers rows as colour values; the sheet code decides which rows
+// it asks for and when.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/result.h"
+#include "image/bitmap.h"
+#include "image/decoder_warnings.h"
+
+namespace cellpack {
+
+class SheetRows {
+public:
+    virtual ~SheetRows() = default;
+
+    virtual std::int32_t width() const = 0;
+    virtual std::int32_t height() const = 0;
+
+    // Rows `first` to `end` - 1 (row 0 at the top) as colours, one row of
+    // width() after another, into `out`.
+    virtual Status readRows(std::int32_t first, std::int32_t end, Colour* out) = 0;
+
+    // Columns `left` to `right` - 1 of the same rows, each row's run of
+    // right - left colours after the other's: a cell of a band, decoded
+    // into a buffer small enough to stay in the cache while it is trimmed
+    // and coded. The band is read once for all its cells.
+    virtual Status readColumns(std::int32_t first, std::int32_t end, std::int32_t left,
+                               std::int32_t right, Colour* out) = 0;
+
+    // The pixel in column `x` of rows `first` to `end` - 1, into `out`: a
+    // few bytes read for each row.
+    virtual Status readColumn(std::int32_t x, std::int32_t first, std::int32_t end,
+                              Colour* out) = 0;
+
+    // What the decoder passed over in the rows read by readRows so far, as
+    // the whole-sheet decoder would say it once every row has been read.
+    virtual std::vector<DecoderWarning> warnings() const = 0;
+};
+
+}  // namespace cellpack
