@@ -597,6 +597,18 @@ Status decodeImage(ByteSource& source, DecodedSheet& sheet, RowFormat& format, K
 // turning the kept samples into colour values.
 class PngRows final : public SheetRows {
 public:
+    // Decodes the file; for an interlaced one, `interlaced` is set and
+    // nothing is read past its header.
+    Status decode(ByteSource& source, bool& interlaced) {
+        DecodedSheet sheet;
+        if (Status decoded = decodeImage(source, sheet, format_, &kept_, interlaced); !decoded)
+            return decoded;
+        width_ = sheet.bitmap.width;
+        height_ = sheet.bitmap.height;
+        warnings_ = std::move(sheet.warnings);
+        return {};
+    }
+
     std::int32_t width() const override { return width_; }
     std::int32_t height() const override { return height_; }
 
@@ -630,12 +642,6 @@ public:
         return sheet;
     }
 
-    std::int32_t width_ = 0;
-    std::int32_t height_ = 0;
-    RowFormat format_;
-    KeptRows kept_;
-    std::vector<DecoderWarning> warnings_;
-
 private:
     // A cell's rows lie a whole row of samples apart, too far apart for
     // the processor to fetch the next ones unasked: the samples of the row
@@ -644,12 +650,19 @@ private:
     static constexpr std::size_t kLineBytes = 64;
 
     void fetchAhead(std::int32_t x, std::int32_t y, std::int32_t count) const {
-        if (kept_.pixelBytes == 0) return;
+#if defined(__GNUC__) || defined(__clang__)
         const std::uint8_t* at = kept_.samplesAt(x, y);
-        const std::size_t bytes = static_cast<std::size_t>(count) * kept_.pixelBytes;
+        const std::size_t bytes = static_cast<std::size_t>(count) *
+                                  (kept_.pixelBytes != 0 ? kept_.pixelBytes : sizeof(Colour));
+        if (bytes == 0) return;
         for (std::size_t offset = 0; offset < bytes; offset += kLineBytes)
             __builtin_prefetch(at + offset);
         __builtin_prefetch(at + bytes - 1);
+#else
+        (void)x;
+        (void)y;
+        (void)count;
+#endif
     }
 
     void convert(std::int32_t x, std::int32_t y, std::int32_t count, Colour* out) const {
@@ -662,6 +675,12 @@ private:
         // row was kept.
         png::convertRow(kept_.samplesAt(x, y), count, format_, out);
     }
+
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    RowFormat format_;
+    KeptRows kept_;
+    std::vector<DecoderWarning> warnings_;
 };
 
 }  // namespace
@@ -678,15 +697,9 @@ Result<DecodedSheet> decodePngSource(ByteSource& source) {
 Result<std::unique_ptr<SheetRows>> openPngRows(ByteSource& source) {
     if (source.isStream()) return std::unique_ptr<SheetRows>{};
     auto rows = std::make_unique<PngRows>();
-    DecodedSheet sheet;
     bool interlaced = false;
-    if (Status decoded = decodeImage(source, sheet, rows->format_, &rows->kept_, interlaced);
-        !decoded)
-        return fail(decoded.error());
+    if (Status decoded = rows->decode(source, interlaced); !decoded) return fail(decoded.error());
     if (interlaced) return std::unique_ptr<SheetRows>{};
-    rows->width_ = sheet.bitmap.width;
-    rows->height_ = sheet.bitmap.height;
-    rows->warnings_ = std::move(sheet.warnings);
     return std::unique_ptr<SheetRows>(std::move(rows));
 }
 
