@@ -38,6 +38,15 @@ endif()
 # a WebAssembly machine has them all or cannot load the module.
 add_compile_options(-msimd128 -msse2 -mssse3)
 
+# C++ exceptions caught, as in the native build: emscripten leaves them
+# uncaught by default, so memory that runs out (a browser that grants the
+# module less than a large sheet needs) stopped the module instead of
+# giving the tools' "out of memory" line with the outputs left alone. It
+# costs about 13% more WebAssembly and no time measurable on the benchmark
+# sheet (docs/performance.md).
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fexceptions>)
+add_link_options(-fexceptions)
+
 # Debian's emscripten runs its JavaScript optimiser under node, which finds
 # acorn only in Debian's node module folder: every link is given it.
 set(node_modules /usr/share/nodejs)

@@ -350,7 +350,7 @@ TEST_F(CSourceOutput, MetricsAreWrittenWithTheOtherOutputsAndNotOverAnImage) {
         SheetProgress quiet;
         sheet.emplace(packSheet(loaded->bitmap, quiet));
     }
-    writeOutputs(options, *sheet, {}, metrics->metrics, outputs);
+    writeOutputs(options, *sheet, {}, metrics->metrics, false, outputs);
     ASSERT_TRUE(deliverOutputs(outputs, shownInFailure));
     EXPECT_EQ(textOf(readBinaryFile(dir.file("m.txt"))), metricsText(metrics->metrics));
     EXPECT_EQ(readBinaryFile(dir.file("cells.bin")), workedExampleFile());

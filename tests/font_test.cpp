@@ -266,7 +266,7 @@ TEST(FontRuns, TheSheetOutPacksBackToTheSameFile) {
 
 // A font's run writes --metrics; the generated sheet packed again with
 // that file gives the same packed file and the same C, but for the comment
-// that names the source. A font from standard input cannot tell before it
+// that names the source and whose it is. A font from standard input cannot tell before it
 // is read that --metrics is to be written, so it is refused.
 TEST(FontRuns, MetricsWrittenThenReadBackGiveTheSameOutputs) {
     if (!pngBuiltIn()) GTEST_SKIP() << "this build writes no PNG";
@@ -295,10 +295,18 @@ TEST(FontRuns, MetricsWrittenThenReadBackGiveTheSameOutputs) {
                     "--metrics=" + dir.file("f.txt"), dir.file("f.png"), dir.file("b/font.c")})
                   .exitStatus,
               0);
+    // The font's comment names the font and its license, the sheet's the
+    // sheet and its maker.
     const auto afterComment = [](const Bytes& bytes) {
         const std::string text = textOf(bytes);
-        return text.substr(text.find('\n'));
+        return text.substr(text.find("*/\n"));
     };
+    const std::string source = textOf(readBinaryFile(dir.file("a/font.c")));
+    EXPECT_NE(source.find(" from the font '" + font + "':\n"), std::string::npos) << source;
+    EXPECT_NE(source.find("\n * Its glyphs are the font's, under its license;"), std::string::npos);
+    EXPECT_NE(textOf(readBinaryFile(dir.file("b/font.c")))
+                  .find(" from the cell sheet '" + dir.file("f.png") + "':\n"),
+              std::string::npos);
     EXPECT_EQ(afterComment(readBinaryFile(dir.file("a/font.c"))),
               afterComment(readBinaryFile(dir.file("b/font.c"))));
     const std::string header = textOf(readBinaryFile(dir.file("a/font.h")));
@@ -352,6 +360,11 @@ TEST(FontRuns, RefusalsLeaveOutAlone) {
          "tiny.ttf",
          2,
          "--codes=1-200,300-355 gives more than 255 codes"},
+        {"a code twice, across a range",
+         {"--size=10", "--codes=60-70,0x41"},
+         "tiny.ttf",
+         2,
+         "--codes=60-70,0x41 gives U+0041 twice; give each code once"},
         {"a range backwards",
          {"--size=10", "--codes=65,90-80"},
          "tiny.ttf",
@@ -388,6 +401,12 @@ TEST(FontRuns, RefusalsLeaveOutAlone) {
          1,
          "cannot pack '@': cells up to 200 x 320 pixels inside, but a packed cell file holds "
          "cells of at most 255 x 255"},
+        {"an advance beyond a byte, with C output",
+         {"--size=700", "--codes=32", "-fc"},
+         "tiny.ttf",
+         1,
+         "cannot load sheet '@': the advance of U+0020 is 280 pixels, but the metrics of C "
+         "output and --metrics hold advances of 0 to 255"},
         {"a sheet beyond the image limits",
          {"--size=4000"},
          "tiny.ttf",

@@ -500,13 +500,12 @@ TEST_F(OutputTest, OutOfMemoryIsReportedAndLeavesOutputAlone) {
 #ifdef CELLPACK_TEST_ASAN
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #endif
-    if (runningWebTools())
-        GTEST_SKIP() << "memory: node reserves more address space than the limit allows before "
-                        "the tool starts";
     // 8192 x 16384 pixels: a 16 MB file that decodes to 512 MB of pixels,
     // run under a 256 MB address space limit. The process itself needs
     // well under 64 MB before the pixel grid, so the limit is hit exactly
-    // there and nowhere earlier.
+    // there and nowhere earlier. The web build's tools run with their
+    // module's memory capped at 256 MB instead (runProgramWith), as in a
+    // browser that grants no more.
     writeOneBitSheet(dir.file("huge.bmp"), 8192, 16384);
     writeBinaryFile(dir.file("cells.bin"), kOldContent);
     const auto before = snapshot(dir.path());

@@ -79,8 +79,9 @@ constexpr std::array kPackOptions = optionTable(std::array{
     Row{PackOption::Metrics,
         {0, "metrics", true, "FILE",
          "read the text metrics of the sheet's cells (a\n"
-         "file of docs/format.md): with --format=c the\n"
-         "source and header give them for drawing text"}},
+         "file of docs/format.md), or with a font write its\n"
+         "own; with --format=c the source and header give\n"
+         "them for drawing text"}},
     Row{PackOption::Nearest,
         {0, "nearest", false, "",
          "make every pixel of no key colour its nearest key\n"
@@ -113,8 +114,7 @@ constexpr std::array kPackOptions = optionTable(std::array{
          "with --sheet-out: draw it in these key colours,\n"
          "each #RRGGBB (or #RRGGBBAA for a PNG)"}},
     Row{PackOption::Help, {'h', "help", false, "", "print this help"}},
-    Row{PackOption::Version,
-        {0, "version", false, "", "print the version and the image formats read"}},
+    Row{PackOption::Version, {0, "version", false, "", "print the version and the formats read"}},
 });
 static_assert(kPackOptions.size() == static_cast<std::size_t>(PackOption::Version) + 1);
 
@@ -277,6 +277,12 @@ std::string parseCodeList(std::string_view text, std::vector<std::int32_t>& code
         if (comma == text.size()) break;
         start = comma + 1;
     }
+    // A code given twice would have two cells, and a metrics file lists
+    // each code once, so the file written for the font would not read back.
+    for (std::size_t n = 1; n < codes.size(); ++n)
+        if (std::find(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(n), codes[n]) !=
+            codes.begin() + static_cast<std::ptrdiff_t>(n))
+            return codeGivenTwice(text, codes[n]);
     return {};
 }
 

@@ -69,8 +69,8 @@ struct PackOptions {
 };
 
 // Every code of --codes, in its order: comma-separated codes and ranges
-// A-B (A not above B), each code as parseCharacterCode reads it. Empty
-// when the list is one, otherwise the usage error.
+// A-B (A not above B), each code as parseCharacterCode reads it, no code
+// twice. Empty when the list is one, otherwise the usage error.
 std::string parseCodeList(std::string_view text, std::vector<std::int32_t>& codes);
 
 // The most codes --codes may give: one cell each, and a packed file holds

@@ -17,7 +17,7 @@ std::string cIdentifierOf(const PackOptions& options) {
 namespace {
 
 CSourceFacts factsOf(const PackOptions& options, std::span<const CellName> cellNames,
-                     const std::optional<TextMetrics>& metrics) {
+                     const std::optional<TextMetrics>& metrics, bool fromFont) {
     CSourceFacts facts;
     facts.version = CELLPACK_VERSION;
     facts.sheetName = options.sheetPath;
@@ -26,6 +26,7 @@ CSourceFacts factsOf(const PackOptions& options, std::span<const CellName> cellN
     for (const CellName& cell : cellNames) facts.cellNames.push_back(cell.name);
     facts.firstCode = options.firstCode;
     facts.metrics = metrics;
+    facts.fromFont = fromFont;
     return facts;
 }
 
@@ -61,7 +62,7 @@ OutputFile* annotationOf(std::span<OutputFile> outputs) {
 
 void writeOutputs(const PackOptions& options, const PackedSheet& sheet,
                   std::span<const CellName> cellNames, const std::optional<TextMetrics>& metrics,
-                  std::span<OutputFile> outputs) {
+                  bool fromFont, std::span<OutputFile> outputs) {
     for (OutputFile& output : outputs) {
         if (output.role != OutputRole::Metrics || !metrics) continue;
         const std::string text = metricsText(*metrics);
@@ -70,7 +71,8 @@ void writeOutputs(const PackOptions& options, const PackedSheet& sheet,
     if (!options.hasOutput) return;
     if (options.format == OutputFormat::CSource) {
         OutputFile* header = options.headerPath.empty() ? nullptr : &outputs[1];
-        writeCSourceFiles(factsOf(options, cellNames, metrics), sheet.bytes(), outputs[0], header);
+        writeCSourceFiles(factsOf(options, cellNames, metrics, fromFont), sheet.bytes(), outputs[0],
+                          header);
         return;
     }
     writeCellFile(sheet.bytes(), outputs[0]);

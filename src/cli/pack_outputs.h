@@ -32,10 +32,11 @@ OutputFile* annotationOf(std::span<OutputFile> outputs);
 // Fills OUT and --header from the packed sheet, and the --metrics file
 // when it is one of `outputs` (a font's run); `cellNames` are the names of
 // --names, one a cell, or none; `metrics` what a device needs to draw text
-// with the cells (a font's, or a drawn sheet's metrics file), or nothing.
+// with the cells (a font's, or a drawn sheet's metrics file), or nothing;
+// `fromFont` whether the sheet was rendered from a font.
 void writeOutputs(const PackOptions& options, const PackedSheet& sheet,
                   std::span<const CellName> cellNames, const std::optional<TextMetrics>& metrics,
-                  std::span<OutputFile> outputs);
+                  bool fromFont, std::span<OutputFile> outputs);
 
 // Fills the picture of the sheet as read: its grid, boxes and the pixels
 // the warnings name, with `legend` below it.

@@ -212,6 +212,8 @@ FontRequest fontRequestOf(const PackOptions& options) {
     request.levels = options.levels;
     request.face = options.face;
     request.key = options.key;
+    request.advancesWritten =
+        options.format == OutputFormat::CSource || !options.metricsPath.empty();
     return request;
 }
 #endif
@@ -424,7 +426,7 @@ int runCellpack(const PackOptions& options, Console& report, Console& errors) {
     // The report is complete: it goes out before the outputs, whose durable
     // replacement takes the longest, so a run stopped there has printed it.
     report.flush();
-    writeOutputs(options, sheet, *cellNames, metrics, outputs);
+    writeOutputs(options, sheet, *cellNames, metrics, font.isFont, outputs);
     if (read->whole) {
         if (Status filled = fillSheetOut(options, read->whole->bitmap, outputs); !filled)
             return failed(errors, filled.error());

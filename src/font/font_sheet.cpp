@@ -334,7 +334,7 @@ CellFrame frameOf(const std::vector<Glyph>& glyphs, FT_Face face) {
     return {0, advance, ascender, ascender - height};
 }
 
-// The cells in code order, 16 a row, 15 above 240 codes.
+// The cells in the order of the codes, 16 a row, 15 above 240 codes.
 std::int32_t gridColumns(std::size_t codes) {
     if (codes > 240) return 15;
     return static_cast<std::int32_t>(std::min<std::size_t>(codes, 16));
@@ -419,6 +419,12 @@ std::variant<RenderedFont, FontRefusal> renderFace(FT_Face face, const FontReque
         if (std::optional<FontRefusal> refused =
                 renderGlyph(face, request.codes[k], request.levels, glyphs[k]))
             return *refused;
+        if (request.advancesWritten && (glyphs[k].advance < 0 || glyphs[k].advance > kMaxAdvance))
+            return ofFont("the advance of " + codeText(request.codes[k]) + " is " +
+                          std::to_string(glyphs[k].advance) +
+                          " pixels, but the metrics of C output and --metrics hold advances of 0 "
+                          "to " +
+                          std::to_string(kMaxAdvance));
         if (!glyphs[k].present) missing.codes.push_back(request.codes[k]);
         if (!glyphs[k].ink) continue;
         include(frame, any, glyphs[k]);

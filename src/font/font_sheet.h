@@ -16,8 +16,9 @@
 //   levels); a coverage v of 0 to 255 becomes level (v * 3 + 127) / 255,
 //   a set bit level 3; level 0 is left empty, levels 1 to 3 are codes 1 to 3;
 // - one cell for every code, the box that holds every glyph with ink at its
-//   place from the pen's origin; cells in code order, 16 a row (15 above
-//   240 codes, so no more than 255 cells), the rest of the last row empty.
+//   place from the pen's origin; cells in the order of the codes, 16 a row
+//   (15 above 240 codes, so no more than 255 cells), the rest of the last
+//   row empty.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,9 @@ struct FontRequest {
     std::int32_t levels = 4;  // 4 (gray) or 2 (one bit)
     std::int32_t face = 0;    // of a collection
     KeyColours key;           // the colours the sheet is drawn in
+    // Whether the run writes the metrics (C output, --metrics), whose
+    // advances are 0 to kMaxAdvance: a glyph's beyond them is refused.
+    bool advancesWritten = false;
 };
 
 struct RenderedFont {

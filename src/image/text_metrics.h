@@ -11,6 +11,10 @@
 
 namespace cellpack {
 
+// The largest advance: the metrics file and C's table of advances hold
+// one byte a character.
+inline constexpr std::int32_t kMaxAdvance = 255;
+
 struct TextMetrics {
     // The pen's place in every cell: its column, and the number of rows of
     // the cell above the baseline.

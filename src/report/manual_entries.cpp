@@ -423,8 +423,9 @@ ManualEntry manualEntry(Refusal kind) {
             return {"the sheet cannot be read", "cellpack: cannot load sheet '{SHEET}': {REASON}",
                     "the sheet is missing, unreadable, or not a BMP or PNG file that cellpack can "
                     "decode; for a font, FreeType refuses it (the reason gives FreeType's error "
-                    "code and its text), a glyph cannot be rendered, or its cells would make a "
-                    "sheet beyond the image limits; report lines 1 to 3 come first and OUT is "
+                    "code and its text), a glyph cannot be rendered, its cells would make a "
+                    "sheet beyond the image limits, or, with C output or --metrics, a glyph's "
+                    "advance is beyond 255 pixels; report lines 1 to 3 come first and OUT is "
                     "not touched",
                     "give the path of a BMP or PNG sheet", pack};
         case Refusal::CannotPack:

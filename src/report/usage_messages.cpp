@@ -98,6 +98,14 @@ std::string tooManyCodes(std::string_view list, std::int32_t most) {
            " codes, the most cells a packed file holds";
 }
 
+std::string codeGivenTwice(std::string_view list, std::int32_t code) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string digits;
+    for (auto rest = static_cast<std::uint32_t>(code); rest != 0 || digits.size() < 4; rest >>= 4)
+        digits.insert(digits.begin(), kDigits[rest & 0xF]);
+    return "--codes=" + std::string(list) + " gives U+" + digits + " twice; give each code once";
+}
+
 std::string levelsNotFourOrTwo(const std::string& text) {
     return "--levels must be 4 or 2, not " + inQuotes(text);
 }

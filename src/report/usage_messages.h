@@ -46,6 +46,7 @@ std::string unknownWarningKind(const std::string& name, const std::vector<std::s
 std::string fontSizeNotANumber(const std::string& text);
 std::string codesNotAList(std::string_view list, std::string_view item);
 std::string tooManyCodes(std::string_view list, std::int32_t most);
+std::string codeGivenTwice(std::string_view list, std::int32_t code);
 std::string levelsNotFourOrTwo(const std::string& text);
 std::string faceNotANumber(const std::string& text);
 std::string sheetOutNotImage(const std::string& path);

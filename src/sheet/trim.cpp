@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace cellpack {
 namespace {
 
@@ -22,7 +26,27 @@ struct EmptyRun {
         std::fill_n(pixels, std::min(width, kStep), colour);
     }
     bool holds(const Colour* row, std::int32_t count) const {
+#if defined(__wasm_simd128__)
+        // The web build's memcmp (emscripten's C library) goes a byte at a
+        // time, which made the scans a sixth of a large sheet's run there:
+        // sixteen pixels a step against the separator instead.
+        const v128_t want = wasm_i32x4_splat(static_cast<std::int32_t>(separator));
+        std::int32_t x = 0;
+        for (; x + 16 <= count; x += 16) {
+            const v128_t same =
+                wasm_v128_and(wasm_v128_and(wasm_i32x4_eq(wasm_v128_load(row + x), want),
+                                            wasm_i32x4_eq(wasm_v128_load(row + x + 4), want)),
+                              wasm_v128_and(wasm_i32x4_eq(wasm_v128_load(row + x + 8), want),
+                                            wasm_i32x4_eq(wasm_v128_load(row + x + 12), want)));
+            if (!wasm_i32x4_all_true(same)) return false;
+        }
+        for (; x < count; ++x) {
+            if (row[x] != separator) return false;
+        }
+        return true;
+#else
         return std::memcmp(row, pixels, static_cast<std::size_t>(count) * sizeof(Colour)) == 0;
+#endif
     }
 };
 

@@ -156,6 +156,15 @@ CommandResult runProgramWith(const std::string& program, const std::vector<std::
     const std::string errPath = capture.file("stderr");
 
     std::vector<std::string> command = toolCommand(program, args);
+    // The web build's tools: node itself needs more address space than a
+    // tool's limit, so the limit caps the module's memory instead, in
+    // WebAssembly pages of 64 KiB, as a browser that grants no more does.
+    RunOptions childOptions = options;
+    if (options.addressSpaceLimit != 0 && command.front() == "node") {
+        command.insert(command.begin() + 1,
+                       "--wasm-max-mem-pages=" + std::to_string(options.addressSpaceLimit >> 16));
+        childOptions.addressSpaceLimit = 0;
+    }
     const std::vector<char*> argv = argvOf(command);
 
     int pipeFds[2] = {-1, -1};
@@ -178,7 +187,7 @@ CommandResult runProgramWith(const std::string& program, const std::vector<std::
     const pid_t child = ::fork();
     if (child == 0) {
         if (pipeFds[0] >= 0) ::close(pipeFds[0]);
-        setUpChild(options, stdoutFd, stderrFd);
+        setUpChild(childOptions, stdoutFd, stderrFd);
         execCommand(argv);
         ::_exit(127);
     }

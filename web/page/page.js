@@ -25,7 +25,7 @@ const kStatusWords = {
 const kProgressAfter = 300;
 
 const state = {
-    file: null,       // {name, bytes: ArrayBuffer, packed: boolean}
+    file: null,       // {name, bytes: ArrayBuffer, packed: boolean, font: boolean}
     hasPng: false,    // whether this build reads and writes PNG (from --version)
     worker: null,
     ready: false,     // whether the worker has answered the probe
@@ -55,6 +55,18 @@ function startWorker() {
 // else goes to cellpack, which says what it is not.
 function isPackedFile(bytes) {
     return bytes.byteLength > 0 && new Uint8Array(bytes, 0, 1)[0] === 2;
+}
+
+// The first bytes by which cellpack knows a font (src/decode/sheet_formats.cpp):
+// TrueType (version 1.0 or Apple's 'true'), OpenType, a collection, BDF,
+// PCF, and gzip, as Debian compresses its PCF fonts. A font's own options
+// go on its command line; cellpack tells what the file turns out to be.
+const kFontStarts = ['\x00\x01\x00\x00', 'true', 'OTTO', 'ttcf', 'STARTFONT', '\x01fcp', '\x1F\x8B'];
+
+function isFont(bytes) {
+    const start = new Uint8Array(bytes, 0, Math.min(bytes.byteLength, 9));
+    return kFontStarts.some(magic => magic.length <= start.length &&
+                            [...magic].every((c, i) => start[i] === c.charCodeAt(0)));
 }
 
 function stem(name) {
@@ -90,6 +102,16 @@ function commandFor(file) {
     }
     const args = [];
     let out = 'cells.bin';
+    if (file.font) {
+        const size = $('size').value.trim();
+        if (size !== '') args.push('--size=' + size);
+        const codes = $('codes').value.trim();
+        if (codes !== '') args.push('--codes=' + codes);
+        if ($('levels').value !== '4') args.push('--levels=' + $('levels').value);
+        if ($('sheet-out').checked)
+            args.push('--sheet-out=' + stem(file.name) + '-sheet' + (state.hasPng ? '.png' : '.bmp'));
+        if ($('metrics').checked) args.push('--metrics=' + stem(file.name) + '.metrics');
+    }
     if ($('format').value === 'c') {
         const name = $('c-name').value.trim() || identifierFrom(file.name);
         const header = $('c-header').value.trim() || name + '.h';
@@ -113,9 +135,11 @@ function commandFor(file) {
 // is chosen; the one in use is marked.
 function showOptionsFor(file) {
     $('pack-options').classList.toggle('in-use', !file.packed);
+    $('font-options').classList.toggle('in-use', file.font);
     $('unpack-options').classList.toggle('in-use', file.packed);
     $('file-kind').textContent = file.name + ': ' +
         (file.packed ? 'a packed cell file, rebuilt into a sheet by cellunpack'
+         : file.font ? 'a font, drawn as a sheet and packed by cellpack'
                      : 'a cell sheet, packed by cellpack');
 }
 
@@ -130,7 +154,8 @@ function showHeaderName() {
 
 async function takeFile(file) {
     const bytes = await file.arrayBuffer();
-    state.file = {name: file.name, bytes, packed: isPackedFile(bytes)};
+    const packed = isPackedFile(bytes);
+    state.file = {name: file.name, bytes, packed, font: !packed && isFont(bytes)};
     if (!state.file.packed) {
         // The C names follow the file's, unless the user chose others.
         const id = identifierFrom(file.name);
@@ -269,10 +294,12 @@ function showResult({status, out, err, outputs}) {
     const drawn = outputs.find(output => output.name === state.command.picture);
     if (drawn) {
         showPicture(blobUrl(drawn.bytes, mediaType(drawn.name)),
-                    tool === 'cellpack' ? 'The sheet as cellpack read it (--annotate)'
+                    tool === 'cellpack' ? (state.file.font ? 'The sheet drawn from the font, ' +
+                                           'as cellpack read it (--annotate)'
+                                           : 'The sheet as cellpack read it (--annotate)')
                                         : 'The rebuilt sheet',
                     'The picture of ' + state.file.name);
-    } else if (tool === 'cellpack' && !state.hasPng && status !== 2) {
+    } else if (tool === 'cellpack' && !state.hasPng && status !== 2 && !state.file.font) {
         showPicture(blobUrl(state.file.bytes, mediaType(state.file.name)),
                     'The sheet (this build draws no annotated picture: it has no PNG support)',
                     state.file.name);

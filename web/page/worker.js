@@ -64,8 +64,9 @@ onmessage = async event => {
         const result = await runTool(event.data);
         postMessage({type: 'done', id, ...result}, result.outputs.map(output => output.bytes));
     } catch (error) {
-        // The module stopped the run (memory beyond what the browser gives,
-        // say): the page says so instead of waiting for ever.
+        // The module stopped the run (a fault of its own; memory that runs
+        // out is the tool's "out of memory" line and exit status 1): the
+        // page says so instead of waiting for ever.
         postMessage({type: 'stopped', id, message: String(error && error.message || error)});
     }
 };

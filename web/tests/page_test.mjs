@@ -19,7 +19,7 @@ import {execFileSync, spawnSync} from 'node:child_process';
 import {createServer} from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
-import {pathToFileURL} from 'node:url';
+import {fileURLToPath, pathToFileURL} from 'node:url';
 import {chromium} from 'playwright-core';
 
 const options = parseArguments(process.argv.slice(2));
@@ -88,13 +88,14 @@ function bmpOf(rows) {
 const examples = path.resolve(options.examples);
 const example = name => fs.readFileSync(path.join(examples, name));
 const sprites = example('sprites.png');
+// The font tests' fonts (tests/fonts/README.md).
+const fonts = fileURLToPath(new URL('../../tests/fonts/', import.meta.url));
+const font = name => fs.readFileSync(path.join(fonts, name));
 
 // Every case: the file and its name, the options set on the page, the
 // command line the page must run (the tool first, without the picture's
-// --annotate, which the test adds when the build draws one), the exit
-// status, and whether it needs PNG support: to be read at all (needsPng),
-// or for its lines to be the native tool's (linesNeedPng: a page without
-// PNG still fails it in one line, but in other words).
+// --annotate, which the test adds to every cellpack run), and the exit
+// status.
 const cases = [
     {title: 'worked example', name: 'worked-example.bmp', bytes: example('worked-example.bmp'),
      command: ['cellpack', 'worked-example.bmp', 'cells.bin'], status: 0},
@@ -114,7 +115,7 @@ const cases = [
      bytes: example('worked-example.bmp'), set: {nearest: true, scale: '3'},
      command: ['cellpack', '--nearest', 'worked-example.bmp', 'cells.bin'], scale: '3', status: 0},
     {title: 'sprites (PNG)', name: 'sprites.png', bytes: sprites,
-     command: ['cellpack', 'sprites.png', 'cells.bin'], status: 0, needsPng: true},
+     command: ['cellpack', 'sprites.png', 'cells.bin'], status: 0},
     // The C++ tests' sheets that each give one warning (tests/cli_test.cpp).
     {title: 'no column marks', name: 'nocols.bmp',
      bytes: bmpOf(['-----.', '.----3', '-----2', '-----1', '.----0']),
@@ -138,12 +139,30 @@ const cases = [
      command: ['cellunpack', '--colours=#000000,#FFFFFF,#AAAAAA,#555555,#00FF00', 'cells.bin',
                'cells.bmp'],
      status: 0},
+    // Fonts, known by their first bytes: each lacks B, so a missing glyph's
+    // warning; the generated sheet and the metrics as extra downloads; and
+    // a scalable font without --size is a wrong command line, no download.
+    {title: 'a TrueType font at 10 pixels with its sheet and metrics', name: 'tiny.ttf',
+     bytes: font('tiny.ttf'), set: {size: '10', codes: '65-67,0x67', sheetOut: true, metrics: true},
+     command: ['cellpack', '--size=10', '--codes=65-67,0x67', '--sheet-out=tiny-sheet.png',
+               '--metrics=tiny.metrics', 'tiny.ttf', 'cells.bin'],
+     status: 0},
+    {title: 'a BDF font in two levels, every default code', name: 'tiny.bdf',
+     bytes: font('tiny.bdf'), set: {levels: '2'},
+     command: ['cellpack', '--levels=2', 'tiny.bdf', 'cells.bin'], status: 0},
+    {title: 'a gzip-compressed PCF font as C', name: 'tiny.pcf.gz', bytes: font('tiny.pcf.gz'),
+     set: {format: 'c', codes: 'U+0041,U+0042,U+004D', metrics: true},
+     command: ['cellpack', '--codes=U+0041,U+0042,U+004D', '--metrics=tiny.pcf.metrics',
+               '--format=c', '--name=tiny_pcf', '--header=tiny_pcf.h', 'tiny.pcf.gz',
+               'tiny_pcf.c'],
+     status: 0},
+    {title: 'a scalable font without --size', name: 'tiny.ttf', bytes: font('tiny.ttf'),
+     command: ['cellpack', 'tiny.ttf', 'cells.bin'], status: 2},
     // Failures of one line and no download.
     {title: 'not an image', name: 'notes.txt', bytes: Buffer.from('these are not pixels\n'),
-     command: ['cellpack', 'notes.txt', 'cells.bin'], status: 1, oneLine: true,
-     linesNeedPng: true},
+     command: ['cellpack', 'notes.txt', 'cells.bin'], status: 1, oneLine: true},
     {title: 'a truncated PNG', name: 'cut.png', bytes: sprites.subarray(0, 200),
-     command: ['cellpack', 'cut.png', 'cells.bin'], status: 1, oneLine: true, linesNeedPng: true},
+     command: ['cellpack', 'cut.png', 'cells.bin'], status: 1, oneLine: true},
 ];
 
 // ---- The native tools -------------------------------------------------
@@ -215,7 +234,6 @@ context.on('request', request => requests.push(request.url()));
 const consoleErrors = [];
 
 let failures = 0;
-let skipped = 0;
 function check(condition, title, what) {
     if (condition) return true;
     failures++;
@@ -244,6 +262,11 @@ async function setOptions(page, set = {}) {
     // The scale is the picture's, which a build without PNG does not draw.
     if (set.scale && hasPng) await page.fill('#scale', set.scale);
     if (set.colours) await page.fill('#colours', set.colours);
+    if (set.size) await page.fill('#size', set.size);
+    if (set.codes) await page.fill('#codes', set.codes);
+    if (set.levels) await page.selectOption('#levels', set.levels);
+    if (set.sheetOut) await page.check('#sheet-out');
+    if (set.metrics) await page.check('#metrics');
 }
 
 // Drops the file on the page as a user's drag from the desktop does.
@@ -293,16 +316,13 @@ const hasPng = await (async () => {
     await page.close();
     return answer;
 })();
-console.log(`the page ${hasPng ? 'reads PNG' : 'reads BMP only (built without PNG)'}`);
+// The page is built with PNG (.ci/web-libraries): every case reads or
+// writes one, and every cellpack run draws the annotated picture.
+check(hasPng, 'the build', 'the page reads BMP only: it was built without PNG support');
 
 // One case: the page's result against the native run of the same command.
 async function runCase(c, url, label) {
     const title = `${c.title}${url === filePage ? ' (from file://)' : ''}`;
-    if (c.needsPng && !hasPng) {
-        console.log(`SKIP ${title}: this page was built without PNG support`);
-        skipped++;
-        return;
-    }
     const page = await openPage(url);
     await setOptions(page, c.set);
     await dropFile(page, c.name, c.bytes);
@@ -330,11 +350,10 @@ async function runCase(c, url, label) {
                `the native tool exits ${native.status}, the table says ${c.status}`) && ok;
     ok = check(shown.exit === String(native.status), title,
                `exit status ${shown.exit} (${shown.status}), the native tool's is ${native.status}`) && ok;
-    const linesComparable = hasPng || !c.linesNeedPng;
-    ok = check(!linesComparable || same(shown.messages, native.err), title,
+    ok = check(same(shown.messages, native.err), title,
                `warning lines ${JSON.stringify(shown.messages)}, the native tool's ${JSON.stringify(native.err)}`) && ok;
     const nativeReport = native.out.length ? native.out.join('\n') + '\n' : '';
-    ok = check(!linesComparable || shown.report === nativeReport, title,
+    ok = check(shown.report === nativeReport, title,
                'the report differs from the native tool\'s') && ok;
     ok = check(same(shown.downloads, Object.keys(native.files)), title,
                `downloads ${JSON.stringify(shown.downloads)}, the native tool writes ${JSON.stringify(Object.keys(native.files))}`) && ok;
@@ -449,6 +468,56 @@ if (options.bench) {
     await page.close();
 }
 
+// ---- Memory that runs out --------------------------------------------
+
+// A browser that grants the module 256 MB (chromium's V8 told so), and a
+// 16 MB one-bit BMP whose pixel grid needs 512 MB: the page shows the
+// tool's own line and exit status, as the native tool gives them under a
+// 256 MB address space limit, and offers no download.
+{
+    const title = 'memory that runs out';
+    const width = 8192;
+    const height = 16384;
+    const stride = width / 8;
+    const huge = Buffer.alloc(62 + stride * height);
+    huge.write('BM', 0, 'latin1');
+    huge.writeUInt32LE(huge.length, 2);
+    huge.writeUInt32LE(62, 10);
+    huge.writeUInt32LE(40, 14);
+    huge.writeInt32LE(width, 18);
+    huge.writeInt32LE(height, 22);
+    huge.writeUInt16LE(1, 26);
+    huge.writeUInt16LE(1, 28);
+    huge.writeUInt32LE(2, 46);
+    huge.writeUInt32LE(0xFF00FF, 54);
+    const small = await chromium.launch({
+        executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+        headless: true,
+        args: ['--js-flags=--wasm-max-mem-pages=4096',
+               ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
+    });
+    const page = await (await small.newContext()).newPage();
+    await page.goto(httpPage);
+    await page.waitForFunction(() => document.body.dataset.ready === 'true');
+    await dropFile(page, 'huge.bmp', huge);
+    const shown = await waitForResult(page);
+    await page.screenshot({path: path.join(screenshots, 'out-of-memory.png'), fullPage: true});
+    const folder = path.join(nativeRuns, 'out-of-memory');
+    fs.mkdirSync(folder, {recursive: true});
+    fs.writeFileSync(path.join(folder, 'huge.bmp'), huge);
+    const native = spawnSync('sh', ['-c', 'ulimit -v 262144 && exec "$0" "$@"',
+                                    path.join(path.resolve(options.bin), 'cellpack'),
+                                    ...shown.command.split(' ').slice(1)], {cwd: folder});
+    let ok = check(native.status === 1 && same(lines(native.stderr), ['cellpack: out of memory']),
+                   title, `the native tool exits ${native.status}: ${native.stderr}`);
+    ok = check(shown.exit === '1' && same(shown.messages, lines(native.stderr)) &&
+               shown.downloads.length === 0, title,
+               `exit status ${shown.exit} (${shown.status}), lines ${JSON.stringify(shown.messages)}, ` +
+               `downloads ${JSON.stringify(shown.downloads)}`) && ok;
+    if (ok) console.log(`ok   ${title}`);
+    await small.close();
+}
+
 // ---- The README's screenshots -----------------------------------------
 
 if (options.docsImages) {
@@ -489,6 +558,5 @@ check(consoleErrors.length === 0, 'console', consoleErrors.join('; '));
 
 await browser.close();
 server.close();
-console.log(`${failures === 0 ? 'passed' : `${failures} failed`}` +
-            `${skipped ? `, ${skipped} skipped` : ''}; screenshots in ${screenshots}`);
+console.log(`${failures === 0 ? 'passed' : `${failures} failed`}; screenshots in ${screenshots}`);
 process.exit(failures === 0 ? 0 : 1);

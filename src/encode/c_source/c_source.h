@@ -32,6 +32,9 @@ struct CSourceFacts {
     // codes and advances beside the array; nothing without them. At least
     // one code.
     std::optional<TextMetrics> metrics = std::nullopt;
+    // Whether the sheet was rendered from a font: the comment then names
+    // the font, whose license its glyphs stay under.
+    bool fromFont = false;
 };
 
 // Fails, saying why, when a name cannot be the array's name: it must be a
