@@ -335,6 +335,10 @@ Passes passesOf(const Header& header) {
 // the pass turns them into colour values a cell at a time; else the row's
 // colour values, which take no more room.
 //
+// Samples of a table of at most 16 entries (a palette of 16 colours or
+// fewer, gray of 4 bits or fewer) are kept two a byte, the first in the low
+// half: each page written costs the run its first touch.
+//
 // Either way they lie in a block the size of the whole grid of colour
 // values, kept samples packed at its start: only the pages written take
 // memory, one byte a pixel for a palette image. A sheet the band pass
@@ -344,15 +348,30 @@ struct KeptRows {
     std::int32_t height = 0;
     std::size_t stride = 0;      // bytes from one kept row to the next
     std::size_t pixelBytes = 0;  // bytes a pixel in a kept row; 0: colour values
+    bool halfBytes = false;      // two samples a byte
     PixelStore block;
 
-    void allocate(std::int32_t imageWidth, std::int32_t imageHeight, std::size_t rowBytes) {
+    void allocate(std::int32_t imageWidth, std::int32_t imageHeight, std::size_t rowBytes,
+                  const RowFormat& format) {
         width = imageWidth;
         height = imageHeight;
         const auto pixels = static_cast<std::size_t>(width);
         pixelBytes = rowBytes < 4 * pixels ? rowBytes / pixels : 0;
         stride = pixelBytes != 0 ? rowBytes : pixels * sizeof(Colour);
+        const bool table = format.type == ColourType::Palette ||
+                           (format.type == ColourType::Gray && format.depth <= 8);
+        halfBytes = table && (format.depth <= 4 || format.tableSize <= 16);
+        if (halfBytes) stride = (pixels + 1) / 2;
         block.resize(pixels * static_cast<std::size_t>(height));
+    }
+
+    // Keeps `samples`, one a byte, as row y, two a byte.
+    void pack(const std::uint8_t* samples, std::int32_t y) {
+        std::uint8_t* to = rowAt(y);
+        const std::int32_t pairs = width / 2;
+        for (std::int32_t k = 0; k < pairs; ++k)
+            to[k] = static_cast<std::uint8_t>(samples[2 * k] | (samples[2 * k + 1] << 4));
+        if ((width & 1) != 0) to[pairs] = samples[width - 1];
     }
 
     // Where row y lies: libpng puts the samples that are kept as they are
@@ -362,9 +381,16 @@ struct KeptRows {
     }
 
     const std::uint8_t* samplesAt(std::int32_t x, std::int32_t y) const {
-        return reinterpret_cast<const std::uint8_t*>(block.data()) +
-               static_cast<std::size_t>(y) * stride +
-               static_cast<std::size_t>(x) * (pixelBytes != 0 ? pixelBytes : sizeof(Colour));
+        const std::uint8_t* row = reinterpret_cast<const std::uint8_t*>(block.data()) +
+                                  static_cast<std::size_t>(y) * stride;
+        if (halfBytes) return row + x / 2;
+        return row + static_cast<std::size_t>(x) * (pixelBytes != 0 ? pixelBytes : sizeof(Colour));
+    }
+
+    // The bytes that samples x to x + count - 1 of a row take.
+    std::size_t bytesOf(std::int32_t x, std::int32_t count) const {
+        if (halfBytes) return static_cast<std::size_t>((x + count + 1) / 2 - x / 2);
+        return static_cast<std::size_t>(count) * (pixelBytes != 0 ? pixelBytes : sizeof(Colour));
     }
 
     // The grid of colour values, made in place: from the last row up, so
@@ -375,12 +401,16 @@ struct KeptRows {
             std::vector<std::uint8_t> row(stride);
             for (std::int32_t y = height - 1; y >= 0; --y) {
                 std::memcpy(row.data(), rowAt(y), stride);
-                png::convertRow(
-                    row.data(), width, format,
-                    block.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+                Colour* out =
+                    block.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+                if (halfBytes)
+                    png::convertHalfBytes(row.data(), 0, width, format, out);
+                else
+                    png::convertRow(row.data(), width, format, out);
             }
         }
         pixelBytes = 0;
+        halfBytes = false;
         return std::move(block);
     }
 };
@@ -406,8 +436,17 @@ std::int32_t keepRow(const RowTarget& target, std::int32_t y) {
     if (kept.pixelBytes == 0)
         return png::convertRow(target.row, kept.width, format,
                                reinterpret_cast<Colour*>(kept.rowAt(y)));
-    if (format.type != ColourType::Palette) return -1;
-    return png::findIndexBeyond(kept.rowAt(y), kept.width, format);
+    if (!kept.halfBytes) {
+        if (format.type != ColourType::Palette) return -1;
+        return png::findIndexBeyond(kept.rowAt(y), kept.width, format);
+    }
+    // Checked before it is packed: an index beyond a palette of 16 entries
+    // or fewer may not fit in half a byte.
+    const std::int32_t beyond = format.type == ColourType::Palette
+                                    ? png::findIndexBeyond(target.row, kept.width, format)
+                                    : -1;
+    if (beyond < 0) kept.pack(target.row, y);
+    return beyond;
 }
 
 // Notes that pass row `row` (image row y) holds an index beyond the palette
@@ -449,7 +488,8 @@ RowsResult readRows(png_structp png, ReadState* state, const Passes* passes,
         const Pass& pass = passes->pass[p];
         for (std::int32_t r = 0; r < pass.rows; ++r) {
             const std::int32_t y = pass.top + r * pass.rowStep;
-            const bool keptAsRead = target->kept != nullptr && target->kept->pixelBytes != 0;
+            const bool keptAsRead = target->kept != nullptr && target->kept->pixelBytes != 0 &&
+                                    !target->kept->halfBytes;
             std::uint8_t* row = keptAsRead ? target->kept->rowAt(y) : target->row;
             png_read_row(png, row, nullptr);
             const std::int32_t beyond = storePassRow(*target, pass, y);
@@ -575,7 +615,7 @@ Status decodeImage(ByteSource& source, DecodedSheet& sheet, RowFormat& format, K
     // Every row overwrites its pixels, so the grid (or the kept rows)
     // starts unfilled.
     if (kept != nullptr)
-        kept->allocate(bitmap.width, bitmap.height, header.rowBytes);
+        kept->allocate(bitmap.width, bitmap.height, header.rowBytes, format);
     else
         bitmap.pixels.resize(static_cast<std::size_t>(header.width) * header.height);
     BadIndex bad;
@@ -652,8 +692,7 @@ private:
     void fetchAhead(std::int32_t x, std::int32_t y, std::int32_t count) const {
 #if defined(__GNUC__) || defined(__clang__)
         const std::uint8_t* at = kept_.samplesAt(x, y);
-        const std::size_t bytes = static_cast<std::size_t>(count) *
-                                  (kept_.pixelBytes != 0 ? kept_.pixelBytes : sizeof(Colour));
+        const std::size_t bytes = kept_.bytesOf(x, count);
         if (bytes == 0) return;
         for (std::size_t offset = 0; offset < bytes; offset += kLineBytes)
             __builtin_prefetch(at + offset);
@@ -666,6 +705,10 @@ private:
     }
 
     void convert(std::int32_t x, std::int32_t y, std::int32_t count, Colour* out) const {
+        if (kept_.halfBytes) {
+            png::convertHalfBytes(kept_.samplesAt(0, y), x, count, format_, out);
+            return;
+        }
         if (kept_.pixelBytes == 0) {
             std::memcpy(out, kept_.samplesAt(x, y),
                         static_cast<std::size_t>(count) * sizeof(Colour));
