@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "band_runs.h"
+#include "same_as_whole_sheet.h"
 #include "bmp_forms.h"
 #include "bmp_writer.h"
 #include "decode/load_sheet.h"

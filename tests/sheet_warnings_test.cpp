@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "band_runs.h"
+#include "same_as_whole_sheet.h"
 #include "bmp_writer.h"
 #include "manual_lines.h"
 #if CELLPACK_HAS_PNG
