@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "same_as_whole_sheet.h"
 #include "bmp_forms.h"
 #include "bmp_writer.h"
 #include "decode/load_sheet.h"
 #include "encode/packed/pack_bands.h"
 #include "fifo_feed.h"
+#include "same_as_whole_sheet.h"
 #if CELLPACK_HAS_PNG
 #include "png_writer.h"
 #endif

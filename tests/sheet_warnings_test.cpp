@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "same_as_whole_sheet.h"
 #include "bmp_writer.h"
 #include "manual_lines.h"
+#include "same_as_whole_sheet.h"
 #if CELLPACK_HAS_PNG
 #include "png_writer.h"
 #endif
