@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/result.h"
 #include "image/bitmap.h"
+#include "image/decoded_sheet.h"
 #include "image/decoder_warnings.h"
 
 namespace cellpack {
@@ -40,6 +42,12 @@ public:
     // What the decoder passed over in the rows read by readRows so far, as
     // the whole-sheet decoder would say it once every row has been read.
     virtual std::vector<DecoderWarning> warnings() const = 0;
+
+    // The whole sheet, as its whole-sheet decoder gives it, where the
+    // reader already holds every row (a PNG decoded once, front to back);
+    // the reader is then used up. Nothing where the whole sheet is to be
+    // decoded from the file again.
+    virtual std::optional<DecodedSheet> takeWhole() { return std::nullopt; }
 };
 
 }  // namespace cellpack
