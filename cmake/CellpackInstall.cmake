@@ -30,6 +30,29 @@ file(GLOB CELLPACK_DOCUMENTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
 if(CELLPACK_DOCUMENTS)
   install(FILES ${CELLPACK_DOCUMENTS} DESTINATION ${CELLPACK_DOC_DIR}/docs)
 endif()
+# A Windows build links FreeType into its .exe files, and FreeType's licence
+# (the FTL) asks a binary that carries it to carry its notice too: FTL.TXT,
+# as .ci/windows-freetype installs it beside the library, or the file given
+# as CELLPACK_FREETYPE_LICENSE.
+if(WIN32 AND CELLPACK_FONTS)
+  set(freetype_license_hints)
+  foreach(prefix ${CMAKE_PREFIX_PATH})
+    list(APPEND freetype_license_hints ${prefix}/share/doc/freetype)
+  endforeach()
+  if(FREETYPE_INCLUDE_DIR_ft2build)
+    list(APPEND freetype_license_hints ${FREETYPE_INCLUDE_DIR_ft2build}/../../share/doc/freetype)
+  endif()
+  find_file(CELLPACK_FREETYPE_LICENSE FTL.TXT HINTS ${freetype_license_hints}
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH DOC "FreeType's licence, shipped with the .exe files")
+  if(CELLPACK_FREETYPE_LICENSE)
+    install(FILES ${CELLPACK_FREETYPE_LICENSE} DESTINATION ${CELLPACK_DOC_DIR}
+      RENAME FreeType-FTL.txt)
+  else()
+    message(WARNING "FreeType's licence (FTL.TXT, in FreeType's docs/) was not found beside "
+      "the FreeType that the .exe files carry, so the packages lack it: give its path as "
+      "-DCELLPACK_FREETYPE_LICENSE.")
+  endif()
+endif()
 # The pictures the documents show.
 file(GLOB CELLPACK_DOCUMENT_IMAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/images/*.png)
 if(CELLPACK_DOCUMENT_IMAGES)

@@ -4,10 +4,11 @@
 // sheet, sized, and packed exactly as a run of cellpack does. The sizing pass
 // must agree with the encoding pass to the byte, the packed file must pass
 // the reader's validation with the grid's counts, and cellunpack's logic must
-// rebuild a sheet from it that packs into the same file again. A BMP whose
-// rows can be read a band at a time is also written to a temporary file and
-// packed from its bands: where the band pass takes the sheet, its report,
-// warnings and file must be the whole-sheet ones, byte for byte.
+// rebuild a sheet from it that packs into the same file again. A sheet
+// whose rows can be read a band at a time (an uncompressed BMP, a PNG that
+// is not interlaced) is also written to a temporary file and packed from
+// its bands: where the band pass takes the sheet, its report, warnings and
+// file must be the whole-sheet ones, byte for byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -109,7 +110,7 @@ bool anyPaddingCodes(const CellFile& file) {
 const std::string& bandFile() {
     static const std::string path =
         (std::filesystem::temp_directory_path() /
-         ("cellpack-fuzz-sheet-" + std::to_string(std::random_device{}()) + ".bmp"))
+         ("cellpack-fuzz-sheet-" + std::to_string(std::random_device{}()) + ".sheet"))
             .string();
     return path;
 }

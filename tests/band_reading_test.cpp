@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Reading a sheet a band at a time against reading it whole: every form of
-// uncompressed BMP in both row orders, from a file and through a pipe, with
-// and without the report, gives the run that the whole-sheet path gives,
-// byte for byte; and a file that changes size while its bands are read
-// fails cleanly or reads as it was.
+// uncompressed BMP in both row orders and every form of PNG, from a file
+// and through a pipe, with and without the report, gives the run that the
+// whole-sheet path gives, byte for byte, also for a PNG cut short or with
+// a damaged chunk after its image data; and a BMP file that changes size
+// while its bands are read fails cleanly or reads as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,12 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "band_runs.h"
 #include "bmp_forms.h"
 #include "bmp_writer.h"
 #include "decode/load_sheet.h"
 #include "encode/packed/pack_bands.h"
 #include "fifo_feed.h"
+#include "same_as_whole_sheet.h"
+#if CELLPACK_HAS_PNG
+#include "png_writer.h"
+#endif
 #include "run_binary.h"
 #include "sheet_text.h"
 
@@ -88,10 +92,34 @@ void renamePath(PackRun& run, const std::string& from, const std::string& to) {
             text->replace(at, from.size(), to);
 }
 
+// The runs of `file`, saved as `sheet`, with and without the report, from
+// the file and through a pipe, each against the whole-sheet run from the
+// file, which exits with `status`.
+void expectFileAndPipeRunsAsWhole(const ScratchDir& dir, const std::string& sheet,
+                                  const std::vector<std::uint8_t>& file, const std::string& name,
+                                  int status) {
+    const std::string out = dir.file("cells.bin");
+    for (const bool quiet : {true, false}) {
+        const std::string label = name + (quiet ? " -q" : " with the report");
+        expectSameAsWholeSheet(packing(sheet, out, quiet), label + " from a file");
+#ifndef _WIN32
+        const PackRun whole = runPackWhole(packing(sheet, out, quiet));
+        EXPECT_EQ(whole.status, status) << label;
+        PackRun piped;
+        PipeFeed feed;
+        feed.head = file;
+        ASSERT_TRUE(readThroughFifo(dir, feed, [&](const std::string& fifo) {
+            piped = runPack(packing(fifo, out, quiet));
+            renamePath(piped, fifo, sheet);
+        }));
+        EXPECT_EQ(piped, whole) << label << " through a pipe";
+#endif
+    }
+}
+
 TEST(BandReading, EveryFormAndRowOrderFromAFileAndAPipeGivesTheWholeSheetRun) {
     const ScratchDir dir;
     const std::string sheet = dir.file("sheet.bmp");
-    const std::string out = dir.file("cells.bin");
     for (const BmpForm& form : formsInBothRowOrders()) {
         const std::vector<std::uint8_t> file = encodeBmp(bandedSheet(), form.options);
         writeBinaryFile(sheet, file);
@@ -106,22 +134,7 @@ TEST(BandReading, EveryFormAndRowOrderFromAFileAndAPipeGivesTheWholeSheetRun) {
             ASSERT_TRUE(banded) << form.name << ": " << banded.error();
             EXPECT_TRUE(banded->has_value()) << form.name;
         }
-        for (const bool quiet : {true, false}) {
-            const std::string label = form.name + (quiet ? " -q" : " with the report");
-            expectSameAsWholeSheet(packing(sheet, out, quiet), label + " from a file");
-#ifndef _WIN32
-            const PackRun whole = runPackWhole(packing(sheet, out, quiet));
-            EXPECT_EQ(whole.status, 0) << label;
-            PackRun piped;
-            PipeFeed feed;
-            feed.head = file;
-            ASSERT_TRUE(readThroughFifo(dir, feed, [&](const std::string& fifo) {
-                piped = runPack(packing(fifo, out, quiet));
-                renamePath(piped, fifo, sheet);
-            }));
-            EXPECT_EQ(piped, whole) << label << " through a pipe";
-#endif
-        }
+        expectFileAndPipeRunsAsWhole(dir, sheet, file, form.name, 0);
     }
 }
 
@@ -358,6 +371,138 @@ TEST(BandReading, AFileThatChangesSizeWhileReadFailsCleanlyOrReadsAsItWas) {
         }
     }
 }
+
+#if CELLPACK_HAS_PNG
+// The banded sheet in inks that a form can store exactly: its own colours,
+// or distinct greys for the gray forms.
+PixelTable bandedSheetIn(PngColourType type) {
+    PixelTable table = bandedSheet();
+    if (type != PngColourType::Gray && type != PngColourType::GrayAlpha) return table;
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> greys = {
+        {kMagenta, 0xFFFFFF}, {kBlack, 0x000000}, {kGrey, 0x444444}, {kLightGrey, 0x888888},
+        {kWhite, 0xCCCCCC},   {kBlue, 0x111111},  {kRed, 0x222222}};
+    for (std::uint32_t& pixel : table.pixels)
+        for (const auto& [from, to] : greys)
+            if (pixel == from) {
+                pixel = to;
+                break;
+            }
+    return table;
+}
+
+// One alpha a pixel of the banded sheet: the colour between the marks
+// ('-') transparent, the rest opaque.
+std::vector<std::uint8_t> betweenMarksTransparent(const PixelTable& table, std::uint32_t between) {
+    std::vector<std::uint8_t> alpha;
+    for (const std::uint32_t pixel : table.pixels) alpha.push_back(pixel == between ? 0 : 255);
+    return alpha;
+}
+
+struct PngBandForm {
+    const char* name;
+    PngColourType type;
+    int depth;
+    enum { Opaque, AlphaOrTrns, TrnsColour } transparency;
+    bool interlaced;
+};
+
+TEST(BandReading, EveryPngFormFromAFileAndAPipeGivesTheWholeSheetRun) {
+    const PngBandForm forms[] = {
+        {"palette 8-bit", PngColourType::Palette, 8, PngBandForm::Opaque, false},
+        {"palette 4-bit", PngColourType::Palette, 4, PngBandForm::Opaque, false},
+        {"palette 8-bit with tRNS", PngColourType::Palette, 8, PngBandForm::AlphaOrTrns, false},
+        {"RGB 8-bit", PngColourType::Rgb, 8, PngBandForm::Opaque, false},
+        {"RGB 8-bit with a tRNS colour", PngColourType::Rgb, 8, PngBandForm::TrnsColour, false},
+        {"RGB 16-bit", PngColourType::Rgb, 16, PngBandForm::Opaque, false},
+        {"RGB 16-bit with a tRNS colour", PngColourType::Rgb, 16, PngBandForm::TrnsColour, false},
+        {"RGBA 8-bit", PngColourType::Rgba, 8, PngBandForm::AlphaOrTrns, false},
+        {"RGBA 16-bit", PngColourType::Rgba, 16, PngBandForm::AlphaOrTrns, false},
+        {"gray 4-bit", PngColourType::Gray, 4, PngBandForm::Opaque, false},
+        {"gray 8-bit with a tRNS colour", PngColourType::Gray, 8, PngBandForm::TrnsColour, false},
+        {"gray 16-bit", PngColourType::Gray, 16, PngBandForm::Opaque, false},
+        {"gray and alpha 8-bit", PngColourType::GrayAlpha, 8, PngBandForm::AlphaOrTrns, false},
+        {"gray and alpha 16-bit", PngColourType::GrayAlpha, 16, PngBandForm::AlphaOrTrns, false},
+        {"palette 8-bit interlaced", PngColourType::Palette, 8, PngBandForm::Opaque, true},
+    };
+    const ScratchDir dir;
+    const std::string sheet = dir.file("sheet.png");
+    for (const PngBandForm& form : forms) {
+        const PixelTable table = bandedSheetIn(form.type);
+        // The colour between the marks, column 0 of row 1.
+        const std::uint32_t between = table.pixels[static_cast<std::size_t>(table.width)];
+        PngOptions options;
+        options.type = form.type;
+        options.depth = form.depth;
+        options.interlaced = form.interlaced;
+        if (form.transparency == PngBandForm::AlphaOrTrns)
+            options.alpha = betweenMarksTransparent(table, between);
+        options.hasTransparentColour = form.transparency == PngBandForm::TrnsColour;
+        options.transparentColour = between;
+        const std::vector<std::uint8_t> file = encodePng(table, options);
+        writeBinaryFile(sheet, file);
+        // Each form but the interlaced one is read for bands, and this sheet
+        // is one the band pass packs itself.
+        const std::unique_ptr<OpenedSheet> opened = openSheet(StreamPath::input(sheet), true);
+        ASSERT_EQ(opened->rows() != nullptr, !form.interlaced) << form.name;
+        if (opened->rows() != nullptr) {
+            SheetProgress quiet;
+            const Result<std::optional<PackedSheet>> banded =
+                packSheetInBands(*opened->rows(), quiet);
+            ASSERT_TRUE(banded) << form.name << ": " << banded.error();
+            EXPECT_TRUE(banded->has_value()) << form.name;
+        }
+        expectFileAndPipeRunsAsWhole(dir, sheet, file, form.name, 0);
+    }
+}
+
+// A PNG whose fault shows only as it is decoded: cut short in its image
+// data, or with a damaged chunk after it that is only a warning, or a
+// damaged tRNS there. The band path fails or warns in the whole-sheet
+// path's words, before any cell line.
+TEST(BandReading, PngFaultsFoundWhileDecodingGiveTheWholeSheetRun) {
+    const PixelTable table = tallerSheet();
+    PngOptions paletteOptions;
+    paletteOptions.type = PngColourType::Palette;
+    const std::vector<std::uint8_t> png = encodePng(table, paletteOptions);
+    const std::vector<PngChunk> chunks = pngChunks(png);
+    // The file with `chunk` (its CRC then damaged) just before IEND.
+    const auto withLateChunk = [&](const PngChunk& chunk) {
+        std::vector<PngChunk> late = chunks;
+        late.insert(late.end() - 1, chunk);
+        std::vector<std::uint8_t> file = assemblePng(late);
+        const PngChunk& placed = pngChunks(file)[late.size() - 2];
+        file[placed.offset + 8 + placed.data.size()] ^= 0xFF;
+        return file;
+    };
+    // Where the first IDAT chunk's data starts.
+    std::ptrdiff_t idat = 0;
+    for (const PngChunk& chunk : chunks)
+        if (idat == 0 && chunk.type == "IDAT") idat = static_cast<std::ptrdiff_t>(chunk.offset) + 8;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        int status;
+    };
+    const Case cases[] = {
+        {"cut in its image data", std::vector<std::uint8_t>(png.begin(), png.begin() + idat + 40),
+         1},
+        {"a damaged tEXt chunk after the image data",
+         withLateChunk(PngChunk{0, "tEXt", {'N', 'o', 't', 'e', 0, 'h', 'i'}}), 0},
+        {"a damaged tRNS chunk after the image data", withLateChunk(PngChunk{0, "tRNS", {255}}), 0},
+    };
+    const ScratchDir dir;
+    const std::string sheet = dir.file("sheet.png");
+    for (const Case& c : cases) {
+        writeBinaryFile(sheet, c.file);
+        const PackRun whole = runPackWhole(packing(sheet, dir.file("cells.bin"), true));
+        // The fixture shows its fault: a failure, or a warning from libpng.
+        EXPECT_NE(whole.errors.find(c.status != 0 ? "cannot load sheet" : "libpng"),
+                  std::string::npos)
+            << c.name << ": " << whole.errors;
+        expectFileAndPipeRunsAsWhole(dir, sheet, c.file, c.name, c.status);
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace cellpack::testing

@@ -301,11 +301,18 @@ TEST(FontRuns, MetricsWrittenThenReadBackGiveTheSameOutputs) {
         const std::string text = textOf(bytes);
         return text.substr(text.find("*/\n"));
     };
+    // A path as a C comment holds it: a backslash (Windows' separator) doubled.
+    const auto inComment = [](const std::string& path) {
+        std::string text;
+        for (const char c : path) text += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        return text;
+    };
     const std::string source = textOf(readBinaryFile(dir.file("a/font.c")));
-    EXPECT_NE(source.find(" from the font '" + font + "':\n"), std::string::npos) << source;
+    EXPECT_NE(source.find(" from the font '" + inComment(font) + "':\n"), std::string::npos)
+        << source;
     EXPECT_NE(source.find("\n * Its glyphs are the font's, under its license;"), std::string::npos);
     EXPECT_NE(textOf(readBinaryFile(dir.file("b/font.c")))
-                  .find(" from the cell sheet '" + dir.file("f.png") + "':\n"),
+                  .find(" from the cell sheet '" + inComment(dir.file("f.png")) + "':\n"),
               std::string::npos);
     EXPECT_EQ(afterComment(readBinaryFile(dir.file("a/font.c"))),
               afterComment(readBinaryFile(dir.file("b/font.c"))));

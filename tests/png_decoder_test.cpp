@@ -218,6 +218,43 @@ TEST(PngSamples, SixteenBitsRoundToEight) {
     EXPECT_EQ(pixelsOf(alpha), (std::vector<Colour>{kTransparent, 0xFE808080, 0x00FFFFFF}));
 }
 
+// Samples kept two a byte for the band pass read back as the values of
+// the samples one a byte: from every start, odd and even, over runs that end
+// inside a byte and runs long enough for sixteen at a step, by byte
+// shuffles where the machine has them and by lookups.
+TEST(PngSamples, HalfByteRowsGiveTheValuesOfTheirSamples) {
+    constexpr std::int32_t kWidth = 53;
+    Bytes samples;
+    for (std::int32_t x = 0; x < kWidth; ++x)
+        samples.push_back(static_cast<std::uint8_t>((x * 7 + x / 5) % 11));
+    Bytes packed((kWidth + 1) / 2, 0);
+    for (std::int32_t x = 0; x < kWidth; ++x)
+        packed[static_cast<std::size_t>(x / 2)] |=
+            static_cast<std::uint8_t>(samples[static_cast<std::size_t>(x)] << ((x & 1) * 4));
+    std::uint8_t rgb[11][3] = {};
+    for (int i = 0; i < 11; ++i)
+        rgb[i][0] = rgb[i][1] = rgb[i][2] = static_cast<std::uint8_t>(20 * i);
+    for (const bool shuffled : {true, false}) {
+        png::RowFormat format;
+        format.type = png::ColourType::Palette;
+        png::setPaletteTable(format, rgb, 11, nullptr, 0);
+        png::prepareTableLookup(format, kWidth);
+        if (!shuffled) format.shuffled = false;
+        std::vector<Colour> whole(kWidth);
+        png::convertRow(samples.data(), kWidth, format, whole.data());
+        for (std::int32_t x = 0; x < kWidth; ++x)
+            for (std::int32_t count = 0; x + count <= kWidth; ++count) {
+                std::vector<Colour> got(static_cast<std::size_t>(count) + 1, 0xDEADBEEF);
+                png::convertHalfBytes(packed.data(), x, count, format, got.data());
+                ASSERT_EQ(std::vector<Colour>(got.begin(), got.end() - 1),
+                          std::vector<Colour>(whole.begin() + x, whole.begin() + x + count))
+                    << "x " << x << ", " << count << " samples, shuffled " << shuffled;
+                // Nothing written beyond the run.
+                ASSERT_EQ(got.back(), 0xDEADBEEF) << "x " << x << ", " << count << " samples";
+            }
+    }
+}
+
 // Every fully transparent pixel is one colour whatever RGB it keeps; a
 // partly transparent one keeps its RGB and alpha; an opaque one is the
 // colour a BMP gives.

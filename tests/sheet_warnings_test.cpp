@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "band_runs.h"
 #include "bmp_writer.h"
 #include "manual_lines.h"
+#include "same_as_whole_sheet.h"
+#if CELLPACK_HAS_PNG
+#include "png_writer.h"
+#endif
 #include "run_binary.h"
 #include "sheet_text.h"
 
@@ -347,16 +350,36 @@ TEST_P(WarnedSheets, GiveTheirWarningsAndFailUnderStrict) {
 
 // The band pass leaves every sheet the checks have more to say about than
 // its off-key pixels to the whole-sheet path, and packs the rest itself:
-// either way the run is the whole-sheet run, in both row orders, with the
-// report and without.
+// either way the run is the whole-sheet run, as a BMP in both row orders
+// and as a PNG of RGB and of palette rows (which the pass decodes once and
+// hands to the whole-sheet path as it gave them up), with the report and
+// without.
 TEST_P(WarnedSheets, ReadFromTheirBandsGiveTheWholeSheetRun) {
     const WarnedSheet& c = GetParam();
     const ScratchDir dir;
-    const std::string sheet = dir.file("sheet.bmp");
+    struct Form {
+        const char* name;
+        std::string sheet;
+        std::vector<std::uint8_t> file;
+    };
+    std::vector<Form> forms;
     for (const bool topDown : {false, true}) {
         BmpOptions bmp;
         bmp.topDown = topDown;
-        writeBinaryFile(sheet, encodeBmp(c.draw(), bmp));
+        forms.push_back(
+            {topDown ? "top-down" : "bottom-up", dir.file("sheet.bmp"), encodeBmp(c.draw(), bmp)});
+    }
+#if CELLPACK_HAS_PNG
+    for (const PngColourType type : {PngColourType::Rgb, PngColourType::Palette}) {
+        PngOptions png;
+        png.type = type;
+        forms.push_back({type == PngColourType::Rgb ? "RGB PNG" : "palette PNG",
+                         dir.file("sheet.png"), encodePng(c.draw(), png)});
+    }
+#endif
+    for (const Form& form : forms) {
+        const std::string& sheet = form.sheet;
+        writeBinaryFile(sheet, form.file);
         for (const bool quiet : {true, false}) {
             std::vector<const char*> args;
             for (const std::string& option : c.options) args.push_back(option.c_str());
@@ -366,8 +389,8 @@ TEST_P(WarnedSheets, ReadFromTheirBandsGiveTheWholeSheetRun) {
             ParsedPackCommand parsed = parsePackCommand(args);
             ASSERT_EQ(parsed.command, PackCommand::Pack) << parsed.usageError;
             parsed.options.quiet = quiet;
-            expectSameAsWholeSheet(parsed.options, std::string(topDown ? "top-down" : "bottom-up") +
-                                                       (quiet ? " -q" : " with the report"));
+            expectSameAsWholeSheet(parsed.options,
+                                   std::string(form.name) + (quiet ? " -q" : " with the report"));
         }
     }
 }

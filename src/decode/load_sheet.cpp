@@ -2,6 +2,7 @@
 #include "decode/load_sheet.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "decode/sheet_formats.h"
@@ -59,6 +60,13 @@ public:
     SheetRows* rows() override { return rows_.get(); }
 
     Result<DecodedSheet> decodeWhole() override {
+        // The band reader is done with either way: what it holds becomes
+        // the whole sheet, or is freed before the sheet is decoded again.
+        std::unique_ptr<SheetRows> rows = std::move(rows_);
+        if (rows) {
+            if (std::optional<DecodedSheet> held = rows->takeWhole()) return std::move(*held);
+        }
+        rows.reset();
         if (!file_ || sheet_.isStream()) return loadSheet(sheet_, fonts_);
         return decodeOpenFile(file_.get(),
                               [&](ByteSource& source) { return decodeSource(source, fonts_); });

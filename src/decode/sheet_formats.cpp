@@ -10,8 +10,10 @@
 #if CELLPACK_DECODER_PNG
 #include "decode/png/png_decoder.h"
 #define CELLPACK_PNG_DECODER decodePngSource
+#define CELLPACK_PNG_ROWS openPngRows
 #else
 #define CELLPACK_PNG_DECODER nullptr
+#define CELLPACK_PNG_ROWS nullptr
 #endif
 // The fonts are rendered by src/font, which a build may leave out.
 #if CELLPACK_HAS_FONTS
@@ -86,8 +88,9 @@ constexpr SheetFormat kFormats[] = {
     withBands(read("a BMP", decodeBmpSource, "'BM'", Transparency::None,
                    [](FirstBytes start) { return start.hold("BM"); }),
               openBmpRows),
-    read("a PNG", CELLPACK_PNG_DECODER, "PNG", Transparency::Kept,
-         [](FirstBytes start) { return start.hold("\x89PNG\r\n\x1A\n"); }),
+    withBands(read("a PNG", CELLPACK_PNG_DECODER, "PNG", Transparency::Kept,
+                   [](FirstBytes start) { return start.hold("\x89PNG\r\n\x1A\n"); }),
+              CELLPACK_PNG_ROWS),
     refused("a GIF", [](FirstBytes start) { return start.hold("GIF87a") || start.hold("GIF89a"); }),
     refused("a JPEG", [](FirstBytes start) { return start.hold("\xFF\xD8\xFF"); }),
     refused("a WebP", [](FirstBytes start) { return start.hold("RIFF") && start.hold("WEBP", 8); }),

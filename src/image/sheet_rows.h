@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/result.h"
 #include "image/bitmap.h"
+#include "image/decoded_sheet.h"
 #include "image/decoder_warnings.h"
 
 namespace cellpack {
@@ -47,6 +49,12 @@ public:
     // palette), said as that decoder says it. Rows read by readColumn alone
     // are not looked at, and their colours may be of such an index.
     virtual Status refusal() const { return {}; }
+
+    // The whole sheet, as its whole-sheet decoder gives it, where the
+    // reader already holds every row (a PNG decoded once, front to back);
+    // the reader is then used up. Nothing where the whole sheet is to be
+    // decoded from the file again.
+    virtual std::optional<DecodedSheet> takeWhole() { return std::nullopt; }
 };
 
 }  // namespace cellpack

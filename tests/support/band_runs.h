@@ -4,8 +4,6 @@
 // give compared byte for byte.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,16 +28,5 @@ PackRun runPack(const PackOptions& options);
 
 // The same run forced onto the whole-sheet path.
 PackRun runPackWhole(PackOptions options);
-
-// Expects the run of `options` to give what the whole-sheet path gives
-// (for the test programs, which have GoogleTest).
-inline void expectSameAsWholeSheet(const PackOptions& options, const std::string& label) {
-    const PackRun whole = runPackWhole(options);
-    const PackRun banded = runPack(options);
-    EXPECT_EQ(banded.status, whole.status) << label;
-    EXPECT_EQ(banded.report, whole.report) << label;
-    EXPECT_EQ(banded.errors, whole.errors) << label;
-    EXPECT_EQ(banded.out, whole.out) << label;
-}
 
 }  // namespace cellpack::testing

@@ -76,6 +76,28 @@ void convertPairs(const std::uint8_t* row, std::int32_t width, const RowFormat& 
 }
 
 #if CELLPACK_PNG_SSSE3
+// The values of sixteen samples of at most 16 table entries, stored to
+// `out`: one shuffle of each byte plane gives that byte of the sixteen
+// values, and interleaving puts the bytes of each value together.
+CELLPACK_SSSE3_FUNCTION inline void storeShuffled(__m128i p0, __m128i p1, __m128i p2, __m128i p3,
+                                                  __m128i samples, Colour* out) {
+    const __m128i b0 = _mm_shuffle_epi8(p0, samples);
+    const __m128i b1 = _mm_shuffle_epi8(p1, samples);
+    const __m128i b2 = _mm_shuffle_epi8(p2, samples);
+    const __m128i b3 = _mm_shuffle_epi8(p3, samples);
+    const __m128i low01 = _mm_unpacklo_epi8(b0, b1);
+    const __m128i high01 = _mm_unpackhi_epi8(b0, b1);
+    const __m128i low23 = _mm_unpacklo_epi8(b2, b3);
+    const __m128i high23 = _mm_unpackhi_epi8(b2, b3);
+    auto* to = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(low01, low23));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low01, low23));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high01, high23));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high01, high23));
+}
+#endif
+
+#if CELLPACK_PNG_SSSE3
 // Sixteen samples a step: one shuffle of each byte plane gives that byte of
 // the sixteen values, and three rounds of interleaving put the bytes of
 // each value together. A sample of 16 or more would pick a wrong entry, so
@@ -93,19 +115,7 @@ CELLPACK_SSSE3_FUNCTION std::uint8_t convertShuffledSsse3(const std::uint8_t* ro
     for (; x + 16 <= width; x += 16) {
         const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
         highest = _mm_max_epu8(highest, samples);
-        const __m128i b0 = _mm_shuffle_epi8(p0, samples);
-        const __m128i b1 = _mm_shuffle_epi8(p1, samples);
-        const __m128i b2 = _mm_shuffle_epi8(p2, samples);
-        const __m128i b3 = _mm_shuffle_epi8(p3, samples);
-        const __m128i low01 = _mm_unpacklo_epi8(b0, b1);
-        const __m128i high01 = _mm_unpackhi_epi8(b0, b1);
-        const __m128i low23 = _mm_unpacklo_epi8(b2, b3);
-        const __m128i high23 = _mm_unpackhi_epi8(b2, b3);
-        auto* to = reinterpret_cast<__m128i*>(out + x);
-        _mm_storeu_si128(to, _mm_unpacklo_epi16(low01, low23));
-        _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low01, low23));
-        _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high01, high23));
-        _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high01, high23));
+        storeShuffled(p0, p1, p2, p3, samples, out + x);
     }
     std::uint8_t lanes[16];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), highest);
@@ -335,6 +345,51 @@ std::int32_t convertRow(const std::uint8_t* row, std::int32_t width, const RowFo
             break;
     }
     return -1;
+}
+
+namespace {
+
+// Sample k of a row kept two samples a byte, the first in the low half.
+inline std::uint32_t halfByteAt(const std::uint8_t* row, std::int32_t k) {
+    return (row[k / 2] >> ((k & 1) * 4)) & 0x0Fu;
+}
+
+#if CELLPACK_PNG_SSSE3
+// Sixteen samples a step, from eight bytes split into their halves.
+CELLPACK_SSSE3_FUNCTION std::int32_t convertHalfBytesSsse3(const std::uint8_t* row, std::int32_t x,
+                                                           std::int32_t count,
+                                                           const RowFormat& format, Colour* out) {
+    const auto plane = [&](std::size_t k) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(format.planes[k].data()));
+    };
+    const __m128i p0 = plane(0), p1 = plane(1), p2 = plane(2), p3 = plane(3);
+    const __m128i lowHalf = _mm_set1_epi8(0x0F);
+    const std::uint8_t* from = row + x / 2;
+    std::int32_t i = 0;
+    for (; i + 16 <= count; i += 16, from += 8) {
+        const __m128i packed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+        const __m128i samples = _mm_unpacklo_epi8(
+            _mm_and_si128(packed, lowHalf), _mm_and_si128(_mm_srli_epi16(packed, 4), lowHalf));
+        storeShuffled(p0, p1, p2, p3, samples, out + i);
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
+void convertHalfBytes(const std::uint8_t* row, std::int32_t x, std::int32_t count,
+                      const RowFormat& format, Colour* out) {
+    std::int32_t i = 0;
+    // An odd first sample alone, so the rest start on a whole byte.
+    if ((x & 1) != 0 && count > 0) {
+        out[0] = format.table[halfByteAt(row, x)];
+        i = 1;
+    }
+#if CELLPACK_PNG_SSSE3
+    if (format.shuffled) i += convertHalfBytesSsse3(row, x + i, count - i, format, out + i);
+#endif
+    for (; i < count; ++i) out[i] = format.table[halfByteAt(row, x + i)];
 }
 
 }  // namespace cellpack::png

@@ -76,4 +76,11 @@ std::int32_t findIndexBeyond(const std::uint8_t* row, std::int32_t width, const 
 std::int32_t convertRow(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
                         Colour* out);
 
+// Writes `count` colour values of a row of samples of a table of at most 16
+// entries kept two a byte (sample k in the low half of byte k / 2 when k is
+// even, the high half when odd), from sample x on. Every sample must have
+// its table entry (palette indexes are checked before they are kept).
+void convertHalfBytes(const std::uint8_t* row, std::int32_t x, std::int32_t count,
+                      const RowFormat& format, Colour* out);
+
 }  // namespace cellpack::png

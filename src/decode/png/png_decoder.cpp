@@ -2,6 +2,9 @@
 // PNG decoding over libpng, in stages: set libpng up and read the chunks up
 // to the image data, check the size against the limits and allocate the
 // pixel grid, then read the rows straight into it and read on to IEND.
+// For the band pass the same decode keeps each row as libpng gives it
+// (one byte a pixel for a palette image) in place of the grid, and colour
+// values are made from the kept rows as the pass reads them.
 //
 // libpng reports an error by longjmp back to the function that called
 // setjmp. The functions that call libpng (readHeader, readRows,
@@ -18,6 +21,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,6 +31,8 @@
 #include "image/byte_source.h"
 #include "image/image_limits.h"
 #include "image/message_text.h"
+#include "image/pixel_store.h"
+#include "image/sheet_rows.h"
 
 namespace cellpack {
 namespace {
@@ -323,16 +329,125 @@ Passes passesOf(const Header& header) {
     return passes;
 }
 
+// The rows of an image that is not interlaced, kept for the band pass:
+// each row as libpng gives it where that takes fewer than 4 bytes a pixel
+// (palette, gray, gray and alpha of 8 bits, RGB of 8 bits, gray of 16), so
+// the pass turns them into colour values a cell at a time; else the row's
+// colour values, which take no more room.
+//
+// Samples of a table of at most 16 entries (a palette of 16 colours or
+// fewer, gray of 4 bits or fewer) are kept two a byte, the first in the low
+// half: each page written costs the run its first touch.
+//
+// Either way they lie in a block the size of the whole grid of colour
+// values, kept samples packed at its start: only the pages written take
+// memory, one byte a pixel for a palette image. A sheet the band pass
+// gives up then becomes the grid in place, with no second decode.
+struct KeptRows {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::size_t stride = 0;      // bytes from one kept row to the next
+    std::size_t pixelBytes = 0;  // bytes a pixel in a kept row; 0: colour values
+    bool halfBytes = false;      // two samples a byte
+    PixelStore block;
+
+    void allocate(std::int32_t imageWidth, std::int32_t imageHeight, std::size_t rowBytes,
+                  const RowFormat& format) {
+        width = imageWidth;
+        height = imageHeight;
+        const auto pixels = static_cast<std::size_t>(width);
+        pixelBytes = rowBytes < 4 * pixels ? rowBytes / pixels : 0;
+        stride = pixelBytes != 0 ? rowBytes : pixels * sizeof(Colour);
+        const bool table = format.type == ColourType::Palette ||
+                           (format.type == ColourType::Gray && format.depth <= 8);
+        halfBytes = table && (format.depth <= 4 || format.tableSize <= 16);
+        if (halfBytes) stride = (pixels + 1) / 2;
+        block.resize(pixels * static_cast<std::size_t>(height));
+    }
+
+    // Keeps `samples`, one a byte, as row y, two a byte.
+    void pack(const std::uint8_t* samples, std::int32_t y) {
+        std::uint8_t* to = rowAt(y);
+        const std::int32_t pairs = width / 2;
+        for (std::int32_t k = 0; k < pairs; ++k)
+            to[k] = static_cast<std::uint8_t>(samples[2 * k] | (samples[2 * k + 1] << 4));
+        if ((width & 1) != 0) to[pairs] = samples[width - 1];
+    }
+
+    // Where row y lies: libpng puts the samples that are kept as they are
+    // there, or the row's colour values are written there.
+    std::uint8_t* rowAt(std::int32_t y) {
+        return reinterpret_cast<std::uint8_t*>(block.data()) + static_cast<std::size_t>(y) * stride;
+    }
+
+    const std::uint8_t* samplesAt(std::int32_t x, std::int32_t y) const {
+        const std::uint8_t* row = reinterpret_cast<const std::uint8_t*>(block.data()) +
+                                  static_cast<std::size_t>(y) * stride;
+        if (halfBytes) return row + x / 2;
+        return row + static_cast<std::size_t>(x) * (pixelBytes != 0 ? pixelBytes : sizeof(Colour));
+    }
+
+    // The bytes that samples x to x + count - 1 of a row take.
+    std::size_t bytesOf(std::int32_t x, std::int32_t count) const {
+        if (halfBytes) return static_cast<std::size_t>((x + count + 1) / 2 - x / 2);
+        return static_cast<std::size_t>(count) * (pixelBytes != 0 ? pixelBytes : sizeof(Colour));
+    }
+
+    // The grid of colour values, made in place: from the last row up, so
+    // that each row's colour values (4 bytes a pixel) cover only samples
+    // already turned into colour values, its own through a copy.
+    PixelStore takeGrid(const RowFormat& format) {
+        if (pixelBytes != 0) {
+            std::vector<std::uint8_t> row(stride);
+            for (std::int32_t y = height - 1; y >= 0; --y) {
+                std::memcpy(row.data(), rowAt(y), stride);
+                Colour* out =
+                    block.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+                if (halfBytes)
+                    png::convertHalfBytes(row.data(), 0, width, format, out);
+                else
+                    png::convertRow(row.data(), width, format, out);
+            }
+        }
+        pixelBytes = 0;
+        halfBytes = false;
+        return std::move(block);
+    }
+};
+
 // Where the rows of a read go, and the buffers they pass through: `row`
 // for libpng's samples, `spread` for a pass row's colour values before they
-// are placed one pass step apart.
+// are placed one pass step apart. With `kept`, into it in place of the grid.
 struct RowTarget {
     const RowFormat* format = nullptr;
     Bitmap* bitmap = nullptr;
     std::uint8_t* row = nullptr;
     Colour* spread = nullptr;
     BadIndex* bad = nullptr;
+    KeptRows* kept = nullptr;
 };
+
+// Keeps row y of an image that is not interlaced, which libpng has read
+// into the kept samples or, for colour values, into `row`. Answers the first pixel
+// with an index beyond the palette, or -1, as storePassRow does.
+std::int32_t keepRow(const RowTarget& target, std::int32_t y) {
+    KeptRows& kept = *target.kept;
+    const RowFormat& format = *target.format;
+    if (kept.pixelBytes == 0)
+        return png::convertRow(target.row, kept.width, format,
+                               reinterpret_cast<Colour*>(kept.rowAt(y)));
+    if (!kept.halfBytes) {
+        if (format.type != ColourType::Palette) return -1;
+        return png::findIndexBeyond(kept.rowAt(y), kept.width, format);
+    }
+    // Checked before it is packed: an index beyond a palette of 16 entries
+    // or fewer may not fit in half a byte.
+    const std::int32_t beyond = format.type == ColourType::Palette
+                                    ? png::findIndexBeyond(target.row, kept.width, format)
+                                    : -1;
+    if (beyond < 0) kept.pack(target.row, y);
+    return beyond;
+}
 
 // Notes that pass row `row` (image row y) holds an index beyond the palette
 // at its pixel i, keeping the one that comes first in the image.
@@ -347,6 +462,7 @@ void noteBadIndex(const std::uint8_t* row, const Pass& pass, std::int32_t i, std
 // whole row, else through `spread` to every columnStep-th pixel. Answers
 // the first pixel of the pass row with an index beyond the palette, or -1.
 std::int32_t storePassRow(const RowTarget& target, const Pass& pass, std::int32_t y) {
+    if (target.kept != nullptr) return keepRow(target, y);
     Bitmap& bitmap = *target.bitmap;
     Colour* out =
         bitmap.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width);
@@ -371,11 +487,14 @@ RowsResult readRows(png_structp png, ReadState* state, const Passes* passes,
     for (int p = 0; p < passes->count; ++p) {
         const Pass& pass = passes->pass[p];
         for (std::int32_t r = 0; r < pass.rows; ++r) {
-            png_read_row(png, target->row, nullptr);
             const std::int32_t y = pass.top + r * pass.rowStep;
+            const bool keptAsRead = target->kept != nullptr && target->kept->pixelBytes != 0 &&
+                                    !target->kept->halfBytes;
+            std::uint8_t* row = keptAsRead ? target->kept->rowAt(y) : target->row;
+            png_read_row(png, row, nullptr);
             const std::int32_t beyond = storePassRow(*target, pass, y);
             if (beyond < 0) continue;
-            noteBadIndex(target->row, pass, beyond, y, *target->bad);
+            noteBadIndex(row, pass, beyond, y, *target->bad);
             if (!passes->interlaced) return RowsResult::IndexBeyond;
         }
     }
@@ -452,10 +571,10 @@ Status checkCompressedSize(ByteSource& source, std::uint64_t position, const Hea
                 " of data after its header can describe");
 }
 
-}  // namespace
-
-Result<DecodedSheet> decodePngSource(ByteSource& source) {
-    DecodedSheet sheet;
+// The decode, into the sheet's grid, or with `kept` into kept rows: then
+// an interlaced image is not read past its header, and `interlaced` says so.
+Status decodeImage(ByteSource& source, DecodedSheet& sheet, RowFormat& format, KeptRows* kept,
+                   bool& interlaced) {
     ReadState state;
     state.source = &source;
     state.warnings = &sheet.warnings;
@@ -466,7 +585,6 @@ Result<DecodedSheet> decodePngSource(ByteSource& source) {
     if (structs.info == nullptr) throw std::bad_alloc();
 
     Header header;
-    RowFormat format;
     if (!readHeader(structs.png, structs.info, &state, &header, &format))
         return stopFailure(state, sheet.warnings);
     if (state.outOfMemory) throw std::bad_alloc();
@@ -488,16 +606,22 @@ Result<DecodedSheet> decodePngSource(ByteSource& source) {
     if (tableSamples)
         png::prepareTableLookup(format, std::int64_t{header.width} * std::int64_t{header.height});
 
+    const Passes passes = passesOf(header);
+    interlaced = passes.interlaced;
+    if (kept != nullptr && interlaced) return {};
     Bitmap& bitmap = sheet.bitmap;
     bitmap.width = static_cast<std::int32_t>(header.width);
     bitmap.height = static_cast<std::int32_t>(header.height);
-    // Every row overwrites its pixels, so the grid starts unfilled.
-    bitmap.pixels.resize(static_cast<std::size_t>(header.width) * header.height);
+    // Every row overwrites its pixels, so the grid (or the kept rows)
+    // starts unfilled.
+    if (kept != nullptr)
+        kept->allocate(bitmap.width, bitmap.height, header.rowBytes, format);
+    else
+        bitmap.pixels.resize(static_cast<std::size_t>(header.width) * header.height);
     BadIndex bad;
-    const Passes passes = passesOf(header);
     std::vector<std::uint8_t> row(header.rowBytes);
     std::vector<Colour> spread(passes.interlaced ? header.width : 0);
-    const RowTarget target{&format, &bitmap, row.data(), spread.data(), &bad};
+    const RowTarget target{&format, &bitmap, row.data(), spread.data(), &bad, kept};
     const RowsResult read = readRows(structs.png, &state, &passes, &target);
     if (state.outOfMemory) throw std::bad_alloc();
     if (read == RowsResult::LibpngError) return stopFailure(state, sheet.warnings);
@@ -506,7 +630,120 @@ Result<DecodedSheet> decodePngSource(ByteSource& source) {
     // A tRNS after the image data applies to nothing.
     if (state.damaged[0] != '\0')
         sheet.warnings.push_back(DecoderNote{std::string(kWarningPrefix) + state.damaged});
+    return {};
+}
+
+// The rows of a PNG image decoded once and kept, read a band at a time by
+// turning the kept samples into colour values.
+class PngRows final : public SheetRows {
+public:
+    // Decodes the file; for an interlaced one, `interlaced` is set and
+    // nothing is read past its header.
+    Status decode(ByteSource& source, bool& interlaced) {
+        DecodedSheet sheet;
+        if (Status decoded = decodeImage(source, sheet, format_, &kept_, interlaced); !decoded)
+            return decoded;
+        width_ = sheet.bitmap.width;
+        height_ = sheet.bitmap.height;
+        warnings_ = std::move(sheet.warnings);
+        return {};
+    }
+
+    std::int32_t width() const override { return width_; }
+    std::int32_t height() const override { return height_; }
+
+    Status readRows(std::int32_t first, std::int32_t end, Colour* out) override {
+        return readColumns(first, end, 0, width_, out);
+    }
+
+    Status readColumns(std::int32_t first, std::int32_t end, std::int32_t left, std::int32_t right,
+                       Colour* out) override {
+        const std::int32_t count = right - left;
+        for (std::int32_t y = first; y < end; ++y, out += count) {
+            if (y + kAheadRows < end) fetchAhead(left, y + kAheadRows, count);
+            convert(left, y, count, out);
+        }
+        return {};
+    }
+
+    Status readColumn(std::int32_t x, std::int32_t first, std::int32_t end, Colour* out) override {
+        for (std::int32_t y = first; y < end; ++y) convert(x, y, 1, out++);
+        return {};
+    }
+
+    std::vector<DecoderWarning> warnings() const override { return warnings_; }
+
+    std::optional<DecodedSheet> takeWhole() override {
+        DecodedSheet sheet;
+        sheet.bitmap.width = width_;
+        sheet.bitmap.height = height_;
+        sheet.bitmap.pixels = kept_.takeGrid(format_);
+        sheet.warnings = std::move(warnings_);
+        return sheet;
+    }
+
+private:
+    // A cell's rows lie a whole row of samples apart, too far apart for
+    // the processor to fetch the next ones unasked: the samples of the row
+    // this many rows down are asked for while this one is converted.
+    static constexpr std::int32_t kAheadRows = 8;
+    static constexpr std::size_t kLineBytes = 64;
+
+    void fetchAhead(std::int32_t x, std::int32_t y, std::int32_t count) const {
+#if defined(__GNUC__) || defined(__clang__)
+        const std::uint8_t* at = kept_.samplesAt(x, y);
+        const std::size_t bytes = kept_.bytesOf(x, count);
+        if (bytes == 0) return;
+        for (std::size_t offset = 0; offset < bytes; offset += kLineBytes)
+            __builtin_prefetch(at + offset);
+        __builtin_prefetch(at + bytes - 1);
+#else
+        (void)x;
+        (void)y;
+        (void)count;
+#endif
+    }
+
+    void convert(std::int32_t x, std::int32_t y, std::int32_t count, Colour* out) const {
+        if (kept_.halfBytes) {
+            png::convertHalfBytes(kept_.samplesAt(0, y), x, count, format_, out);
+            return;
+        }
+        if (kept_.pixelBytes == 0) {
+            std::memcpy(out, kept_.samplesAt(x, y),
+                        static_cast<std::size_t>(count) * sizeof(Colour));
+            return;
+        }
+        // Every kept palette index was checked against the palette as the
+        // row was kept.
+        png::convertRow(kept_.samplesAt(x, y), count, format_, out);
+    }
+
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    RowFormat format_;
+    KeptRows kept_;
+    std::vector<DecoderWarning> warnings_;
+};
+
+}  // namespace
+
+Result<DecodedSheet> decodePngSource(ByteSource& source) {
+    DecodedSheet sheet;
+    RowFormat format;
+    bool interlaced = false;
+    if (Status decoded = decodeImage(source, sheet, format, nullptr, interlaced); !decoded)
+        return fail(decoded.error());
     return sheet;
+}
+
+Result<std::unique_ptr<SheetRows>> openPngRows(ByteSource& source) {
+    if (source.isStream()) return std::unique_ptr<SheetRows>{};
+    auto rows = std::make_unique<PngRows>();
+    bool interlaced = false;
+    if (Status decoded = rows->decode(source, interlaced); !decoded) return fail(decoded.error());
+    if (interlaced) return std::unique_ptr<SheetRows>{};
+    return std::unique_ptr<SheetRows>(std::move(rows));
 }
 
 Result<DecodedSheet> decodePng(const std::uint8_t* data, std::size_t size) {
