@@ -95,6 +95,18 @@ void renamePath(PackRun& run, const std::string& from, const std::string& to) {
 // The runs of `file`, saved as `sheet`, with and without the report, from
 // the file and through a pipe, each against the whole-sheet run from the
 // file, which exits with `status`.
+// The sheet at `sheet` is read for bands when `bands` says so, and then is
+// one the band pass packs itself, giving up nothing to the whole-sheet path.
+void expectBandsPackedAlone(const std::string& sheet, bool bands, const std::string& name) {
+    const std::unique_ptr<OpenedSheet> opened = openSheet(StreamPath::input(sheet), true);
+    ASSERT_EQ(opened->rows() != nullptr, bands) << name;
+    if (opened->rows() == nullptr) return;
+    SheetProgress quiet;
+    const Result<std::optional<PackedSheet>> banded = packSheetInBands(*opened->rows(), quiet);
+    ASSERT_TRUE(banded) << name << ": " << banded.error();
+    EXPECT_TRUE(banded->has_value()) << name;
+}
+
 void expectFileAndPipeRunsAsWhole(const ScratchDir& dir, const std::string& sheet,
                                   const std::vector<std::uint8_t>& file, const std::string& name,
                                   int status) {
@@ -125,15 +137,7 @@ TEST(BandReading, EveryFormAndRowOrderFromAFileAndAPipeGivesTheWholeSheetRun) {
         writeBinaryFile(sheet, file);
         // Every uncompressed form is read in bands, and this sheet is one
         // the band pass packs itself; RLE data is decoded whole.
-        const std::unique_ptr<OpenedSheet> opened = openSheet(StreamPath::input(sheet), true);
-        ASSERT_EQ(opened->rows() != nullptr, !isRle(form.options)) << form.name;
-        if (opened->rows() != nullptr) {
-            SheetProgress quiet;
-            const Result<std::optional<PackedSheet>> banded =
-                packSheetInBands(*opened->rows(), quiet);
-            ASSERT_TRUE(banded) << form.name << ": " << banded.error();
-            EXPECT_TRUE(banded->has_value()) << form.name;
-        }
+        expectBandsPackedAlone(sheet, !isRle(form.options), form.name);
         expectFileAndPipeRunsAsWhole(dir, sheet, file, form.name, 0);
     }
 }
@@ -442,15 +446,7 @@ TEST(BandReading, EveryPngFormFromAFileAndAPipeGivesTheWholeSheetRun) {
         writeBinaryFile(sheet, file);
         // Each form but the interlaced one is read for bands, and this sheet
         // is one the band pass packs itself.
-        const std::unique_ptr<OpenedSheet> opened = openSheet(StreamPath::input(sheet), true);
-        ASSERT_EQ(opened->rows() != nullptr, !form.interlaced) << form.name;
-        if (opened->rows() != nullptr) {
-            SheetProgress quiet;
-            const Result<std::optional<PackedSheet>> banded =
-                packSheetInBands(*opened->rows(), quiet);
-            ASSERT_TRUE(banded) << form.name << ": " << banded.error();
-            EXPECT_TRUE(banded->has_value()) << form.name;
-        }
+        expectBandsPackedAlone(sheet, !form.interlaced, form.name);
         expectFileAndPipeRunsAsWhole(dir, sheet, file, form.name, 0);
     }
 }

@@ -39,6 +39,7 @@ set(gcc_warnings -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshado
 
 include(${CMAKE_CURRENT_LIST_DIR}/../run_step.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../document_blocks.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/program_output.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/misnumbered_texts.cmake)
 
 # As run(), and fails when the compiler said anything about a warning:
@@ -102,13 +103,7 @@ endfunction()
 # "end" line (an emulator adds lines of its own around them).
 function(check_drawing label variant output)
   expected_output(${variant} expected)
-  string(FIND "${output}" "begin\n" start)
-  string(FIND "${output}" "end\n" stop REVERSE)
-  if(start EQUAL -1 OR stop EQUAL -1 OR stop LESS start)
-    message(FATAL_ERROR "${label}: the program did not run to its end:\n${output}")
-  endif()
-  math(EXPR length "${stop} + 4 - ${start}")
-  string(SUBSTRING "${output}" ${start} ${length} drawn)
+  program_output(${label} "${output}" drawn)
   if(NOT drawn STREQUAL expected)
     file(WRITE ${work}/${label}.drawn "${drawn}")
     file(WRITE ${work}/${label}.expected "${expected}")
