@@ -127,7 +127,10 @@ void checkBands(const std::uint8_t* data, std::size_t size, const Packed& whole)
     std::string report;
     Console console = Console::toString(&report);
     ConsoleReport progress(console);
-    const Result<std::optional<PackedSheet>> banded = packSheetInBands(*opened->rows(), progress);
+    // Column 0 guessed below its first marks, as the tool reads it: a pass
+    // that starts again drops what it told.
+    const Result<std::optional<PackedSheet>> banded =
+        packSheetInBands(*opened->rows(), progress, [&report] { report.clear(); });
     // The file decoded whole, so its bands read.
     check(banded.ok());
     if (!banded->has_value()) return;

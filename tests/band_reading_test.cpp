@@ -164,6 +164,114 @@ TEST(BandReading, SheetsShorterThanTheKeyGiveTheWholeSheetRun) {
     }
 }
 
+// Cell rows of four pixels between row marks every five rows (as the column
+// marks are), or every `spacing` rows, from y = 0:
+// taller than the rows the pass reads of column 0 before it guesses the
+// rest from its first two marks, drawn on the second row of each cell row.
+// `column0` then sets column 0 of some rows.
+constexpr std::int32_t kRegularRows = 121;
+
+PixelTable regularSheet(const std::vector<std::pair<std::int32_t, char>>& column0,
+                        std::int32_t spacing = 5) {
+    const char* key = ".3210";
+    std::vector<std::string> rows{".----.----.----."};
+    for (std::int32_t y = 1; y < kRegularRows; ++y) {
+        const char keyPixel = y < 5 ? key[y] : '.';
+        const char mark = y % spacing == 0 ? '.' : '-';
+        if (y % spacing != 2)
+            rows.push_back(sheetRow(mark, "....", "....", "....", keyPixel));
+        else
+            rows.push_back(y % 10 == 2 ? sheetRow(mark, ".32.", "1...", "..0.", keyPixel)
+                                       : sheetRow(mark, "....", "..2.", "....", keyPixel));
+    }
+    for (const auto& [y, pixel] : column0) rows[static_cast<std::size_t>(y)][0] = pixel;
+    return sheetFromText(rows);
+}
+
+// Column 0 below the rows read ahead is taken from the bands: a guess that
+// a band belies starts the pass again with the whole column read, a sheet
+// whose column 0 then warns goes to the whole-sheet path, and every run is
+// still the whole-sheet run.
+TEST(BandReading, Column0GuessedFromItsFirstMarksIsCheckedByTheBands) {
+    const ScratchDir dir;
+    const std::string sheet = dir.file("sheet.bmp");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::int32_t, char>> column0;
+        std::int32_t spacing;
+        bool startsAgain;
+        bool packed;
+    };
+    const Case cases[] = {
+        {"marks evenly spaced", {}, 5, false, true},
+        {"marks evenly spaced, further apart than the columns'", {}, 6, false, true},
+        {"a mark missing far down", {{95, '-'}}, 5, true, false},
+        {"an extra mark far down", {{98, '.'}}, 5, true, true},
+        {"the last mark missing", {{120, '-'}}, 5, true, false},
+        {"ink on column 0 far down", {{99, '3'}}, 5, false, false},
+        {"the first two marks closer than the rest", {{5, '-'}, {3, '.'}}, 5, true, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool topDown : {false, true}) {
+            const std::string label = std::string(c.name) + (topDown ? " top-down" : "");
+            BmpOptions options;
+            options.topDown = topDown;
+            writeBinaryFile(sheet, encodeBmp(regularSheet(c.column0, c.spacing), options));
+            const std::unique_ptr<OpenedSheet> opened = openSheet(StreamPath::input(sheet), true);
+            ASSERT_NE(opened->rows(), nullptr) << label;
+            SheetProgress quiet;
+            std::int32_t restarts = 0;
+            const Result<std::optional<PackedSheet>> banded =
+                packSheetInBands(*opened->rows(), quiet, [&] { ++restarts; });
+            ASSERT_TRUE(banded) << label << ": " << banded.error();
+            EXPECT_EQ(restarts, c.startsAgain ? 1 : 0) << label;
+            EXPECT_EQ(banded->has_value(), c.packed) << label;
+            for (const bool quietRun : {true, false})
+                expectSameAsWholeSheet(packing(sheet, dir.file("cells.bin"), quietRun),
+                                       label + (quietRun ? " -q" : " with the report"));
+        }
+    }
+}
+
+// A palette index beyond the palette is found in the bands as they are read:
+// the run fails as the whole-sheet run does, naming the first such pixel in
+// file order, wherever on the sheet the pixels lie (a cell, column 0 below
+// the rows read ahead, the key column).
+TEST(BandReading, APaletteIndexBeyondThePaletteFailsAsTheWholeSheetRunDoes) {
+    const ScratchDir dir;
+    const std::string sheet = dir.file("sheet.bmp");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::int32_t, std::int32_t>> pixels;  // x, y
+    };
+    const Case cases[] = {
+        {"in a cell", {{6, 52}}},
+        {"in two rows, far apart", {{6, 32}, {2, 92}}},
+        {"in column 0 far down", {{0, 100}}},
+        {"in the key", {{15, 3}}},
+    };
+    for (const Case& c : cases) {
+        for (const bool topDown : {false, true}) {
+            const std::string label = std::string(c.name) + (topDown ? " top-down" : "");
+            BmpOptions options;
+            options.bitsPerPixel = 8;
+            options.topDown = topDown;
+            std::vector<std::uint8_t> file = encodeBmp(regularSheet({}), options);
+            // Rows of 16 one-byte pixels, no padding; the palette has six.
+            for (const auto& [x, y] : c.pixels) {
+                const std::int32_t stored = topDown ? y : kRegularRows - 1 - y;
+                file[pixelDataOffset(file) + static_cast<std::size_t>(stored * 16 + x)] = 9;
+            }
+            writeBinaryFile(sheet, file);
+            for (const bool quiet : {true, false}) {
+                const PackOptions run = packing(sheet, dir.file("cells.bin"), quiet);
+                EXPECT_NE(runPack(run).status, 0) << label;
+                expectSameAsWholeSheet(run, label + (quiet ? " -q" : " with the report"));
+            }
+        }
+    }
+}
+
 // The rows of a sheet file, with `change` done to the file just before the
 // first band after row 0 (the first read of whole rows), column 0 and the
 // key column have been read.
@@ -242,22 +350,28 @@ TEST(BandReading, AFileThatChangesSizeWhileReadFailsCleanlyOrReadsAsItWas) {
             packSheetInBands(*untouched->rows(), quiet);
         ASSERT_TRUE(expected && expected->has_value());
         for (const Case& c : cases) {
-            const std::string label = std::string(c.name) + (topDown ? " top-down" : "");
-            writeBinaryFile(sheet, file);
-            const std::unique_ptr<OpenedSheet> opened = openSheet(StreamPath::input(sheet), true);
-            ASSERT_NE(opened->rows(), nullptr);
-            ChangedMidway rows(*opened->rows(),
-                               [&] { std::filesystem::resize_file(sheet, c.size(file)); });
-            const Result<std::optional<PackedSheet>> got = packSheetInBands(rows, quiet);
-            if (c.fails) {
-                ASSERT_FALSE(got) << label;
-                EXPECT_EQ(got.error(), "the file became shorter while being read") << label;
-                continue;
+            for (const bool guessing : {false, true}) {
+                const std::string label = std::string(c.name) + (topDown ? " top-down" : "") +
+                                          (guessing ? ", column 0 guessed" : "");
+                writeBinaryFile(sheet, file);
+                const std::unique_ptr<OpenedSheet> opened =
+                    openSheet(StreamPath::input(sheet), true);
+                ASSERT_NE(opened->rows(), nullptr);
+                ChangedMidway rows(*opened->rows(),
+                                   [&] { std::filesystem::resize_file(sheet, c.size(file)); });
+                const Result<std::optional<PackedSheet>> got =
+                    guessing ? packSheetInBands(rows, quiet, [] {}) : packSheetInBands(rows, quiet);
+                if (c.fails) {
+                    ASSERT_FALSE(got) << label;
+                    EXPECT_EQ(got.error(), "the file became shorter while being read") << label;
+                    continue;
+                }
+                ASSERT_TRUE(got && got->has_value()) << label;
+                const std::span<const std::uint8_t> bytes = (*got)->bytes();
+                const std::span<const std::uint8_t> want = (*expected)->bytes();
+                EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), want.begin(), want.end()))
+                    << label;
             }
-            ASSERT_TRUE(got && got->has_value()) << label;
-            const std::span<const std::uint8_t> bytes = (*got)->bytes();
-            const std::span<const std::uint8_t> want = (*expected)->bytes();
-            EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), want.begin(), want.end())) << label;
         }
     }
 }

@@ -257,9 +257,12 @@ struct ReadSheet {
 };
 
 // The band pass, telling `progress`; nothing when it gives the sheet up.
-Result<std::optional<ReadSheet>> packFromBands(SheetRows& rows, SheetProgress& progress) {
+// What it told is held in `heldText`, dropped when the pass starts again.
+Result<std::optional<ReadSheet>> packFromBands(SheetRows& rows, SheetProgress& progress,
+                                               std::string& heldText) {
     ReadSheet read;
-    Result<std::optional<PackedSheet>> banded = packSheetInBands(rows, progress);
+    Result<std::optional<PackedSheet>> banded =
+        packSheetInBands(rows, progress, [&heldText] { heldText.clear(); });
     if (!banded) return fail(banded.error());
     if (!*banded) return std::optional<ReadSheet>{};
     read.sheet = std::move(**banded);
@@ -291,7 +294,7 @@ Result<ReadSheet> readTheSheet(const PackOptions& options, const StreamPath& she
     std::unique_ptr<OpenedSheet> opened = openSheet(sheetPath, bands, fonts);
     if (SheetRows* rows = opened->rows()) {
         if (!options.quiet) holdRoom(heldText, *rows);
-        Result<std::optional<ReadSheet>> banded = packFromBands(*rows, bandProgress);
+        Result<std::optional<ReadSheet>> banded = packFromBands(*rows, bandProgress, heldText);
         if (!banded) return fail(cannotLoadSheet(sheetPath, banded.error()));
         if (*banded) return std::move(**banded);
         heldText.clear();

@@ -43,6 +43,13 @@ public:
     // the whole-sheet decoder would say it once every row has been read.
     virtual std::vector<DecoderWarning> warnings() const = 0;
 
+    // Why the whole-sheet decoder refuses the pixels of the rows read by
+    // readRows and readColumns so far, once every row has been read: a
+    // fault that only the pixel data shows (a palette index beyond the
+    // palette), said as that decoder says it. Rows read by readColumn alone
+    // are not looked at, and their colours may be of such an index.
+    virtual Status refusal() const { return {}; }
+
     // The whole sheet, as its whole-sheet decoder gives it, where the
     // reader already holds every row (a PNG decoded once, front to back);
     // the reader is then used up. Nothing where the whole sheet is to be

@@ -271,10 +271,13 @@ public:
             image.stride * static_cast<std::uint64_t>(count - 1) + image.rowBytes;
         Result<const std::uint8_t*> band = source_.view(offset, static_cast<std::size_t>(bytes));
         if (!band) return fail(band.error());
-        // Alpha is looked at once for each band, over its whole rows.
-        const bool noteAlpha = image.alphaMask != 0 && (first != notedFirst_ || end != notedEnd_);
+        // Alpha and the palette indexes are looked at once for each band,
+        // over its whole rows.
+        const bool newBand = first != notedFirst_ || end != notedEnd_;
+        const bool noteAlpha = image.alphaMask != 0 && newBand;
         notedFirst_ = first;
         notedEnd_ = end;
+        if (newBand && needsIndexCheck(image)) checkBandIndexes(*band, firstStored, count);
         const std::size_t run = static_cast<std::size_t>(right - left);
         for (std::int32_t r = 0; r < count; ++r) {
             const std::uint8_t* row = *band + image.stride * static_cast<std::uint64_t>(r);
@@ -311,7 +314,33 @@ public:
         return found;
     }
 
+    Status refusal() const override {
+        if (beyond_.fileRow < 0) return {};
+        const ImageLayout& image = layout_.image;
+        return fail(indexBeyondPalette(beyond_.index, beyond_.x, imageRow(image, beyond_.fileRow),
+                                       layout_.palette.count));
+    }
+
 private:
+    // The stored rows from `firstStored` on, `count` of them from `band`,
+    // looked at for an index beyond the palette; the whole-sheet decoder
+    // names the first such pixel in file order, so the one kept is the
+    // first of the earliest stored row.
+    void checkBandIndexes(const std::uint8_t* band, std::int32_t firstStored, std::int32_t count) {
+        const ImageLayout& image = layout_.image;
+        for (std::int32_t r = 0; r < count; ++r) {
+            const std::int32_t fileRow = firstStored + r;
+            if (beyond_.fileRow >= 0 && fileRow >= beyond_.fileRow) break;
+            unsigned index = 0;
+            const std::int32_t x =
+                bmp::findIndexBeyond(band + image.stride * static_cast<std::uint64_t>(r),
+                                     image.width, image.bitCount, layout_.palette.count, index);
+            if (x < 0) continue;
+            beyond_ = {fileRow, x, index};
+            break;
+        }
+    }
+
     // Pixels left to right - 1 of a stored row. A run that starts inside a
     // byte (pixels of fewer than 8 bits) is decoded from the row's start.
     void decodeRun(const std::uint8_t* row, std::int32_t left, std::int32_t right, Colour* out) {
@@ -333,6 +362,13 @@ private:
     bmp::ChannelSet channels_;
     bmp::RowDecoder decode_;
     bmp::AlphaSeen alpha_;
+    // The first pixel of an index beyond the palette found so far, by its
+    // stored row; none while fileRow is -1.
+    struct IndexBeyond {
+        std::int32_t fileRow = -1;
+        std::int32_t x = 0;
+        unsigned index = 0;
+    } beyond_;
     std::int32_t notedFirst_ = -1;  // the rows whose alpha was looked at last
     std::int32_t notedEnd_ = -1;
     std::vector<Colour> pixels_;
@@ -345,9 +381,8 @@ Result<std::unique_ptr<SheetRows>> openBmpRows(ByteSource& source) {
     Result<Layout> layout = readLayout(source);
     if (!layout) return fail(layout.error());
     if (isRle(layout->image)) return std::unique_ptr<SheetRows>{};
-    // The palette indexes are checked first, as the whole-sheet decoder
-    // does, so a refused file fails with the same words before any band.
-    if (Status checked = checkIndexes(source, *layout); !checked) return fail(checked.error());
+    // The palette indexes are checked as the bands are read (refusal), not
+    // in a pass of their own over the whole file first.
     return std::unique_ptr<SheetRows>(std::make_unique<BmpRows>(source, std::move(*layout)));
 }
 

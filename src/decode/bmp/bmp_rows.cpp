@@ -111,6 +111,48 @@ CELLPACK_SSSE3_FUNCTION void decodeRgb32RowSsse3(const std::uint8_t* row, std::i
     decodeRgb32Row(row + 4 * x, width - x, context, out + x);
 }
 
+// 8-bit indexes into a palette of at most 16 colours, sixteen pixels a
+// step: the palette's red, green and blue bytes are each one vector, looked
+// up by the indexes with a byte shuffle, and the three interleaved into
+// colours. An index of 16 or more (refused once its row is checked) gives
+// some palette colour here, never a read outside it.
+CELLPACK_SSSE3_FUNCTION void decodeSmallPaletteRowSsse3(const std::uint8_t* row, std::int32_t width,
+                                                        const RowContext& context, Colour* out) {
+    const Colour* colours = context.palette->colours.data();
+    // Each colour's bytes are red, green, blue, 0: gathered by channel.
+    const __m128i byChannel = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    __m128i quarter[4];
+    for (int k = 0; k < 4; ++k)
+        quarter[k] = _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + 4 * k)), byChannel);
+    const __m128i redGreenLow = _mm_unpacklo_epi32(quarter[0], quarter[1]);
+    const __m128i redGreenHigh = _mm_unpacklo_epi32(quarter[2], quarter[3]);
+    const __m128i red = _mm_unpacklo_epi64(redGreenLow, redGreenHigh);
+    const __m128i green = _mm_unpackhi_epi64(redGreenLow, redGreenHigh);
+    const __m128i blue = _mm_unpacklo_epi64(_mm_unpackhi_epi32(quarter[0], quarter[1]),
+                                            _mm_unpackhi_epi32(quarter[2], quarter[3]));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_set1_epi8(0x0F);
+    std::int32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i index =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), low);
+        const __m128i r = _mm_shuffle_epi8(red, index);
+        const __m128i g = _mm_shuffle_epi8(green, index);
+        const __m128i b = _mm_shuffle_epi8(blue, index);
+        const __m128i rgLow = _mm_unpacklo_epi8(r, g);
+        const __m128i rgHigh = _mm_unpackhi_epi8(r, g);
+        const __m128i bLow = _mm_unpacklo_epi8(b, zero);
+        const __m128i bHigh = _mm_unpackhi_epi8(b, zero);
+        __m128i* to = reinterpret_cast<__m128i*>(out + x);
+        _mm_storeu_si128(to, _mm_unpacklo_epi16(rgLow, bLow));
+        _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(rgLow, bLow));
+        _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(rgHigh, bHigh));
+        _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(rgHigh, bHigh));
+    }
+    for (; x < width; ++x) out[x] = colours[row[x]];
+}
+
 bool haveSsse3() {
 #ifdef __x86_64__
     return __builtin_cpu_supports("ssse3");
@@ -125,6 +167,15 @@ RowDecoder rgb24Decoder() {
     if (haveSsse3()) return decodeRgb24RowSsse3;
 #endif
     return decodeRgb24Row;
+}
+
+RowDecoder indexed8Decoder(const ImageLayout& layout) {
+#ifdef CELLPACK_SSSE3_ROWS
+    if (layout.paletteCount <= 16 && haveSsse3()) return decodeSmallPaletteRowSsse3;
+#else
+    (void)layout;
+#endif
+    return decodeIndexedRow<8>;
 }
 
 RowDecoder rgb32Decoder() {
@@ -218,7 +269,7 @@ RowDecoder chooseRowDecoder(const ImageLayout& layout, const ChannelSet& channel
                 case 4:
                     return decodeIndexedRow<4>;
                 default:
-                    return decodeIndexedRow<8>;
+                    return indexed8Decoder(layout);
             }
         case PixelFormat::Rgb24:
             return rgb24Decoder();

@@ -15,6 +15,7 @@
 // given up, and the caller holds back what it tells until the answer.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "base/result.h"
@@ -25,6 +26,15 @@
 namespace cellpack {
 
 // Fails only where reading `rows` fails (a file cut short while it is read).
-Result<std::optional<PackedSheet>> packSheetInBands(SheetRows& rows, SheetProgress& progress);
+//
+// Column 0 is read first, a few bytes for each row of the sheet, unless
+// `forget` is given: column 0 is then read only down to its second row
+// mark and guessed below from their spacing, and each band read confirms
+// its rows. A guess that a band belies, or a pass given up, starts the
+// pass again with column 0 read whole, after `forget` is called: what
+// `progress` was told since the start is then to be dropped, as it is told
+// again.
+Result<std::optional<PackedSheet>> packSheetInBands(SheetRows& rows, SheetProgress& progress,
+                                                    const std::function<void()>& forget = {});
 
 }  // namespace cellpack

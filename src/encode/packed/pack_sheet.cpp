@@ -73,8 +73,9 @@ PackedSheet packSheet(const Bitmap& bitmap, SheetProgress& progress) {
     // Left uninitialised, as every byte is written once: new[] without
     // braces does that on every standard library (some lack
     // make_unique_for_overwrite, which says the same).
-    sheet.storage.reset(new std::uint8_t[static_cast<std::size_t>(sheet.size)]);
-    const std::span<std::uint8_t> buffer(sheet.storage.get(), static_cast<std::size_t>(sheet.size));
+    sheet.storage.resize(static_cast<std::size_t>(sheet.size));
+    const std::span<std::uint8_t> buffer(sheet.storage.data(),
+                                         static_cast<std::size_t>(sheet.size));
     PackedWriter out(buffer);
     writeFileHeader(out, sheet.model.grid);
     OffKeyInCells offKey = encodeCells(bitmap, sheet.model, out, progress);

@@ -16,6 +16,7 @@
 #include "encode/packed/pack_rows.h"
 #include "encode/packed/packed_writer.h"
 #include "image/bitmap.h"
+#include "image/pixel_store.h"
 #include "sheet/sheet_model.h"
 #include "sheet/sheet_progress.h"
 #include "sheet/sheet_warnings.h"
@@ -32,14 +33,15 @@ struct PackedSheet {
     std::vector<SheetWarning> warnings;
     // The finished file. Left uninitialised when allocated: the header, box
     // bytes and packed rows write every byte, and zeroing it first would be
-    // a pass over the whole file.
-    std::unique_ptr<std::uint8_t[]> storage;
+    // a pass over the whole file. A large one sits on huge pages, whose
+    // first touch costs a page fault for each 2 MiB rather than each 4 KiB.
+    std::vector<std::uint8_t, PixelAllocator<std::uint8_t>> storage;
     std::int32_t size = 0;    // what computeFileSize found
     std::int32_t filled = 0;  // where the encoding pass stopped; equal to size
 
     bool packed() const { return refusal.empty(); }
     std::span<const std::uint8_t> bytes() const {
-        return {storage.get(), static_cast<std::size_t>(size)};
+        return {storage.data(), static_cast<std::size_t>(size)};
     }
 };
 

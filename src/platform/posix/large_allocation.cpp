@@ -9,8 +9,11 @@ namespace cellpack::platform {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Below this a block gains little from huge pages and would waste most of one.
-constexpr std::size_t kLargeBlock = 2 * kHugePage;
+// Below this a block gains little from huge pages and would waste most of
+// one. A band of a sheet's rows read from its file (3 MiB on the benchmark
+// sheet) is above it: on 4 KiB pages its first touch alone costs 760 page
+// faults, a tenth of the run.
+constexpr std::size_t kLargeBlock = kHugePage;
 
 }  // namespace
 
