@@ -466,7 +466,7 @@ TEST(BandReading, PngFaultsFoundWhileDecodingGiveTheWholeSheetRun) {
         std::vector<PngChunk> late = chunks;
         late.insert(late.end() - 1, chunk);
         std::vector<std::uint8_t> file = assemblePng(late);
-        const PngChunk& placed = pngChunks(file)[late.size() - 2];
+        const PngChunk placed = pngChunks(file)[late.size() - 2];
         file[placed.offset + 8 + placed.data.size()] ^= 0xFF;
         return file;
     };

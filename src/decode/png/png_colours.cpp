@@ -351,7 +351,8 @@ namespace {
 
 // Sample k of a row kept two samples a byte, the first in the low half.
 inline std::uint32_t halfByteAt(const std::uint8_t* row, std::int32_t k) {
-    return (row[k / 2] >> ((k & 1) * 4)) & 0x0Fu;
+    return (static_cast<std::uint32_t>(row[k / 2]) >> (static_cast<std::uint32_t>(k & 1) * 4)) &
+           0x0Fu;
 }
 
 #if CELLPACK_PNG_SSSE3
