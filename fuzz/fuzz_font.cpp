@@ -56,7 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(metrics.codes == request.codes);
     fuzz::require(metrics.advances.size() == request.codes.size());
     fuzz::require(metrics.cellWidth > 0 && metrics.cellHeight > 0);
-    fuzz::require(metrics.originX >= 0 && metrics.originX <= metrics.cellWidth);
+    // The pen stands at or right of the cell's left edge; it may stand
+    // beyond its right edge, in a font whose every inked glyph lies left of
+    // the pen (the cell spans the ink, the origin only its left side).
+    fuzz::require(metrics.originX >= 0);
     // The sheet reads back as the grid it was drawn on: one cell a code
     // and no more than a row, every cell the cell of the metrics.
     SheetProgress quiet;
