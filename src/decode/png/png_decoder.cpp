@@ -817,11 +817,15 @@ private:
     static bool rowsKept(void* context, std::int32_t end) noexcept {
         auto* rows = static_cast<PngRows*>(context);
 #if CELLPACK_PNG_THREAD
-        {
-            const std::lock_guard<std::mutex> lock(rows->mutex_);
-            rows->kept_rows_.store(end, std::memory_order_release);
+        // The reader is woken only once the rows it waits for are kept: a
+        // wake for every row would cost it more than the rows themselves.
+        // Both sides store, then load the other's count, so that one of
+        // them sees the other.
+        rows->kept_rows_.store(end);
+        if (end >= rows->wanted_.load()) {
+            { const std::lock_guard<std::mutex> lock(rows->mutex_); }
+            rows->changed_.notify_all();
         }
-        rows->changed_.notify_all();
         return !rows->quit_.load(std::memory_order_relaxed);
 #else
         (void)rows;
@@ -836,7 +840,9 @@ private:
         if (kept_rows_.load(std::memory_order_acquire) >= end) return {};
 #if CELLPACK_PNG_THREAD
         std::unique_lock<std::mutex> lock(mutex_);
+        wanted_.store(end);
         changed_.wait(lock, [&] { return kept_rows_.load() >= end || finished_; });
+        wanted_.store(kNoneWanted);
         if (kept_rows_.load() >= end) return {};
         if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
 #endif
@@ -903,6 +909,9 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     bool finished_ = false;
+    // The rows a reader waits for: kNoneWanted when none does.
+    static constexpr std::int32_t kNoneWanted = INT32_MAX;
+    std::atomic<std::int32_t> wanted_{kNoneWanted};
     std::atomic<bool> quit_{false};
     std::thread thread_;
 #endif
