@@ -14,8 +14,11 @@
 // readInterlacedImage) therefore hold no object with a destructor, and every
 // callback catches what C++ code could throw before it returns to libpng, so
 // the jump passes over nothing that needs cleaning up. The grid, the row
-// buffer and the warnings live in decodePngSource's frame, below the jump's
-// target, and libpng's own structures are freed there.
+// buffer and the warnings live in a Decode and the sheet it fills, held in
+// decodePngSource's frame or by the band reader, below the jump's target,
+// and libpng's own structures are freed with the Decode. On the band
+// reader's thread the whole read of the rows, setjmp and all, runs in that
+// thread's own frames.
 #include "decode/png/png_decoder.h"
 
 #include <png.h>
