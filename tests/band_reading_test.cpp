@@ -452,9 +452,11 @@ TEST(BandReading, EveryPngFormFromAFileAndAPipeGivesTheWholeSheetRun) {
 }
 
 // A PNG whose fault shows only as it is decoded: cut short in its image
-// data, or with a damaged chunk after it that is only a warning, or a
-// damaged tRNS there. The band path fails or warns in the whole-sheet
-// path's words, before any cell line.
+// data (early, or in its last rows while the pass is under way), without
+// IEND (known only after the last row), with an index beyond the palette
+// far down, or with a damaged chunk after the image data that is only a
+// warning, or a damaged tRNS there. The band path fails or warns in the
+// whole-sheet path's words, before any cell line.
 TEST(BandReading, PngFaultsFoundWhileDecodingGiveTheWholeSheetRun) {
     const PixelTable table = tallerSheet();
     PngOptions paletteOptions;
@@ -470,10 +472,21 @@ TEST(BandReading, PngFaultsFoundWhileDecodingGiveTheWholeSheetRun) {
         file[placed.offset + 8 + placed.data.size()] ^= 0xFF;
         return file;
     };
-    // Where the first IDAT chunk's data starts.
+    // Where the first IDAT chunk's data starts, and where the last one's ends.
     std::ptrdiff_t idat = 0;
-    for (const PngChunk& chunk : chunks)
-        if (idat == 0 && chunk.type == "IDAT") idat = static_cast<std::ptrdiff_t>(chunk.offset) + 8;
+    std::ptrdiff_t idatEnd = 0;
+    for (const PngChunk& chunk : chunks) {
+        if (chunk.type != "IDAT") continue;
+        if (idat == 0) idat = static_cast<std::ptrdiff_t>(chunk.offset) + 8;
+        idatEnd = static_cast<std::ptrdiff_t>(chunk.offset + 8 + chunk.data.size());
+    }
+    // An ink of its own far down takes the last palette entry, which is
+    // then cut from the palette.
+    PixelTable inkFarDown = table;
+    inkFarDown.pixels[static_cast<std::size_t>(100 * table.width + 6)] = 0x123456;
+    std::vector<PngChunk> shortPalette = pngChunks(encodePng(inkFarDown, paletteOptions));
+    for (PngChunk& chunk : shortPalette)
+        if (chunk.type == "PLTE") chunk.data.resize(chunk.data.size() - 3);
     struct Case {
         const char* name;
         std::vector<std::uint8_t> file;
@@ -482,6 +495,10 @@ TEST(BandReading, PngFaultsFoundWhileDecodingGiveTheWholeSheetRun) {
     const Case cases[] = {
         {"cut in its image data", std::vector<std::uint8_t>(png.begin(), png.begin() + idat + 40),
          1},
+        {"cut in its last rows", std::vector<std::uint8_t>(png.begin(), png.begin() + idatEnd - 8),
+         1},
+        {"without its IEND chunk", std::vector<std::uint8_t>(png.begin(), png.end() - 12), 1},
+        {"an index beyond the palette far down", assemblePng(shortPalette), 1},
         {"a damaged tEXt chunk after the image data",
          withLateChunk(PngChunk{0, "tEXt", {'N', 'o', 't', 'e', 0, 'h', 'i'}}), 0},
         {"a damaged tRNS chunk after the image data", withLateChunk(PngChunk{0, "tRNS", {255}}), 0},

@@ -50,6 +50,13 @@ public:
     // are not looked at, and their colours may be of such an index.
     virtual Status refusal() const { return {}; }
 
+    // True when the rows' decoder, decoding on as the pass reads, stopped
+    // on a fault in the file: a read of the rows past it failed, or the
+    // chunks after them are at fault. The pass then gives the sheet up,
+    // and the whole-sheet decoder says what the fault is. Waits for the
+    // decoder to end.
+    virtual bool decodeStopped() { return false; }
+
     // The whole sheet, as its whole-sheet decoder gives it, where the
     // reader already holds every row (a PNG decoded once, front to back);
     // the reader is then used up. Nothing where the whole sheet is to be

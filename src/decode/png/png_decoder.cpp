@@ -4,28 +4,45 @@
 // pixel grid, then read the rows straight into it and read on to IEND.
 // For the band pass the same decode keeps each row as libpng gives it
 // (one byte a pixel for a palette image) in place of the grid, and colour
-// values are made from the kept rows as the pass reads them.
+// values are made from the kept rows as the pass reads them. Where the
+// build has threads, the rows after the header are decoded on a thread of
+// their own while the pass reads those already kept, so the pass's work
+// overlaps the decode's.
 //
 // libpng reports an error by longjmp back to the function that called
 // setjmp. The functions that call libpng (readHeader, readRows,
 // readInterlacedImage) therefore hold no object with a destructor, and every
 // callback catches what C++ code could throw before it returns to libpng, so
 // the jump passes over nothing that needs cleaning up. The grid, the row
-// buffer and the warnings live in decodePngSource's frame, below the jump's
-// target, and libpng's own structures are freed there.
+// buffer and the warnings live in a Decode and the sheet it fills, held in
+// decodePngSource's frame or by the band reader, below the jump's target,
+// and libpng's own structures are freed with the Decode. On the band
+// reader's thread the whole read of the rows, setjmp and all, runs in that
+// thread's own frames.
 #include "decode/png/png_decoder.h"
 
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 #include <variant>
 #include <vector>
+
+#if CELLPACK_PNG_THREAD
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
 
 #include "decode/png/png_colours.h"
 #include "image/byte_source.h"
@@ -263,7 +280,7 @@ bool readHeader(png_structp png, png_infop info, ReadState* state, Header* heade
     return true;
 }
 
-enum class RowsResult { Done, LibpngError, IndexBeyond };
+enum class RowsResult { Done, LibpngError, IndexBeyond, Stopped };
 
 // The first pixel, in reading order, whose palette index has no palette
 // entry.
@@ -425,6 +442,10 @@ struct RowTarget {
     Colour* spread = nullptr;
     BadIndex* bad = nullptr;
     KeptRows* kept = nullptr;
+    // Told that the rows above `end` are kept; answers false to stop the
+    // read there. Plain data, as the read runs under libpng's setjmp.
+    bool (*rowsKept)(void* context, std::int32_t end) noexcept = nullptr;
+    void* context = nullptr;
 };
 
 // Keeps row y of an image that is not interlaced, which libpng has read
@@ -493,7 +514,11 @@ RowsResult readRows(png_structp png, ReadState* state, const Passes* passes,
             std::uint8_t* row = keptAsRead ? target->kept->rowAt(y) : target->row;
             png_read_row(png, row, nullptr);
             const std::int32_t beyond = storePassRow(*target, pass, y);
-            if (beyond < 0) continue;
+            if (beyond < 0) {
+                if (target->rowsKept != nullptr && !target->rowsKept(target->context, y + 1))
+                    return RowsResult::Stopped;
+                continue;
+            }
             noteBadIndex(row, pass, beyond, y, *target->bad);
             if (!passes->interlaced) return RowsResult::IndexBeyond;
         }
@@ -571,28 +596,42 @@ Status checkCompressedSize(ByteSource& source, std::uint64_t position, const Hea
                 " of data after its header can describe");
 }
 
-// The decode, into the sheet's grid, or with `kept` into kept rows: then
-// an interlaced image is not read past its header, and `interlaced` says so.
-Status decodeImage(ByteSource& source, DecodedSheet& sheet, RowFormat& format, KeptRows* kept,
-                   bool& interlaced) {
+// A decode past its header: libpng's structures, what its callbacks reach
+// and the buffers the rows pass through, together so that the rows may be
+// read on another thread than the header.
+struct Decode {
     ReadState state;
-    state.source = &source;
-    state.warnings = &sheet.warnings;
     ReadStructs structs;
+    Header header;
+    Passes passes;
+    BadIndex bad;
+    std::vector<std::uint8_t> row;
+    std::vector<Colour> spread;
+};
+
+// The decode up to the image data, and the grid (or with `kept`, the kept
+// rows) allocated: then an interlaced image is not read past its header,
+// and `interlaced` says so.
+Status beginDecode(Decode& decode, ByteSource& source, std::vector<DecoderWarning>& warnings,
+                   RowFormat& format, Bitmap& bitmap, KeptRows* kept, bool& interlaced) {
+    ReadState& state = decode.state;
+    state.source = &source;
+    state.warnings = &warnings;
+    ReadStructs& structs = decode.structs;
+    Header& header = decode.header;
     structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
     if (structs.png == nullptr) throw std::bad_alloc();
     structs.info = png_create_info_struct(structs.png);
     if (structs.info == nullptr) throw std::bad_alloc();
 
-    Header header;
     if (!readHeader(structs.png, structs.info, &state, &header, &format))
-        return stopFailure(state, sheet.warnings);
+        return stopFailure(state, warnings);
     if (state.outOfMemory) throw std::bad_alloc();
     if (!header.withinLimits) {
         if (Status limits = checkImageLimits(header.width, header.height); !limits)
             return fail(limits.error());
     }
-    if (Status transparency = checkTransparency(state, header, sheet.warnings); !transparency)
+    if (Status transparency = checkTransparency(state, header, warnings); !transparency)
         return fail(transparency.error());
     state.damaged[0] = '\0';
     if (Status size = checkCompressedSize(source, state.position, header); !size)
@@ -606,10 +645,9 @@ Status decodeImage(ByteSource& source, DecodedSheet& sheet, RowFormat& format, K
     if (tableSamples)
         png::prepareTableLookup(format, std::int64_t{header.width} * std::int64_t{header.height});
 
-    const Passes passes = passesOf(header);
-    interlaced = passes.interlaced;
+    decode.passes = passesOf(header);
+    interlaced = decode.passes.interlaced;
     if (kept != nullptr && interlaced) return {};
-    Bitmap& bitmap = sheet.bitmap;
     bitmap.width = static_cast<std::int32_t>(header.width);
     bitmap.height = static_cast<std::int32_t>(header.height);
     // Every row overwrites its pixels, so the grid (or the kept rows)
@@ -618,39 +656,82 @@ Status decodeImage(ByteSource& source, DecodedSheet& sheet, RowFormat& format, K
         kept->allocate(bitmap.width, bitmap.height, header.rowBytes, format);
     else
         bitmap.pixels.resize(static_cast<std::size_t>(header.width) * header.height);
-    BadIndex bad;
-    std::vector<std::uint8_t> row(header.rowBytes);
-    std::vector<Colour> spread(passes.interlaced ? header.width : 0);
-    const RowTarget target{&format, &bitmap, row.data(), spread.data(), &bad, kept};
-    const RowsResult read = readRows(structs.png, &state, &passes, &target);
+    decode.row.resize(header.rowBytes);
+    decode.spread.resize(decode.passes.interlaced ? header.width : 0);
+    return {};
+}
+
+// The rows of a decode begun by beginDecode, and the chunks after them.
+// `target` says where the rows go; its buffers are the decode's own.
+Status readImage(Decode& decode, std::vector<DecoderWarning>& warnings, RowTarget target) {
+    ReadState& state = decode.state;
+    target.row = decode.row.data();
+    target.spread = decode.spread.data();
+    target.bad = &decode.bad;
+    const RowsResult read = readRows(decode.structs.png, &state, &decode.passes, &target);
     if (state.outOfMemory) throw std::bad_alloc();
-    if (read == RowsResult::LibpngError) return stopFailure(state, sheet.warnings);
+    if (read == RowsResult::LibpngError) return stopFailure(state, warnings);
+    if (read == RowsResult::Stopped) return fail("the decode was stopped");
+    const BadIndex& bad = decode.bad;
     if (read == RowsResult::IndexBeyond)
-        return fail(indexBeyondPalette(bad.index, bad.x, bad.y, format.tableSize));
+        return fail(indexBeyondPalette(bad.index, bad.x, bad.y, target.format->tableSize));
     // A tRNS after the image data applies to nothing.
     if (state.damaged[0] != '\0')
-        sheet.warnings.push_back(DecoderNote{std::string(kWarningPrefix) + state.damaged});
+        warnings.push_back(DecoderNote{std::string(kWarningPrefix) + state.damaged});
     return {};
 }
 
 // The rows of a PNG image decoded once and kept, read a band at a time by
-// turning the kept samples into colour values.
+// turning the kept samples into colour values. With threads, the rows are
+// decoded on a thread the reader owns while the pass reads: a read waits
+// only for rows not yet kept, and a read of rows past a fault in the file
+// fails. Without, every row is decoded before the reader is offered.
 class PngRows final : public SheetRows {
 public:
-    // Decodes the file; for an interlaced one, `interlaced` is set and
-    // nothing is read past its header.
-    Status decode(ByteSource& source, bool& interlaced) {
-        DecodedSheet sheet;
-        if (Status decoded = decodeImage(source, sheet, format_, &kept_, interlaced); !decoded)
-            return decoded;
-        width_ = sheet.bitmap.width;
-        height_ = sheet.bitmap.height;
-        warnings_ = std::move(sheet.warnings);
-        return {};
+    PngRows() = default;
+    PngRows(const PngRows&) = delete;
+    PngRows& operator=(const PngRows&) = delete;
+    ~PngRows() override {
+#if CELLPACK_PNG_THREAD
+        quit_.store(true, std::memory_order_relaxed);
+#endif
+        finish();
     }
 
-    std::int32_t width() const override { return width_; }
-    std::int32_t height() const override { return height_; }
+    // Decodes the header and starts on the rows; for an interlaced file,
+    // `interlaced` is set and nothing is read past its header. A fault in
+    // the header fails here.
+    Status open(ByteSource& source, bool& interlaced) {
+        decode_ = std::make_unique<Decode>();
+        Bitmap bitmap;
+        if (Status begun =
+                beginDecode(*decode_, source, warnings_, format_, bitmap, &kept_, interlaced);
+            !begun)
+            return begun;
+        if (interlaced) return {};
+        width_ = bitmap.width;
+        height_ = bitmap.height;
+#if CELLPACK_PNG_THREAD
+        try {
+            thread_ = std::thread([this] { decodeRows(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the rows are decoded here and now.
+            decodeRows();
+        }
+        return {};
+#else
+        decodeRows();
+        if (thrown_) std::rethrow_exception(thrown_);
+        return stopped_ ? fail("the PNG data has a fault") : Status{};
+#endif
+    }
+
+    std::int32_t width() const override {
+        return width_;
+    }
+    std::int32_t height() const override {
+        return height_;
+    }
 
     Status readRows(std::int32_t first, std::int32_t end, Colour* out) override {
         return readColumns(first, end, 0, width_, out);
@@ -658,6 +739,7 @@ public:
 
     Status readColumns(std::int32_t first, std::int32_t end, std::int32_t left, std::int32_t right,
                        Colour* out) override {
+        if (Status kept = waitForRows(end); !kept) return kept;
         const std::int32_t count = right - left;
         for (std::int32_t y = first; y < end; ++y, out += count) {
             if (y + kAheadRows < end) fetchAhead(left, y + kAheadRows, count);
@@ -667,13 +749,26 @@ public:
     }
 
     Status readColumn(std::int32_t x, std::int32_t first, std::int32_t end, Colour* out) override {
+        if (Status kept = waitForRows(end); !kept) return kept;
         for (std::int32_t y = first; y < end; ++y) convert(x, y, 1, out++);
         return {};
     }
 
-    std::vector<DecoderWarning> warnings() const override { return warnings_; }
+    // The chunks after the image data give warnings too: known once the
+    // decode is done.
+    std::vector<DecoderWarning> warnings() const override {
+        waitForEnd();
+        return warnings_;
+    }
+
+    bool decodeStopped() override {
+        finish();
+        if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
+        return stopped_;
+    }
 
     std::optional<DecodedSheet> takeWhole() override {
+        if (decodeStopped()) return std::nullopt;
         DecodedSheet sheet;
         sheet.bitmap.width = width_;
         sheet.bitmap.height = height_;
@@ -688,6 +783,90 @@ private:
     // this many rows down are asked for while this one is converted.
     static constexpr std::int32_t kAheadRows = 8;
     static constexpr std::size_t kLineBytes = 64;
+
+    // Every row and the chunks after them, into the kept rows: on the
+    // reader's thread where there is one. What stops it is kept for the
+    // readers; the read ends early when the reader is done with.
+    void decodeRows() noexcept {
+        bool stopped = true;
+        std::exception_ptr thrown;
+        try {
+            RowTarget target;
+            target.format = &format_;
+            target.kept = &kept_;
+            target.rowsKept = &PngRows::rowsKept;
+            target.context = this;
+            stopped = !readImage(*decode_, warnings_, target);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        // libpng's structures are freed on the thread that used them last.
+        decode_.reset();
+#if CELLPACK_PNG_THREAD
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopped_ = stopped;
+            thrown_ = thrown;
+            finished_ = true;
+        }
+        changed_.notify_all();
+#else
+        stopped_ = stopped;
+        thrown_ = thrown;
+        kept_rows_.store(stopped || thrown ? 0 : height_, std::memory_order_relaxed);
+#endif
+    }
+
+    static bool rowsKept(void* context, std::int32_t end) noexcept {
+        auto* rows = static_cast<PngRows*>(context);
+#if CELLPACK_PNG_THREAD
+        // The reader is woken only once the rows it waits for are kept: a
+        // wake for every row would cost it more than the rows themselves.
+        // Both sides store, then load the other's count, so that one of
+        // them sees the other.
+        rows->kept_rows_.store(end);
+        if (end >= rows->wanted_.load()) {
+            { const std::lock_guard<std::mutex> lock(rows->mutex_); }
+            rows->changed_.notify_all();
+        }
+        return !rows->quit_.load(std::memory_order_relaxed);
+#else
+        (void)rows;
+        (void)end;
+        return true;
+#endif
+    }
+
+    // Waits until rows 0 to end - 1 are kept; fails when the decode
+    // stopped before them.
+    Status waitForRows(std::int32_t end) {
+        if (kept_rows_.load(std::memory_order_acquire) >= end) return {};
+#if CELLPACK_PNG_THREAD
+        std::unique_lock<std::mutex> lock(mutex_);
+        wanted_.store(end);
+        changed_.wait(lock, [&] { return kept_rows_.load() >= end || finished_; });
+        wanted_.store(kNoneWanted);
+        if (kept_rows_.load() >= end) return {};
+        if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
+#endif
+        return fail("the PNG data ends in a fault before row " + std::to_string(end - 1));
+    }
+
+    void waitForEnd() const {
+#if CELLPACK_PNG_THREAD
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return finished_; });
+#endif
+    }
+
+    // Waits for the decode to end and its thread with it.
+    void finish() {
+#if CELLPACK_PNG_THREAD
+        if (!thread_.joinable()) return;
+        waitForEnd();
+        thread_.join();
+#endif
+    }
 
     void fetchAhead(std::int32_t x, std::int32_t y, std::int32_t count) const {
 #if defined(__GNUC__) || defined(__clang__)
@@ -724,6 +903,21 @@ private:
     RowFormat format_;
     KeptRows kept_;
     std::vector<DecoderWarning> warnings_;
+    std::unique_ptr<Decode> decode_;
+    // Rows 0 to kept_rows_ - 1 are kept and may be read.
+    std::atomic<std::int32_t> kept_rows_{0};
+    bool stopped_ = false;  // the decode stopped on a fault in the file
+    std::exception_ptr thrown_;
+#if CELLPACK_PNG_THREAD
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    bool finished_ = false;
+    // The rows a reader waits for: kNoneWanted when none does.
+    static constexpr std::int32_t kNoneWanted = INT32_MAX;
+    std::atomic<std::int32_t> wanted_{kNoneWanted};
+    std::atomic<bool> quit_{false};
+    std::thread thread_;
+#endif
 };
 
 }  // namespace
@@ -732,8 +926,15 @@ Result<DecodedSheet> decodePngSource(ByteSource& source) {
     DecodedSheet sheet;
     RowFormat format;
     bool interlaced = false;
-    if (Status decoded = decodeImage(source, sheet, format, nullptr, interlaced); !decoded)
-        return fail(decoded.error());
+    Decode decode;
+    if (Status begun =
+            beginDecode(decode, source, sheet.warnings, format, sheet.bitmap, nullptr, interlaced);
+        !begun)
+        return fail(begun.error());
+    RowTarget target;
+    target.format = &format;
+    target.bitmap = &sheet.bitmap;
+    if (Status read = readImage(decode, sheet.warnings, target); !read) return fail(read.error());
     return sheet;
 }
 
@@ -741,7 +942,7 @@ Result<std::unique_ptr<SheetRows>> openPngRows(ByteSource& source) {
     if (source.isStream()) return std::unique_ptr<SheetRows>{};
     auto rows = std::make_unique<PngRows>();
     bool interlaced = false;
-    if (Status decoded = rows->decode(source, interlaced); !decoded) return fail(decoded.error());
+    if (Status opened = rows->open(source, interlaced); !opened) return fail(opened.error());
     if (interlaced) return std::unique_ptr<SheetRows>{};
     return std::unique_ptr<SheetRows>(std::move(rows));
 }

@@ -402,10 +402,8 @@ Result<std::optional<PackedSheet>> packGuessing(SheetRows& rows, SheetProgress& 
     return finishSheet(sheet, offKey);
 }
 
-}  // namespace
-
-Result<std::optional<PackedSheet>> packSheetInBands(SheetRows& rows, SheetProgress& progress,
-                                                    const std::function<void()>& forget) {
+Result<std::optional<PackedSheet>> packEveryBand(SheetRows& rows, SheetProgress& progress,
+                                                 const std::function<void()>& forget) {
     if (forget) {
         bool again = false;
         Result<std::optional<PackedSheet>> guessed = packGuessing(rows, progress, again);
@@ -413,6 +411,18 @@ Result<std::optional<PackedSheet>> packSheetInBands(SheetRows& rows, SheetProgre
         forget();
     }
     return packReadingColumn0(rows, progress);
+}
+
+}  // namespace
+
+Result<std::optional<PackedSheet>> packSheetInBands(SheetRows& rows, SheetProgress& progress,
+                                                    const std::function<void()>& forget) {
+    Result<std::optional<PackedSheet>> packed = packEveryBand(rows, progress, forget);
+    // A fault the rows' decoder met as the pass read, or after the last
+    // row, is for the whole-sheet path to say, as if the sheet had not
+    // opened for the pass.
+    if (rows.decodeStopped()) return std::optional<PackedSheet>{};
+    return packed;
 }
 
 }  // namespace cellpack
