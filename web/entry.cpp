@@ -3,7 +3,6 @@
 // main() the page's worker calls as `TOOL ARGS...` (TOOL is cellpack or
 // cellunpack) with the files in the module's memory file system. Each run
 // is the tool's own command, so the page gives its bytes and its lines.
-#include <sys/stat.h>
 
 #include <cstring>
 
@@ -12,9 +11,6 @@
 #include "cli/usage.h"
 
 int main(int argc, char** argv) {
-    // A browser has no shell to hand down a umask; the files a run writes
-    // get what a usual one (022) leaves, so the worker can read them back.
-    ::umask(022);
     if (argc >= 2) {
         // The tool's name stands where argv[0] would, so runTool takes the
         // arguments after it as a command line.
