@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Hexadecimal digits for colours, masks and bytes in messages and sources.
+// Hexadecimal digits for colours, masks, bytes and character codes in
+// messages and sources.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,15 @@ inline constexpr char kHexDigits[] = "0123456789ABCDEF";
 inline void appendHexByte(std::string& text, std::uint32_t byte) {
     text.push_back(kHexDigits[(byte >> 4) & 0xF]);
     text.push_back(kHexDigits[byte & 0xF]);
+}
+
+// A character code as Unicode writes it: "U+", then at least four
+// upper-case digits ("U+0041", "U+1F600").
+inline std::string unicodeName(std::int32_t code) {
+    std::string digits;
+    for (auto rest = static_cast<std::uint32_t>(code); rest != 0 || digits.size() < 4; rest >>= 4)
+        digits.insert(digits.begin(), kHexDigits[rest & 0xF]);
+    return "U+" + digits;
 }
 
 }  // namespace cellpack

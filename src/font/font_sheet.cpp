@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 
+#include "base/hex.h"
 #include "image/image_limits.h"
 #include "unpack/rebuilt_drawing.h"
 #include "unpack/rebuilt_model.h"
@@ -92,16 +93,6 @@ std::string errorWords(FT_Error error) {
     words += freetypeErrorText(error);
     words += ")";
     return words;
-}
-
-// "U+0041"
-std::string codeText(std::int32_t code) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string digits;
-    for (std::uint32_t value = static_cast<std::uint32_t>(code); value != 0 || digits.size() < 4;
-         value >>= 4)
-        digits.insert(digits.begin(), kDigits[value & 0xF]);
-    return "U+" + digits;
 }
 
 FontRefusal ofFont(std::string words) {
@@ -273,17 +264,17 @@ std::optional<FontRefusal> renderGlyph(FT_Face face, std::int32_t code, std::int
     glyph.present = true;
     const FT_Int32 target = levels == 2 ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
     if (FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | target))
-        return ofFont("FreeType cannot load the glyph of " + codeText(code) + ": " +
+        return ofFont("FreeType cannot load the glyph of " + unicodeName(code) + ": " +
                       errorWords(error));
     FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP) {
         const FT_Render_Mode mode = levels == 2 ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
         if (FT_Error error = FT_Render_Glyph(slot, mode))
-            return ofFont("FreeType cannot render the glyph of " + codeText(code) + ": " +
+            return ofFont("FreeType cannot render the glyph of " + unicodeName(code) + ": " +
                           errorWords(error));
     }
     if (slot->bitmap.width > kMaxGlyphSide || slot->bitmap.rows > kMaxGlyphSide)
-        return ofFont("the glyph of " + codeText(code) + " is " +
+        return ofFont("the glyph of " + unicodeName(code) + " is " +
                       std::to_string(slot->bitmap.width) + " x " +
                       std::to_string(slot->bitmap.rows) + " pixels, more than a sheet can hold");
     glyph.left = slot->bitmap_left;
@@ -420,7 +411,7 @@ std::variant<RenderedFont, FontRefusal> renderFace(FT_Face face, const FontReque
                 renderGlyph(face, request.codes[k], request.levels, glyphs[k]))
             return *refused;
         if (request.advancesWritten && (glyphs[k].advance < 0 || glyphs[k].advance > kMaxAdvance))
-            return ofFont("the advance of " + codeText(request.codes[k]) + " is " +
+            return ofFont("the advance of " + unicodeName(request.codes[k]) + " is " +
                           std::to_string(glyphs[k].advance) +
                           " pixels, but the metrics of C output and --metrics hold advances of 0 "
                           "to " +

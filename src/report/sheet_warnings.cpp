@@ -491,12 +491,7 @@ void putIgnoredAlpha(Console& errors, const StreamPath& sheet) {
 
 // "U+00B0"
 void putCode(Console& errors, std::int32_t code) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string digits;
-    for (auto value = static_cast<std::uint32_t>(code); value != 0 || digits.size() < 4;
-         value >>= 4)
-        digits.insert(digits.begin(), kDigits[value & 0xF]);
-    errors.put("U+").put(digits);
+    errors.put(unicodeName(code));
 }
 
 // Codes a font has no glyph for: the first few, and how many in all.

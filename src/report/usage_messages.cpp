@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "report/usage_messages.h"
 
+#include "base/hex.h"
 #include "base/stream_path.h"
 
 namespace cellpack {
@@ -99,11 +100,8 @@ std::string tooManyCodes(std::string_view list, std::int32_t most) {
 }
 
 std::string codeGivenTwice(std::string_view list, std::int32_t code) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string digits;
-    for (auto rest = static_cast<std::uint32_t>(code); rest != 0 || digits.size() < 4; rest >>= 4)
-        digits.insert(digits.begin(), kDigits[rest & 0xF]);
-    return "--codes=" + std::string(list) + " gives U+" + digits + " twice; give each code once";
+    return "--codes=" + std::string(list) + " gives " + unicodeName(code) +
+           " twice; give each code once";
 }
 
 std::string levelsNotFourOrTwo(const std::string& text) {

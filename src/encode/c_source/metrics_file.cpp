@@ -88,14 +88,6 @@ std::string utf8Of(std::int32_t code) {
     return bytes;
 }
 
-// "U+0041", four hex digits at least.
-std::string codeName(std::int32_t code) {
-    std::string digits;
-    for (auto rest = static_cast<std::uint32_t>(code); rest != 0 || digits.size() < 4; rest >>= 4)
-        digits.insert(digits.begin(), kHexDigits[rest & 0xF]);
-    return "U+" + digits;
-}
-
 // A line or a field as a message quotes it: the start of a long one (a
 // file that is no metrics file may be one line of a megabyte), whole UTF-8
 // characters.
@@ -227,7 +219,7 @@ private:
 
     Status codeLine(std::int32_t number, std::int32_t code,
                     const std::vector<std::string_view>& fields) {
-        const std::string name = codeName(code);
+        const std::string name = unicodeName(code);
         if (code > kLastCode)
             return fail(at(label_, number) + name + " is past U+10FFFF, the last character code");
         if (fields.size() == 3 && fields[1] != utf8Of(code)) {
@@ -267,7 +259,7 @@ std::string metricsText(const TextMetrics& metrics) {
     }
     for (std::size_t i = 0; i < metrics.codes.size(); ++i) {
         const std::int32_t code = metrics.codes[i];
-        text += codeName(code) + " ";
+        text += unicodeName(code) + " ";
         if (shown(code)) text += utf8Of(code) + " ";
         text += std::to_string(i < metrics.advances.size() ? metrics.advances[i] : 0) + "\n";
     }
