@@ -7,9 +7,12 @@
 // while its bands are read fails cleanly or reads as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "bmp_forms.h"
@@ -272,6 +275,126 @@ TEST(BandReading, APaletteIndexBeyondThePaletteFailsAsTheWholeSheetRunDoes) {
     }
 }
 
+// Pixels of 16 or 32 bits with alpha: the whole-sheet decoder looks at every
+// pixel's alpha, and warns once it has seen both transparent and opaque
+// ones; the bands look at each part of a row as they read it, and at the
+// parts no cell or check reads (column 0 left of the first column mark)
+// before they move on. One transparent pixel anywhere on an opaque sheet
+// warns both ways.
+struct AlphaForm {
+    const char* name;
+    BmpOptions options;
+    std::uint32_t alphaBits;  // of the stored pixel
+};
+
+std::vector<AlphaForm> alphaForms() {
+    std::vector<AlphaForm> forms;
+    BmpOptions plain32;
+    plain32.bitsPerPixel = 32;
+    forms.push_back({"32-bit, the fourth byte", plain32, 0xFF000000u});
+    BmpOptions masked32 = plain32;
+    masked32.headerSize = 108;
+    masked32.compression = BmpCompression::AlphaBitFields;
+    masked32.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+    forms.push_back({"32-bit with an alpha mask", masked32, 0xFF000000u});
+    BmpOptions masked16;
+    masked16.bitsPerPixel = 16;
+    masked16.headerSize = 108;
+    masked16.compression = BmpCompression::AlphaBitFields;
+    masked16.masks = {0x7C00, 0x03E0, 0x001F, 0x8000};
+    forms.push_back({"16-bit 1-5-5-5", masked16, 0x8000u});
+    return forms;
+}
+
+// `table` with a column put in front of column 0, so the first column mark
+// is at x = 1 and column 0 lies left of it. Its row marks are a row lower
+// than the table's, every five rows from y = 1, so row 0 alone lies above
+// them, and the table's own mark rows, all separator, are the empty last
+// rows of the cells; a last mark row closes the last cell row.
+PixelTable withColumnLeftOfTheMarks(const PixelTable& table) {
+    PixelTable wider{table.width + 1, table.height + 1, {}};
+    for (std::int32_t y = 0; y < table.height; ++y) {
+        wider.pixels.push_back(y >= 1 && (y - 1) % 5 == 0 ? kMagenta : kBlue);
+        for (std::int32_t x = 0; x < table.width; ++x) wider.pixels.push_back(table.at(x, y));
+    }
+    wider.pixels.resize(wider.pixels.size() + static_cast<std::size_t>(wider.width), kMagenta);
+    return wider;
+}
+
+// Every stored pixel's alpha bits set, but those of the pixel at (x, y)
+// when there is one.
+void setAlpha(std::vector<std::uint8_t>& file, const PixelTable& table, const AlphaForm& form,
+              std::optional<std::pair<std::int32_t, std::int32_t>> clear) {
+    const std::size_t bytes = static_cast<std::size_t>(form.options.bitsPerPixel / 8);
+    const std::size_t stride = (static_cast<std::size_t>(table.width) * bytes + 3) / 4 * 4;
+    for (std::int32_t y = 0; y < table.height; ++y)
+        for (std::int32_t x = 0; x < table.width; ++x) {
+            const std::int32_t stored = form.options.topDown ? y : table.height - 1 - y;
+            std::uint8_t* pixel = file.data() + pixelDataOffset(file) +
+                                  static_cast<std::size_t>(stored) * stride +
+                                  static_cast<std::size_t>(x) * bytes;
+            const bool transparent = clear && clear->first == x && clear->second == y;
+            for (std::size_t k = 0; k < bytes; ++k) {
+                const auto bits = static_cast<std::uint8_t>(form.alphaBits >> (8 * k));
+                pixel[k] =
+                    static_cast<std::uint8_t>(transparent ? pixel[k] & ~bits : pixel[k] | bits);
+            }
+        }
+}
+
+bool warnsOfAlpha(const std::vector<DecoderWarning>& warnings) {
+    return std::any_of(warnings.begin(), warnings.end(), [](const DecoderWarning& warning) {
+        return std::holds_alternative<IgnoredAlpha>(warning);
+    });
+}
+
+TEST(BandReading, OneTransparentPixelAnywhereWarnsAsTheWholeSheetRunDoes) {
+    const ScratchDir dir;
+    const std::string sheet = dir.file("sheet.bmp");
+    struct Case {
+        const char* name;
+        std::optional<std::pair<std::int32_t, std::int32_t>> pixel;  // x, y on the sheet
+    };
+    // On the sheet with column 0 left of the marks, the column marks are at
+    // x = 1, 6, 11, 16 and the row marks at y = 1, 6, 11, ... 121.
+    const Case cases[] = {
+        {"none", std::nullopt},
+        {"in a cell", {{7, 52}}},
+        {"in column 0 far down", {{0, 103}}},
+        {"on a column mark", {{11, 33}}},
+        {"on a row mark", {{7, 61}}},
+        {"in the key", {{16, 2}}},
+        {"in the key column below the key", {{16, 90}}},
+    };
+    const PixelTable table = withColumnLeftOfTheMarks(regularSheet({}));
+    for (AlphaForm form : alphaForms())
+        for (const bool topDown : {false, true})
+            for (const Case& c : cases) {
+                form.options.topDown = topDown;
+                const std::string label = std::string(form.name) + (topDown ? " top-down" : "") +
+                                          ", transparent: " + c.name;
+                std::vector<std::uint8_t> file = encodeBmp(table, form.options);
+                setAlpha(file, table, form, c.pixel);
+                writeBinaryFile(sheet, file);
+                const std::unique_ptr<OpenedSheet> whole =
+                    openSheet(StreamPath::input(sheet), false);
+                const Result<DecodedSheet> decoded = whole->decodeWhole();
+                ASSERT_TRUE(decoded) << label << ": " << decoded.error();
+                EXPECT_EQ(warnsOfAlpha(decoded->warnings), c.pixel.has_value()) << label;
+                // The pass that reads column 0 whole, first.
+                const std::unique_ptr<OpenedSheet> opened =
+                    openSheet(StreamPath::input(sheet), true);
+                ASSERT_NE(opened->rows(), nullptr) << label;
+                SheetProgress quiet;
+                const Result<std::optional<PackedSheet>> banded =
+                    packSheetInBands(*opened->rows(), quiet);
+                ASSERT_TRUE(banded && banded->has_value()) << label;
+                EXPECT_EQ(warnsOfAlpha(opened->rows()->warnings()), c.pixel.has_value()) << label;
+                // The run, which guesses column 0 from its first marks.
+                expectSameAsWholeSheet(packing(sheet, dir.file("cells.bin"), true), label);
+            }
+}
+
 // The rows of a sheet file, with `change` done to the file just before the
 // first band after row 0 (the first read of whole rows), column 0 and the
 // key column have been read.
@@ -293,7 +416,7 @@ public:
     Status readColumn(std::int32_t x, std::int32_t first, std::int32_t end, Colour* out) override {
         return rows_.readColumn(x, first, end, out);
     }
-    std::vector<DecoderWarning> warnings() const override { return rows_.warnings(); }
+    std::vector<DecoderWarning> warnings() override { return rows_.warnings(); }
 
 private:
     SheetRows& rows_;

@@ -130,6 +130,10 @@ std::vector<Picture> pictures() {
         {"4 colours 7 x 6", purePatternTable(7, 6, 4), 2},
         {"8 colours 37 x 9", purePatternTable(37, 9, 8), 4},
         {"1 x 1", purePatternTable(1, 1, 1), 1},
+        // Widths about the row decoders' steps of 4 and 16 pixels.
+        {"8 colours 16 x 2", purePatternTable(16, 2, 8), 4},
+        {"8 colours 21 x 2", purePatternTable(21, 2, 8), 4},
+        {"8 colours 35 x 2", purePatternTable(35, 2, 8), 4},
         {"worked example", pureWorkedExample(), 4},
     };
 }

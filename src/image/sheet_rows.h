@@ -39,9 +39,10 @@ public:
     virtual Status readColumn(std::int32_t x, std::int32_t first, std::int32_t end,
                               Colour* out) = 0;
 
-    // What the decoder passed over in the rows read by readRows so far, as
-    // the whole-sheet decoder would say it once every row has been read.
-    virtual std::vector<DecoderWarning> warnings() const = 0;
+    // What the decoder passed over in the rows read by readRows and
+    // readColumns so far, as the whole-sheet decoder would say it once
+    // every row has been read; it may look once more at the last band read.
+    virtual std::vector<DecoderWarning> warnings() = 0;
 
     // Why the whole-sheet decoder refuses the pixels of the rows read by
     // readRows and readColumns so far, once every row has been read: a

@@ -250,7 +250,8 @@ public:
         : source_(source),
           layout_(std::move(layout)),
           channels_(bmp::buildChannels(layout_.image.masks)),
-          decode_(bmp::chooseRowDecoder(layout_.image, channels_)) {}
+          decode_(bmp::chooseRowDecoder(layout_.image, channels_)),
+          decodeNotingAlpha_(bmp::chooseAlphaNotingDecoder(layout_.image)) {}
 
     std::int32_t width() const override { return layout_.image.width; }
     std::int32_t height() const override { return layout_.image.height; }
@@ -264,28 +265,34 @@ public:
         const ImageLayout& image = layout_.image;
         const std::int32_t count = end - first;
         if (count <= 0) return {};
-        const std::int32_t firstStored = image.topDown ? first : image.height - end;
-        const std::uint64_t offset =
-            image.pixelOffset + image.stride * static_cast<std::uint64_t>(firstStored);
-        const std::uint64_t bytes =
-            image.stride * static_cast<std::uint64_t>(count - 1) + image.rowBytes;
-        Result<const std::uint8_t*> band = source_.view(offset, static_cast<std::size_t>(bytes));
-        if (!band) return fail(band.error());
-        // Alpha and the palette indexes are looked at once for each band,
-        // over its whole rows.
         const bool newBand = first != notedFirst_ || end != notedEnd_;
-        const bool noteAlpha = image.alphaMask != 0 && newBand;
-        notedFirst_ = first;
-        notedEnd_ = end;
-        if (newBand && needsIndexCheck(image)) checkBandIndexes(*band, firstStored, count);
+        if (newBand)
+            if (Status finished = finishBandAlpha(); !finished) return finished;
+        const BandPlace place = bandPlace(first, end);
+        Result<const std::uint8_t*> band = source_.view(place.offset, place.bytes);
+        if (!band) return fail(band.error());
+        // The palette indexes are looked at once for each band, over its
+        // whole rows; alpha over each run as it is decoded, while its bytes
+        // are in the cache, and over the rest of the band's rows once the
+        // pass moves on (finishBandAlpha).
+        if (newBand) startBand(first, end, *band, place.firstStored);
+        const bool noteAlpha = image.alphaMask != 0 && !alpha_.both();
+        const bmp::RowContext context{&layout_.palette, &channels_, &alpha_};
         const std::size_t run = static_cast<std::size_t>(right - left);
         for (std::int32_t r = 0; r < count; ++r) {
             const std::uint8_t* row = *band + image.stride * static_cast<std::uint64_t>(r);
-            const std::int32_t y = imageRow(image, firstStored + r);
-            decodeRun(row, left, right, out + static_cast<std::size_t>(y - first) * run);
-            if (noteAlpha)
-                bmp::noteAlphaValues(row, image.width, image.bitCount, image.alphaMask, alpha_);
+            const std::int32_t y = imageRow(image, place.firstStored + r);
+            Colour* to = out + static_cast<std::size_t>(y - first) * run;
+            if (noteAlpha && decodeNotingAlpha_ != nullptr) {
+                decodeNotingAlpha_(row + static_cast<std::size_t>(left) * 4, right - left, context,
+                                   to);
+                continue;
+            }
+            decodeRun(row, left, right, to);
+            if (noteAlpha) noteRunAlpha(row, left, right);
         }
+        if (noteAlpha)
+            std::fill(alphaNoted_.begin() + left, alphaNoted_.begin() + right, std::uint8_t{1});
         return {};
     }
 
@@ -308,8 +315,11 @@ public:
         return {};
     }
 
-    std::vector<DecoderWarning> warnings() const override {
+    std::vector<DecoderWarning> warnings() override {
         std::vector<DecoderWarning> found;
+        // The last band's columns that no run read are looked at here; a
+        // read that fails now leaves them out, as a band never read would.
+        (void)finishBandAlpha();
         if (alpha_.both()) found.emplace_back(std::in_place_type<IgnoredAlpha>);
         return found;
     }
@@ -322,6 +332,71 @@ public:
     }
 
 private:
+    // Where rows [first, end) lie in the file: one range, from the stored
+    // row `firstStored` on.
+    struct BandPlace {
+        std::int32_t firstStored = 0;
+        std::uint64_t offset = 0;
+        std::size_t bytes = 0;
+    };
+
+    BandPlace bandPlace(std::int32_t first, std::int32_t end) const {
+        const ImageLayout& image = layout_.image;
+        BandPlace place;
+        place.firstStored = image.topDown ? first : image.height - end;
+        place.offset =
+            image.pixelOffset + image.stride * static_cast<std::uint64_t>(place.firstStored);
+        place.bytes = static_cast<std::size_t>(
+            image.stride * static_cast<std::uint64_t>(end - first - 1) + image.rowBytes);
+        return place;
+    }
+
+    void startBand(std::int32_t first, std::int32_t end, const std::uint8_t* band,
+                   std::int32_t firstStored) {
+        notedFirst_ = first;
+        notedEnd_ = end;
+        if (needsIndexCheck(layout_.image)) checkBandIndexes(band, firstStored, end - first);
+        if (layout_.image.alphaMask != 0)
+            alphaNoted_.assign(static_cast<std::size_t>(layout_.image.width), 0);
+    }
+
+    // The alpha bits of pixels left to right - 1 of a stored row of 16- or
+    // 32-bit pixels, whose bytes start on a byte.
+    void noteRunAlpha(const std::uint8_t* row, std::int32_t left, std::int32_t right) {
+        const ImageLayout& image = layout_.image;
+        const std::size_t start =
+            static_cast<std::size_t>(left) * static_cast<std::size_t>(image.bitCount / 8);
+        bmp::noteAlphaValues(row + start, right - left, image.bitCount, image.alphaMask, alpha_);
+    }
+
+    // The columns of the current band that no run read, looked at for
+    // alpha over the band's rows, as the whole-sheet decoder looks at every
+    // pixel. The pass reads nearly every column with a cell or a check, so
+    // this is a few columns. The band is viewed again: still held, unless
+    // a single column was read for column 0 since.
+    Status finishBandAlpha() {
+        const ImageLayout& image = layout_.image;
+        if (image.alphaMask == 0 || notedFirst_ < 0 || alpha_.both()) return {};
+        const std::int32_t first = notedFirst_;
+        const std::int32_t end = notedEnd_;
+        notedFirst_ = notedEnd_ = -1;
+        const auto isNoted = [](std::uint8_t noted) { return noted != 0; };
+        if (std::all_of(alphaNoted_.begin(), alphaNoted_.end(), isNoted)) return {};
+        const BandPlace place = bandPlace(first, end);
+        Result<const std::uint8_t*> band = source_.view(place.offset, place.bytes);
+        if (!band) return fail(band.error());
+        const auto begin = alphaNoted_.begin();
+        for (auto left = std::find(begin, alphaNoted_.end(), 0); left != alphaNoted_.end();) {
+            const auto right = std::find_if(left, alphaNoted_.end(), isNoted);
+            for (std::int32_t r = 0; r < end - first; ++r)
+                noteRunAlpha(*band + image.stride * static_cast<std::uint64_t>(r),
+                             static_cast<std::int32_t>(left - begin),
+                             static_cast<std::int32_t>(right - begin));
+            left = std::find(right, alphaNoted_.end(), 0);
+        }
+        return {};
+    }
+
     // The stored rows from `firstStored` on, `count` of them from `band`,
     // looked at for an index beyond the palette; the whole-sheet decoder
     // names the first such pixel in file order, so the one kept is the
@@ -361,6 +436,7 @@ private:
     Layout layout_;
     bmp::ChannelSet channels_;
     bmp::RowDecoder decode_;
+    bmp::RowDecoder decodeNotingAlpha_;  // none for most formats
     bmp::AlphaSeen alpha_;
     // The first pixel of an index beyond the palette found so far, by its
     // stored row; none while fileRow is -1.
@@ -369,8 +445,11 @@ private:
         std::int32_t x = 0;
         unsigned index = 0;
     } beyond_;
-    std::int32_t notedFirst_ = -1;  // the rows whose alpha was looked at last
+    std::int32_t notedFirst_ = -1;  // the rows of the current band, -1 before the first
     std::int32_t notedEnd_ = -1;
+    // For each column, whether a run of the current band read it with its
+    // alpha looked at; only for pixels with alpha bits.
+    std::vector<std::uint8_t> alphaNoted_;
     std::vector<Colour> pixels_;
 };
 

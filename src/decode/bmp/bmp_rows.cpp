@@ -89,9 +89,24 @@ CELLPACK_SSSE3_FUNCTION void decodeRgb24RowSsse3(const std::uint8_t* row, std::i
                                                  const RowContext& context, Colour* out) {
     const __m128i order =
         _mm_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
-    // A 16-byte load at pixel x reads up to byte 3x + 15, inside the row
-    // while x + 5 < width.
+    // Sixteen pixels, 48 bytes, a step: four loads at bytes 0, 12, 24 and
+    // 32, the last shuffled from 4 bytes in, so no load passes byte 47.
+    const __m128i lastOrder =
+        _mm_setr_epi8(6, 5, 4, -128, 9, 8, 7, -128, 12, 11, 10, -128, 15, 14, 13, -128);
     std::int32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const std::uint8_t* from = row + 3 * x;
+        __m128i* to = reinterpret_cast<__m128i*>(out + x);
+        const auto at = [from](int offset) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + offset));
+        };
+        _mm_storeu_si128(to, _mm_shuffle_epi8(at(0), order));
+        _mm_storeu_si128(to + 1, _mm_shuffle_epi8(at(12), order));
+        _mm_storeu_si128(to + 2, _mm_shuffle_epi8(at(24), order));
+        _mm_storeu_si128(to + 3, _mm_shuffle_epi8(at(32), lastOrder));
+    }
+    // Then four at a time: a 16-byte load at pixel x reads up to byte
+    // 3x + 15, inside the row while x + 5 < width.
     for (; x + 5 < width; x += 4) {
         const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * x));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(stored, order));
@@ -109,6 +124,46 @@ CELLPACK_SSSE3_FUNCTION void decodeRgb32RowSsse3(const std::uint8_t* row, std::i
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(stored, order));
     }
     decodeRgb32Row(row + 4 * x, width - x, context, out + x);
+}
+
+// Plain 32-bit pixels whose fourth byte is alpha, decoded as above while
+// the largest and the smallest byte of each position are gathered: the
+// fourth bytes' largest says whether any alpha is not zero, their smallest
+// whether any is.
+CELLPACK_SSSE3_FUNCTION void decodeRgb32RowNotingAlphaSsse3(const std::uint8_t* row,
+                                                            std::int32_t width,
+                                                            const RowContext& context,
+                                                            Colour* out) {
+    const __m128i order =
+        _mm_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128);
+    __m128i most = _mm_setzero_si128();
+    __m128i least = _mm_set1_epi8(-1);
+    std::int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
+        most = _mm_max_epu8(most, stored);
+        least = _mm_min_epu8(least, stored);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(stored, order));
+    }
+    alignas(16) std::uint8_t mostBytes[16];
+    alignas(16) std::uint8_t leastBytes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(mostBytes), most);
+    _mm_store_si128(reinterpret_cast<__m128i*>(leastBytes), least);
+    bool nonZero = false;
+    bool zero = false;
+    if (x > 0)
+        for (int k = 3; k < 16; k += 4) {
+            nonZero = nonZero || mostBytes[k] != 0;
+            zero = zero || leastBytes[k] == 0;
+        }
+    for (; x < width; ++x) {
+        const std::uint8_t alpha = row[4 * x + 3];
+        nonZero = nonZero || alpha != 0;
+        zero = zero || alpha == 0;
+        out[x] = reverseBytes(load32(row + 4 * x)) >> 8;
+    }
+    context.alpha->nonZero = context.alpha->nonZero || nonZero;
+    context.alpha->zero = context.alpha->zero || zero;
 }
 
 // 8-bit indexes into a palette of at most 16 colours, sixteen pixels a
@@ -283,6 +338,16 @@ RowDecoder chooseRowDecoder(const ImageLayout& layout, const ChannelSet& channel
         case PixelFormat::Rle4:
             break;
     }
+    return nullptr;
+}
+
+RowDecoder chooseAlphaNotingDecoder(const ImageLayout& layout) {
+#ifdef CELLPACK_SSSE3_ROWS
+    if (layout.format == PixelFormat::Rgb32 && layout.alphaMask == 0xFF000000u && haveSsse3())
+        return decodeRgb32RowNotingAlphaSsse3;
+#else
+    (void)layout;
+#endif
     return nullptr;
 }
 

@@ -756,7 +756,7 @@ public:
 
     // The chunks after the image data give warnings too: known once the
     // decode is done.
-    std::vector<DecoderWarning> warnings() const override {
+    std::vector<DecoderWarning> warnings() override {
         waitForEnd();
         return warnings_;
     }
