@@ -74,8 +74,9 @@ private:
     // File bytes [bufferOffset_, bufferOffset_ + buffer_.size()): the last
     // range viewed of a regular file, or what a stream holds. Growing it
     // leaves the new bytes unfilled, since a read overwrites them at once,
-    // and a large one (a band of rows) sits on huge pages.
-    std::vector<std::uint8_t, PixelAllocator<std::uint8_t>> buffer_;
+    // and a large one (a band of rows) sits on huge pages, from a smaller
+    // size than a block written in part, since the read fills it whole.
+    std::vector<std::uint8_t, PixelAllocator<std::uint8_t, platform::BlockUse::Whole>> buffer_;
     std::uint64_t bufferOffset_ = 0;
     std::uint64_t released_ = 0;  // a stream's first byte still needed
 };

@@ -21,17 +21,23 @@
 
 namespace cellpack {
 
-template <class T>
+// `Use` says how a block is first written (platform::BlockUse): in part,
+// as most blocks here are, or whole, as a band read from a file.
+template <class T, platform::BlockUse Use = platform::BlockUse::InPart>
 struct PixelAllocator {
     using value_type = T;
+    template <class U>
+    struct rebind {
+        using other = PixelAllocator<U, Use>;
+    };
 
     PixelAllocator() = default;
     template <class U>
-    PixelAllocator(const PixelAllocator<U>&) noexcept {}
+    PixelAllocator(const PixelAllocator<U, Use>&) noexcept {}
 
     T* allocate(std::size_t count) {
         if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-        void* block = platform::allocateBlock(count * sizeof(T));
+        void* block = platform::allocateBlock(count * sizeof(T), Use);
         if (block == nullptr) throw std::bad_alloc();
         return static_cast<T*>(block);
     }
@@ -52,7 +58,7 @@ struct PixelAllocator {
     }
 
     template <class U>
-    bool operator==(const PixelAllocator<U>&) const noexcept {
+    bool operator==(const PixelAllocator<U, Use>&) const noexcept {
         return true;
     }
 };

@@ -10,8 +10,15 @@
 
 namespace cellpack::platform {
 
+// How a block is first written. A block written whole as soon as it is
+// had (a band of rows read from a file into it) gains from huge pages at a
+// smaller size than one written in part (a packed file's room for every
+// cell at its largest, rows mostly left unused), where a huge page would be
+// cleared for the few bytes used.
+enum class BlockUse { InPart, Whole };
+
 // A block of at least `bytes` bytes, or nullptr when there is no memory.
-void* allocateBlock(std::size_t bytes) noexcept;
+void* allocateBlock(std::size_t bytes, BlockUse use = BlockUse::InPart) noexcept;
 
 // Gives back a block from allocateBlock; `bytes` is the size asked for.
 void releaseBlock(void* block, std::size_t bytes) noexcept;

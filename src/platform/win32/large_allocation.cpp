@@ -14,7 +14,9 @@ constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
 
 }  // namespace
 
-void* allocateBlock(std::size_t bytes) noexcept {
+// Pages are committed as they are touched, so how the block is written
+// changes nothing here.
+void* allocateBlock(std::size_t bytes, BlockUse) noexcept {
     if (bytes < kLargeBlock) return std::malloc(bytes == 0 ? 1 : bytes);
     return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 }
