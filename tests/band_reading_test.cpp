@@ -416,9 +416,6 @@ public:
     Status readColumn(std::int32_t x, std::int32_t first, std::int32_t end, Colour* out) override {
         return rows_.readColumn(x, first, end, out);
     }
-    Result<StoredBgrRows> viewBgrRows(std::int32_t first, std::int32_t end) override {
-        return rows_.viewBgrRows(first, end);
-    }
     std::vector<DecoderWarning> warnings() override { return rows_.warnings(); }
 
 private:

@@ -5,7 +5,6 @@
 // it asks for and when.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -16,19 +15,6 @@
 #include "image/decoder_warnings.h"
 
 namespace cellpack {
-
-// Rows as a file stores them where each pixel is three bytes, blue, green,
-// red, and nothing else (a 24-bit BMP): cells can be trimmed from them
-// without turning every pixel into a colour first.
-struct StoredBgrRows {
-    // The first of the rows asked for, its pixel 0; null where the rows are
-    // not stored so.
-    const std::uint8_t* first = nullptr;
-    // From one row to the next, in bytes: negative for rows stored bottom up.
-    std::ptrdiff_t step = 0;
-    // Turns `count` stored pixels into colours.
-    void (*decode)(const std::uint8_t* pixels, std::int32_t count, Colour* out) = nullptr;
-};
 
 class SheetRows {
 public:
@@ -47,13 +33,6 @@ public:
     // and coded. The band is read once for all its cells.
     virtual Status readColumns(std::int32_t first, std::int32_t end, std::int32_t left,
                                std::int32_t right, Colour* out) = 0;
-
-    // Rows `first` to `end` - 1 as stored, where the sheet's pixels are
-    // stored as three bytes each; valid until the next call of any of
-    // these. Nothing (first null) for every other form.
-    virtual Result<StoredBgrRows> viewBgrRows(std::int32_t /*first*/, std::int32_t /*end*/) {
-        return StoredBgrRows{};
-    }
 
     // The pixel in column `x` of rows `first` to `end` - 1, into `out`: a
     // few bytes read for each row.

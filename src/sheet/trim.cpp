@@ -15,22 +15,6 @@ namespace {
 // cell format fits in one step.
 constexpr std::int32_t kStep = 256;
 
-// Whether `count` bytes at `a` and `b` are the same. The web build's memcmp
-// (emscripten's C library) goes a byte at a time: sixteen bytes a step there.
-bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t count) {
-#if defined(__wasm_simd128__)
-    std::size_t k = 0;
-    for (; k + 16 <= count; k += 16)
-        if (!wasm_i8x16_all_true(wasm_i8x16_eq(wasm_v128_load(a + k), wasm_v128_load(b + k))))
-            return false;
-    for (; k < count; ++k)
-        if (a[k] != b[k]) return false;
-    return true;
-#else
-    return std::memcmp(a, b, count) == 0;
-#endif
-}
-
 // A run of separator pixels to compare rows against. memcmp is the C
 // library's widest compare, so a stretch of empty pixels costs a fraction
 // of an instruction per pixel.
@@ -91,122 +75,13 @@ std::int32_t lastDrawn(const Colour* row, std::int32_t from, std::int32_t to,
     return from - 1;
 }
 
-// A cell's rows of colour values, row y at origin + y * stride.
-struct ColourRows {
-    const Colour* origin;
-    std::ptrdiff_t stride;
-    EmptyRun empty;
-
-    std::int32_t firstDrawnIn(std::int32_t y, std::int32_t from, std::int32_t to) const {
-        return firstDrawn(origin + y * stride, from, to, empty);
-    }
-    std::int32_t lastDrawnIn(std::int32_t y, std::int32_t from, std::int32_t to) const {
-        return lastDrawn(origin + y * stride, from, to, empty);
-    }
-};
-
-// A run of separator pixels as three bytes each, blue, green, red, to
-// compare stored rows against. A separator that is not opaque matches no
-// stored pixel.
-struct EmptyBgrRun {
-    bool opaque;
-    std::uint8_t bytes[3 * kStep];
-
-    EmptyBgrRun(Colour colour, std::int32_t width) : opaque(isOpaque(colour)) {
-        const std::uint8_t pixel[3] = {static_cast<std::uint8_t>(blueOf(colour)),
-                                       static_cast<std::uint8_t>(greenOf(colour)),
-                                       static_cast<std::uint8_t>(redOf(colour))};
-        for (std::int32_t x = 0; x < std::min(width, kStep); ++x)
-            std::copy_n(pixel, 3, bytes + 3 * x);
-    }
-    bool holds(const std::uint8_t* pixels, std::int32_t count) const {
-        return opaque && sameBytes(pixels, bytes, static_cast<std::size_t>(count) * 3);
-    }
-    bool isSeparator(const std::uint8_t* pixel) const {
-        return opaque && pixel[0] == bytes[0] && pixel[1] == bytes[1] && pixel[2] == bytes[2];
-    }
-};
-
-// A cell's stored rows of three-byte pixels, row y at origin + y * step.
-struct BgrRows {
-    const std::uint8_t* origin;
-    std::ptrdiff_t step;
-    EmptyBgrRun empty;
-
-    const std::uint8_t* pixel(std::int32_t y, std::int32_t x) const {
-        return origin + y * step + 3 * static_cast<std::ptrdiff_t>(x);
-    }
-    std::int32_t firstDrawnIn(std::int32_t y, std::int32_t from, std::int32_t to) const {
-        for (std::int32_t x = from; x < to; x += kStep) {
-            const std::int32_t count = std::min(kStep, to - x);
-            if (empty.holds(pixel(y, x), count)) continue;
-            while (empty.isSeparator(pixel(y, x))) ++x;
-            return x;
-        }
-        return to;
-    }
-    std::int32_t lastDrawnIn(std::int32_t y, std::int32_t from, std::int32_t to) const {
-        for (std::int32_t end = to; end > from; end -= kStep) {
-            const std::int32_t count = std::min(kStep, end - from);
-            if (empty.holds(pixel(y, end - count), count)) continue;
-            std::int32_t x = end - 1;
-            while (empty.isSeparator(pixel(y, x))) --x;
-            return x;
-        }
-        return from - 1;
-    }
-};
-
-// A cell with no interior pixel keeps the start values.
-CellBox emptyBox(std::int32_t width, std::int32_t height) {
-    CellBox box;
-    box.minx = width;
-    box.miny = height;
-    box.maxx = -1;
-    box.maxy = -1;
-    box.deriveSizes();
-    return box;
-}
+}  // namespace
 
 // The box is the range of x and of y over the drawn pixels, whatever order
 // the pixels are read in. Reading the top drawn row and the bottom drawn
 // row first fixes miny and maxy; a row in between can then only widen the
 // box through its pixels left of minx or right of maxx, so only those are
 // read. Rows above and below the drawing are read whole.
-template <class Rows>
-CellBox trimRows(const Rows& rows, std::int32_t width, std::int32_t height) {
-    CellBox box = emptyBox(width, height);
-    std::int32_t top = 0;
-    std::int32_t first = width;
-    for (; top < height; ++top) {
-        first = rows.firstDrawnIn(top, 0, width);
-        if (first < width) break;
-    }
-    if (top == height) return box;
-    box.miny = top;
-    box.maxy = top;
-    box.minx = first;
-    box.maxx = rows.lastDrawnIn(top, first, width);
-
-    for (std::int32_t y = height - 1; y > top; --y) {
-        first = rows.firstDrawnIn(y, 0, width);
-        if (first == width) continue;
-        box.maxy = y;
-        box.minx = std::min(box.minx, first);
-        box.maxx = std::max(box.maxx, rows.lastDrawnIn(y, std::max(first, box.maxx + 1), width));
-        break;
-    }
-
-    for (std::int32_t y = top + 1; y < box.maxy; ++y) {
-        box.minx = rows.firstDrawnIn(y, 0, box.minx);
-        box.maxx = rows.lastDrawnIn(y, box.maxx + 1, width);
-    }
-    box.deriveSizes();
-    return box;
-}
-
-}  // namespace
-
 CellBox trimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& key, std::int32_t i,
                  std::int32_t j) {
     const std::int32_t width = interiorWidth(grid, j);
@@ -220,14 +95,50 @@ CellBox trimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& 
 
 CellBox trimCellAt(const Colour* origin, std::ptrdiff_t stride, std::int32_t width,
                    std::int32_t height, Colour separator) {
-    if (width <= 0 || height <= 0) return emptyBox(width, height);
-    return trimRows(ColourRows{origin, stride, EmptyRun(separator, width)}, width, height);
-}
+    CellBox box;
+    box.minx = width;
+    box.miny = height;
+    box.maxx = -1;
+    box.maxy = -1;
+    if (width <= 0 || height <= 0) {
+        box.deriveSizes();
+        return box;
+    }
+    const EmptyRun empty(separator, width);
+    auto rowAt = [&](std::int32_t y) { return origin + y * stride; };
 
-CellBox trimBgrCellAt(const std::uint8_t* origin, std::ptrdiff_t step, std::int32_t width,
-                      std::int32_t height, Colour separator) {
-    if (width <= 0 || height <= 0) return emptyBox(width, height);
-    return trimRows(BgrRows{origin, step, EmptyBgrRun(separator, width)}, width, height);
+    std::int32_t top = 0;
+    std::int32_t first = width;
+    for (; top < height; ++top) {
+        first = firstDrawn(rowAt(top), 0, width, empty);
+        if (first < width) break;
+    }
+    if (top == height) {
+        box.deriveSizes();
+        return box;
+    }
+    box.miny = top;
+    box.maxy = top;
+    box.minx = first;
+    box.maxx = lastDrawn(rowAt(top), first, width, empty);
+
+    for (std::int32_t y = height - 1; y > top; --y) {
+        const Colour* row = rowAt(y);
+        first = firstDrawn(row, 0, width, empty);
+        if (first == width) continue;
+        box.maxy = y;
+        box.minx = std::min(box.minx, first);
+        box.maxx = std::max(box.maxx, lastDrawn(row, std::max(first, box.maxx + 1), width, empty));
+        break;
+    }
+
+    for (std::int32_t y = top + 1; y < box.maxy; ++y) {
+        const Colour* row = rowAt(y);
+        box.minx = firstDrawn(row, 0, box.minx, empty);
+        box.maxx = lastDrawn(row, box.maxx + 1, width, empty);
+    }
+    box.deriveSizes();
+    return box;
 }
 
 }  // namespace cellpack

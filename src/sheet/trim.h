@@ -42,12 +42,4 @@ CellBox trimCell(const Bitmap& bitmap, const SheetGrid& grid, const KeyColours& 
 CellBox trimCellAt(const Colour* origin, std::ptrdiff_t stride, std::int32_t width,
                    std::int32_t height, Colour separator);
 
-// The same for pixels stored as three bytes each, blue, green, red, as a
-// 24-bit BMP stores them, row y at origin + y * step bytes (step is
-// negative for rows stored bottom up): trimmed without turning them into
-// colours first. Such pixels are opaque, so with a separator that is not,
-// every pixel is drawn.
-CellBox trimBgrCellAt(const std::uint8_t* origin, std::ptrdiff_t step, std::int32_t width,
-                      std::int32_t height, Colour separator);
-
 }  // namespace cellpack

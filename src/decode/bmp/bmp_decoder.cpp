@@ -251,8 +251,7 @@ public:
           layout_(std::move(layout)),
           channels_(bmp::buildChannels(layout_.image.masks)),
           decode_(bmp::chooseRowDecoder(layout_.image, channels_)),
-          decodeNotingAlpha_(bmp::chooseAlphaNotingDecoder(layout_.image)),
-          bgrDecode_(bmp::chooseBgrDecoder()) {}
+          decodeNotingAlpha_(bmp::chooseAlphaNotingDecoder(layout_.image)) {}
 
     std::int32_t width() const override { return layout_.image.width; }
     std::int32_t height() const override { return layout_.image.height; }
@@ -295,21 +294,6 @@ public:
         if (noteAlpha)
             std::fill(alphaNoted_.begin() + left, alphaNoted_.begin() + right, std::uint8_t{1});
         return {};
-    }
-
-    Result<StoredBgrRows> viewBgrRows(std::int32_t first, std::int32_t end) override {
-        const ImageLayout& image = layout_.image;
-        if (image.format != PixelFormat::Rgb24 || end <= first) return StoredBgrRows{};
-        const BandPlace place = bandPlace(first, end);
-        Result<const std::uint8_t*> band = source_.view(place.offset, place.bytes);
-        if (!band) return fail(band.error());
-        // In a bottom-up file the band's last stored row is its first.
-        const auto stride = static_cast<std::ptrdiff_t>(image.stride);
-        StoredBgrRows rows;
-        rows.first = image.topDown ? *band : *band + (end - first - 1) * stride;
-        rows.step = image.topDown ? stride : -stride;
-        rows.decode = bgrDecode_;
-        return rows;
     }
 
     // Each row's bytes up to pixel x, decoded as a row that ends there.
@@ -453,7 +437,6 @@ private:
     bmp::ChannelSet channels_;
     bmp::RowDecoder decode_;
     bmp::RowDecoder decodeNotingAlpha_;  // none for most formats
-    bmp::BgrDecoder bgrDecode_;
     bmp::AlphaSeen alpha_;
     // The first pixel of an index beyond the palette found so far, by its
     // stored row; none while fileRow is -1.

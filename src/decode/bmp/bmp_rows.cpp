@@ -217,17 +217,6 @@ bool haveSsse3() {
 }
 #endif
 
-void decodeBgr(const std::uint8_t* pixels, std::int32_t count, Colour* out) {
-    decodeRgb24Row(pixels, count, RowContext{}, out);
-}
-
-#ifdef CELLPACK_SSSE3_ROWS
-CELLPACK_SSSE3_FUNCTION void decodeBgrSsse3(const std::uint8_t* pixels, std::int32_t count,
-                                            Colour* out) {
-    decodeRgb24RowSsse3(pixels, count, RowContext{}, out);
-}
-#endif
-
 RowDecoder rgb24Decoder() {
 #ifdef CELLPACK_SSSE3_ROWS
     if (haveSsse3()) return decodeRgb24RowSsse3;
@@ -350,13 +339,6 @@ RowDecoder chooseRowDecoder(const ImageLayout& layout, const ChannelSet& channel
             break;
     }
     return nullptr;
-}
-
-BgrDecoder chooseBgrDecoder() {
-#ifdef CELLPACK_SSSE3_ROWS
-    if (haveSsse3()) return decodeBgrSsse3;
-#endif
-    return decodeBgr;
 }
 
 RowDecoder chooseAlphaNotingDecoder(const ImageLayout& layout) {

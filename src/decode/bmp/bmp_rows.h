@@ -33,11 +33,6 @@ using RowDecoder = void (*)(const std::uint8_t* row, std::int32_t width, const R
 
 RowDecoder chooseRowDecoder(const ImageLayout& layout, const ChannelSet& channels);
 
-// The 24-bit decoder as a plain function of the stored pixels, which need
-// no context: for the band pass, which decodes only what it codes.
-using BgrDecoder = void (*)(const std::uint8_t* pixels, std::int32_t count, Colour* out);
-BgrDecoder chooseBgrDecoder();
-
 // A decoder that also notes the row's alpha in the context's `alpha`, as
 // noteAlphaValues does, in the same pass over the stored bytes; none where
 // the format has no such decoder (then decode, and note alpha apart).

@@ -9,7 +9,6 @@
 #include "sheet/cause_checks.h"
 #include "sheet/sheet_causes.h"
 #include "sheet/sheet_checks.h"
-#include "sheet/trim.h"
 
 namespace cellpack {
 namespace {
@@ -217,8 +216,10 @@ private:
         return true;
     }
 
-    // Cell row i: its band read once, then each of its cells trimmed and
-    // coded from it, in visiting order.
+    // Cell row i: its band read once, then each of its cells decoded from
+    // it into the cell buffer with the column mark on its left, which lies
+    // outside every cell and is looked at for ink, then trimmed and coded,
+    // in visiting order.
     Result<bool> packCellRow(std::int32_t i) {
         const SheetGrid& grid = model_.grid;
         const std::int32_t top = grid.rowSeparators[static_cast<std::size_t>(i)] + 1;
@@ -232,81 +233,27 @@ private:
                 return fail(read.error());
             if (!confirmColumn0(top, height, 1)) return false;
         }
-        // A separator that is not opaque is no stored three-byte pixel's:
-        // such a sheet's cells are decoded whole.
-        Result<StoredBgrRows> stored = StoredBgrRows{};
-        if (isOpaque(model_.key.separator)) stored = rows_.viewBgrRows(top, top + height);
-        if (!stored) return fail(stored.error());
         for (std::int32_t j = 0; j < grid.columns; ++j) {
-            const Result<bool> packed = stored->first != nullptr
-                                            ? packStoredCell(i, j, top, height, *stored)
-                                            : packDecodedCell(i, j, top, height);
-            if (!packed || !*packed) return packed;
+            const std::int32_t cellNumber = i * grid.columns + j;
+            const std::int32_t width = interiorWidth(grid, j);
+            const std::int32_t mark = grid.columnSeparators[static_cast<std::size_t>(j)];
+            if (Status read =
+                    rows_.readColumns(top, top + height, mark, mark + 1 + width, cell_.data());
+                !read)
+                return fail(read.error());
+            if (mark >= 1 && !clearMarkColumn(mark, top, height, width + 1)) return false;
+            if (mark == 0 && guess_ != nullptr && !confirmColumn0(top, height, width + 1))
+                return false;
+            CellPixels pixels;
+            pixels.sheetX = mark + 1;
+            pixels.sheetY = top;
+            pixels.stride = width + 1;
+            pixels.origin = cell_.data() + 1;
+            packCell(cellNumber,
+                     trimCellAt(pixels.origin, pixels.stride, width, height, model_.key.separator),
+                     pixels);
         }
         return true;
-    }
-
-    // Cell j of the cell row from `top`, `height` rows: decoded whole into
-    // the cell buffer, with the column mark on its left, which lies outside
-    // every cell and is looked at for ink, then trimmed and coded.
-    Result<bool> packDecodedCell(std::int32_t i, std::int32_t j, std::int32_t top,
-                                 std::int32_t height) {
-        const std::int32_t width = interiorWidth(model_.grid, j);
-        const std::int32_t mark = model_.grid.columnSeparators[static_cast<std::size_t>(j)];
-        if (Status read =
-                rows_.readColumns(top, top + height, mark, mark + 1 + width, cell_.data());
-            !read)
-            return fail(read.error());
-        if (!checkMarkColumn(mark, top, height, width + 1)) return false;
-        const CellPixels pixels = cellBufferPixels(mark, top, width);
-        packCell(i * model_.grid.columns + j,
-                 trimCellAt(pixels.origin, pixels.stride, width, height, model_.key.separator),
-                 pixels);
-        return true;
-    }
-
-    // The same cell from rows stored as three-byte pixels: trimmed from the
-    // stored bytes, and only its mark column and its box decoded into the
-    // cell buffer, where the box is coded. On the benchmark sheet a box is a
-    // quarter of its cell.
-    Result<bool> packStoredCell(std::int32_t i, std::int32_t j, std::int32_t top,
-                                std::int32_t height, const StoredBgrRows& stored) {
-        const std::int32_t width = interiorWidth(model_.grid, j);
-        const std::int32_t mark = model_.grid.columnSeparators[static_cast<std::size_t>(j)];
-        const std::size_t stride = static_cast<std::size_t>(width) + 1;
-        const auto pixelAt = [&](std::int32_t r, std::int32_t x) {
-            return stored.first + r * stored.step + 3 * static_cast<std::ptrdiff_t>(x);
-        };
-        for (std::int32_t r = 0; r < height; ++r)
-            stored.decode(pixelAt(r, mark), 1, cell_.data() + static_cast<std::size_t>(r) * stride);
-        if (!checkMarkColumn(mark, top, height, width + 1)) return false;
-        const CellBox box =
-            trimBgrCellAt(pixelAt(0, mark + 1), stored.step, width, height, model_.key.separator);
-        for (std::int32_t r = box.miny; r <= box.maxy; ++r)
-            stored.decode(pixelAt(r, mark + 1 + box.minx), box.width,
-                          cell_.data() + static_cast<std::size_t>(r) * stride + 1 +
-                              static_cast<std::size_t>(box.minx));
-        packCell(i * model_.grid.columns + j, box, cellBufferPixels(mark, top, width));
-        return true;
-    }
-
-    // Whether the mark column left of a cell, the first of each row of
-    // `stride` in the cell buffer, holds no ink and, where it is column 0,
-    // confirms the guess.
-    bool checkMarkColumn(std::int32_t mark, std::int32_t top, std::int32_t height,
-                         std::int32_t stride) {
-        if (mark >= 1 && !clearMarkColumn(mark, top, height, stride)) return false;
-        return mark != 0 || guess_ == nullptr || confirmColumn0(top, height, stride);
-    }
-
-    // The cell in the cell buffer, its interior after the mark column.
-    CellPixels cellBufferPixels(std::int32_t mark, std::int32_t top, std::int32_t width) const {
-        CellPixels pixels;
-        pixels.sheetX = mark + 1;
-        pixels.sheetY = top;
-        pixels.stride = width + 1;
-        pixels.origin = cell_.data() + 1;
-        return pixels;
     }
 
     // Whether the mark column x, the first of each row of `stride` in the
