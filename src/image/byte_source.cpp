@@ -119,22 +119,22 @@ Result<const std::uint8_t*> ByteSource::view(std::uint64_t offset, std::size_t c
 // order. A file cut short since its size was taken reads fewer bytes than
 // asked for, and says so.
 Result<const std::uint8_t*> ByteSource::viewFile(std::uint64_t offset, std::size_t count) {
-    if (offset >= bufferOffset_ && offset - bufferOffset_ <= buffer_.size() &&
-        count <= buffer_.size() - (offset - bufferOffset_))
-        return buffer_.data() + (offset - bufferOffset_);
+    if (offset >= rangeOffset_ && offset - rangeOffset_ <= range_.size() &&
+        count <= range_.size() - (offset - rangeOffset_))
+        return range_.data() + (offset - rangeOffset_);
 
-    buffer_.resize(count);
-    const Result<std::size_t> read = platform::readAt(file_, offset, buffer_);
+    range_.resize(count);
+    const Result<std::size_t> read = platform::readAt(file_, offset, range_);
     if (!read) {
-        buffer_.clear();
+        range_.clear();
         return fail("cannot read the file: " + read.error());
     }
-    bufferOffset_ = offset;
+    rangeOffset_ = offset;
     if (*read != count) {
-        buffer_.clear();
+        range_.clear();
         return fail("the file became shorter while being read");
     }
-    return buffer_.data();
+    return range_.data();
 }
 
 Result<DecodedSheet> decodeOpenFile(std::FILE* file, const SourceReader& decode) {

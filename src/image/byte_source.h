@@ -71,13 +71,17 @@ private:
     std::FILE* file_ = nullptr;             // for Kind::File and Kind::Stream
     bool streamEnded_ = false;
     std::uint64_t size_ = 0;  // for a stream: the bytes read so far
-    // File bytes [bufferOffset_, bufferOffset_ + buffer_.size()): the last
-    // range viewed of a regular file, or what a stream holds. Growing it
-    // leaves the new bytes unfilled, since a read overwrites them at once,
-    // and a large one (a band of rows) sits on huge pages, from a smaller
-    // size than a block written in part, since the read fills it whole.
-    std::vector<std::uint8_t, PixelAllocator<std::uint8_t, platform::BlockUse::Whole>> buffer_;
+    // File bytes [bufferOffset_, bufferOffset_ + buffer_.size()): what a
+    // stream holds. Growing it leaves the new bytes unfilled, since a read
+    // overwrites them at once, and a large one sits on huge pages.
+    std::vector<std::uint8_t, PixelAllocator<std::uint8_t>> buffer_;
     std::uint64_t bufferOffset_ = 0;
+    // File bytes [rangeOffset_, rangeOffset_ + range_.size()): the last
+    // range viewed of a regular file. A large one (a band of rows) sits on
+    // huge pages from a smaller size than the stream's buffer, since each
+    // read fills it whole at once, where the stream's grows in steps.
+    std::vector<std::uint8_t, PixelAllocator<std::uint8_t, platform::BlockUse::Whole>> range_;
+    std::uint64_t rangeOffset_ = 0;
     std::uint64_t released_ = 0;  // a stream's first byte still needed
 };
 
