@@ -4,18 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-// SSSE3's byte shuffle where the compiler can target it for one function
-// and ask the CPU at run time (GCC and Clang on x86-64); in WebAssembly
-// built with SIMD (the web build) always, through emscripten's header.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define CELLPACK_SSSE3_ROWS 1
-#define CELLPACK_SSSE3_FUNCTION __attribute__((target("ssse3")))
-#elif defined(__wasm_simd128__) && defined(__SSSE3__)
-#include <tmmintrin.h>
-#define CELLPACK_SSSE3_ROWS 1
-#define CELLPACK_SSSE3_FUNCTION
-#endif
+#include "image/byte_shuffle.h"
 
 namespace cellpack::bmp {
 namespace {
@@ -81,7 +70,7 @@ void decodeRgb32Row(const std::uint8_t* row, std::int32_t width, const RowContex
     for (std::int32_t x = 0; x < width; ++x) out[x] = reverseBytes(load32(row + 4 * x)) >> 8;
 }
 
-#ifdef CELLPACK_SSSE3_ROWS
+#if CELLPACK_SSSE3
 // The same two formats four pixels at a time: one byte shuffle turns four
 // stored pixels into four colours, red into the low byte and the top byte
 // cleared (a shuffle index with its top bit set gives zero).
@@ -167,65 +156,32 @@ CELLPACK_SSSE3_FUNCTION void decodeRgb32RowNotingAlphaSsse3(const std::uint8_t* 
 }
 
 // 8-bit indexes into a palette of at most 16 colours, sixteen pixels a
-// step: the palette's red, green and blue bytes are each one vector, looked
-// up by the indexes with a byte shuffle, and the three interleaved into
-// colours. An index of 16 or more (refused once its row is checked) gives
-// some palette colour here, never a read outside it.
+// step, looked up in the palette's byte planes. An index of 16 or more
+// (refused once its row is checked) gives some palette colour here, never
+// a read outside it.
 CELLPACK_SSSE3_FUNCTION void decodeSmallPaletteRowSsse3(const std::uint8_t* row, std::int32_t width,
                                                         const RowContext& context, Colour* out) {
     const Colour* colours = context.palette->colours.data();
-    // Each colour's bytes are red, green, blue, 0: gathered by channel.
-    const __m128i byChannel = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    __m128i quarter[4];
-    for (int k = 0; k < 4; ++k)
-        quarter[k] = _mm_shuffle_epi8(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + 4 * k)), byChannel);
-    const __m128i redGreenLow = _mm_unpacklo_epi32(quarter[0], quarter[1]);
-    const __m128i redGreenHigh = _mm_unpacklo_epi32(quarter[2], quarter[3]);
-    const __m128i red = _mm_unpacklo_epi64(redGreenLow, redGreenHigh);
-    const __m128i green = _mm_unpackhi_epi64(redGreenLow, redGreenHigh);
-    const __m128i blue = _mm_unpacklo_epi64(_mm_unpackhi_epi32(quarter[0], quarter[1]),
-                                            _mm_unpackhi_epi32(quarter[2], quarter[3]));
-    const __m128i zero = _mm_setzero_si128();
+    const BytePlanes planes = bytePlanesOf(colours);
     const __m128i low = _mm_set1_epi8(0x0F);
     std::int32_t x = 0;
-    for (; x + 16 <= width; x += 16) {
-        const __m128i index =
-            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), low);
-        const __m128i r = _mm_shuffle_epi8(red, index);
-        const __m128i g = _mm_shuffle_epi8(green, index);
-        const __m128i b = _mm_shuffle_epi8(blue, index);
-        const __m128i rgLow = _mm_unpacklo_epi8(r, g);
-        const __m128i rgHigh = _mm_unpackhi_epi8(r, g);
-        const __m128i bLow = _mm_unpacklo_epi8(b, zero);
-        const __m128i bHigh = _mm_unpackhi_epi8(b, zero);
-        __m128i* to = reinterpret_cast<__m128i*>(out + x);
-        _mm_storeu_si128(to, _mm_unpacklo_epi16(rgLow, bLow));
-        _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(rgLow, bLow));
-        _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(rgHigh, bHigh));
-        _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(rgHigh, bHigh));
-    }
+    for (; x + 16 <= width; x += 16)
+        storeLookedUp(
+            planes, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), low),
+            out + x);
     for (; x < width; ++x) out[x] = colours[row[x]];
-}
-
-bool haveSsse3() {
-#ifdef __x86_64__
-    return __builtin_cpu_supports("ssse3");
-#else
-    return true;
-#endif
 }
 #endif
 
 RowDecoder rgb24Decoder() {
-#ifdef CELLPACK_SSSE3_ROWS
+#if CELLPACK_SSSE3
     if (haveSsse3()) return decodeRgb24RowSsse3;
 #endif
     return decodeRgb24Row;
 }
 
 RowDecoder indexed8Decoder(const ImageLayout& layout) {
-#ifdef CELLPACK_SSSE3_ROWS
+#if CELLPACK_SSSE3
     if (layout.paletteCount <= 16 && haveSsse3()) return decodeSmallPaletteRowSsse3;
 #else
     (void)layout;
@@ -234,7 +190,7 @@ RowDecoder indexed8Decoder(const ImageLayout& layout) {
 }
 
 RowDecoder rgb32Decoder() {
-#ifdef CELLPACK_SSSE3_ROWS
+#if CELLPACK_SSSE3
     if (haveSsse3()) return decodeRgb32RowSsse3;
 #endif
     return decodeRgb32Row;
@@ -342,7 +298,7 @@ RowDecoder chooseRowDecoder(const ImageLayout& layout, const ChannelSet& channel
 }
 
 RowDecoder chooseAlphaNotingDecoder(const ImageLayout& layout) {
-#ifdef CELLPACK_SSSE3_ROWS
+#if CELLPACK_SSSE3
     if (layout.format == PixelFormat::Rgb32 && layout.alphaMask == 0xFF000000u && haveSsse3())
         return decodeRgb32RowNotingAlphaSsse3;
 #else

@@ -1,25 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "decode/png/png_colours.h"
 
-// Where the compiler can target SSSE3 for one function and ask the CPU at
-// run time (GCC and Clang on x86-64), 8-bit RGB rows use its byte shuffle.
-// WebAssembly built with SIMD (the web build) has it always, through
-// emscripten's SSSE3 header: a machine without SIMD cannot load the module.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define CELLPACK_PNG_SSSE3 1
-#define CELLPACK_SSSE3_FUNCTION __attribute__((target("ssse3")))
-#include <tmmintrin.h>
-#elif defined(__wasm_simd128__) && defined(__SSSE3__)
-#define CELLPACK_PNG_SSSE3 1
-#define CELLPACK_SSSE3_FUNCTION
-#include <tmmintrin.h>
-#else
-#define CELLPACK_PNG_SSSE3 0
-#endif
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include "image/byte_shuffle.h"
 
 namespace cellpack::png {
 namespace {
@@ -75,47 +61,21 @@ void convertPairs(const std::uint8_t* row, std::int32_t width, const RowFormat& 
     if (x < width) out[x] = format.table[row[x]];
 }
 
-#if CELLPACK_PNG_SSSE3
-// The values of sixteen samples of at most 16 table entries, stored to
-// `out`: one shuffle of each byte plane gives that byte of the sixteen
-// values, and interleaving puts the bytes of each value together.
-CELLPACK_SSSE3_FUNCTION inline void storeShuffled(__m128i p0, __m128i p1, __m128i p2, __m128i p3,
-                                                  __m128i samples, Colour* out) {
-    const __m128i b0 = _mm_shuffle_epi8(p0, samples);
-    const __m128i b1 = _mm_shuffle_epi8(p1, samples);
-    const __m128i b2 = _mm_shuffle_epi8(p2, samples);
-    const __m128i b3 = _mm_shuffle_epi8(p3, samples);
-    const __m128i low01 = _mm_unpacklo_epi8(b0, b1);
-    const __m128i high01 = _mm_unpackhi_epi8(b0, b1);
-    const __m128i low23 = _mm_unpacklo_epi8(b2, b3);
-    const __m128i high23 = _mm_unpackhi_epi8(b2, b3);
-    auto* to = reinterpret_cast<__m128i*>(out);
-    _mm_storeu_si128(to, _mm_unpacklo_epi16(low01, low23));
-    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low01, low23));
-    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high01, high23));
-    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high01, high23));
-}
-#endif
-
-#if CELLPACK_PNG_SSSE3
-// Sixteen samples a step: one shuffle of each byte plane gives that byte of
-// the sixteen values, and three rounds of interleaving put the bytes of
-// each value together. A sample of 16 or more would pick a wrong entry, so
-// the highest sample is kept too: a row holding one is a row with an index
+#if CELLPACK_SSSE3
+// Sixteen samples a step, looked up in the byte planes of the table's first
+// 16 entries. A sample of 16 or more would pick a wrong entry, so the
+// highest sample is kept too: a row holding one is a row with an index
 // beyond a palette of at most 16 entries, found again exactly afterwards.
 CELLPACK_SSSE3_FUNCTION std::uint8_t convertShuffledSsse3(const std::uint8_t* row,
                                                           std::int32_t width,
                                                           const RowFormat& format, Colour* out) {
-    const auto plane = [&](std::size_t k) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(format.planes[k].data()));
-    };
-    const __m128i p0 = plane(0), p1 = plane(1), p2 = plane(2), p3 = plane(3);
+    const BytePlanes planes = bytePlanesOf(format.table.data());
     __m128i highest = _mm_setzero_si128();
     std::int32_t x = 0;
     for (; x + 16 <= width; x += 16) {
         const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
         highest = _mm_max_epu8(highest, samples);
-        storeShuffled(p0, p1, p2, p3, samples, out + x);
+        storeLookedUp(planes, samples, out + x);
     }
     std::uint8_t lanes[16];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), highest);
@@ -131,7 +91,7 @@ CELLPACK_SSSE3_FUNCTION std::uint8_t convertShuffledSsse3(const std::uint8_t* ro
 // Answers the first x of a palette row whose index has no entry, or -1.
 std::int32_t convertTable(const std::uint8_t* row, std::int32_t width, const RowFormat& format,
                           Colour* out) {
-#if CELLPACK_PNG_SSSE3
+#if CELLPACK_SSSE3
     if (format.shuffled) {
         if (convertShuffledSsse3(row, width, format, out) < format.tableSize) return -1;
         return findIndexBeyond(row, width, format);
@@ -176,7 +136,7 @@ inline Colour rgbAt(const std::uint8_t* at) {
     return toLittleEndian(rgbx) & 0x00FFFFFFu;
 }
 
-#if CELLPACK_PNG_SSSE3
+#if CELLPACK_SSSE3
 // Four pixels a shuffle: a 16-byte load holds five and a third pixels, of
 // which the shuffle spreads the first four into four values with a zero top
 // byte. Only for machines with SSSE3, checked once at run time.
@@ -192,21 +152,12 @@ CELLPACK_SSSE3_FUNCTION std::int32_t convertOpaqueRgb8Ssse3(const std::uint8_t* 
     }
     return x;
 }
-
-bool hasSsse3() {
-#ifdef __x86_64__
-    static const bool has = __builtin_cpu_supports("ssse3") != 0;
-    return has;
-#else
-    return true;
-#endif
-}
 #endif
 
 void convertOpaqueRgb8(const std::uint8_t* row, std::int32_t width, Colour* out) {
     std::int32_t x = 0;
-#if CELLPACK_PNG_SSSE3
-    if (hasSsse3()) {
+#if CELLPACK_SSSE3
+    if (haveSsse3()) {
         x = convertOpaqueRgb8Ssse3(row, width, out);
         row += 3 * static_cast<std::size_t>(x);
     }
@@ -278,13 +229,6 @@ void setGrayTable(RowFormat& format) {
 
 namespace {
 
-void setShuffleTable(RowFormat& format) {
-    format.shuffled = true;
-    for (std::size_t i = 0; i < 16; ++i)
-        for (std::size_t k = 0; k < 4; ++k)
-            format.planes[k][i] = static_cast<std::uint8_t>(format.table[i] >> (8 * k));
-}
-
 void setPairTable(RowFormat& format) {
     format.pairs.resize(std::size_t{1} << 16);
     for (std::size_t two = 0; two < format.pairs.size(); ++two) {
@@ -305,8 +249,11 @@ void setPairTable(RowFormat& format) {
 }  // namespace
 
 void prepareTableLookup(RowFormat& format, std::int64_t pixels) {
-#if CELLPACK_PNG_SSSE3
-    if (format.tableSize <= 16 && hasSsse3()) return setShuffleTable(format);
+#if CELLPACK_SSSE3
+    if (format.tableSize <= 16 && haveSsse3()) {
+        format.shuffled = true;
+        return;
+    }
 #endif
     // Filling the pair table costs about as much as converting 2^17 pixels.
     if (pixels >= (std::int64_t{1} << 20)) setPairTable(format);
@@ -355,15 +302,12 @@ inline std::uint32_t halfByteAt(const std::uint8_t* row, std::int32_t k) {
            0x0Fu;
 }
 
-#if CELLPACK_PNG_SSSE3
+#if CELLPACK_SSSE3
 // Sixteen samples a step, from eight bytes split into their halves.
 CELLPACK_SSSE3_FUNCTION std::int32_t convertHalfBytesSsse3(const std::uint8_t* row, std::int32_t x,
                                                            std::int32_t count,
                                                            const RowFormat& format, Colour* out) {
-    const auto plane = [&](std::size_t k) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(format.planes[k].data()));
-    };
-    const __m128i p0 = plane(0), p1 = plane(1), p2 = plane(2), p3 = plane(3);
+    const BytePlanes planes = bytePlanesOf(format.table.data());
     const __m128i lowHalf = _mm_set1_epi8(0x0F);
     const std::uint8_t* from = row + x / 2;
     std::int32_t i = 0;
@@ -371,7 +315,7 @@ CELLPACK_SSSE3_FUNCTION std::int32_t convertHalfBytesSsse3(const std::uint8_t* r
         const __m128i packed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
         const __m128i samples = _mm_unpacklo_epi8(
             _mm_and_si128(packed, lowHalf), _mm_and_si128(_mm_srli_epi16(packed, 4), lowHalf));
-        storeShuffled(p0, p1, p2, p3, samples, out + i);
+        storeLookedUp(planes, samples, out + i);
     }
     return i;
 }
@@ -387,7 +331,7 @@ void convertHalfBytes(const std::uint8_t* row, std::int32_t x, std::int32_t coun
         out[0] = format.table[halfByteAt(row, x)];
         i = 1;
     }
-#if CELLPACK_PNG_SSSE3
+#if CELLPACK_SSSE3
     if (format.shuffled) i += convertHalfBytesSsse3(row, x + i, count - i, format, out + i);
 #endif
     for (; i < count; ++i) out[i] = format.table[halfByteAt(row, x + i)];

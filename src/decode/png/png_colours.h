@@ -39,11 +39,9 @@ struct RowFormat {
     // palette entry.
     std::array<Colour, 256> table{};
     std::int32_t tableSize = 0;
-    // For tables of at most 16 entries on machines with SSSE3: byte k of the
-    // value of every entry, for each k, so that one byte shuffle looks up one
-    // byte of sixteen values at once.
+    // For tables of at most 16 entries on machines with SSSE3: rows are
+    // looked up sixteen samples at a time in the byte planes of the table.
     bool shuffled = false;
-    std::array<std::array<std::uint8_t, 16>, 4> planes{};
     // For large images of larger tables: the two values of every pair of
     // neighbouring samples, indexed by the pair's two bytes as one 16-bit
     // load reads them (512 KiB). Empty: one lookup a pixel.
