@@ -58,21 +58,29 @@ const kColours = {
     '?': [0xFF, 0x00, 0x00],
 };
 
+// A BMP of `width` x `height` pixels of `bits` bits with a 40-byte header,
+// its pixel data at `dataOffset` (after a palette, if any) and zero.
+function bmpFile(width, height, bits, dataOffset) {
+    const stride = Math.ceil(width * bits / 32) * 4;
+    const file = Buffer.alloc(dataOffset + stride * height);
+    file.write('BM', 0, 'latin1');
+    file.writeUInt32LE(file.length, 2);
+    file.writeUInt32LE(dataOffset, 10);
+    file.writeUInt32LE(40, 14);
+    file.writeInt32LE(width, 18);
+    file.writeInt32LE(height, 22);
+    file.writeUInt16LE(1, 26);
+    file.writeUInt16LE(bits, 28);
+    file.writeUInt32LE(stride * height, 34);
+    return file;
+}
+
 // A 24-bit BMP of `rows`: bottom-up rows, each padded to 4 bytes.
 function bmpOf(rows) {
     const width = rows[0].length;
     const height = rows.length;
     const stride = Math.ceil(width * 3 / 4) * 4;
-    const file = Buffer.alloc(54 + stride * height);
-    file.write('BM', 0, 'latin1');
-    file.writeUInt32LE(file.length, 2);
-    file.writeUInt32LE(54, 10);
-    file.writeUInt32LE(40, 14);
-    file.writeInt32LE(width, 18);
-    file.writeInt32LE(height, 22);
-    file.writeUInt16LE(1, 26);
-    file.writeUInt16LE(24, 28);
-    file.writeUInt32LE(stride * height, 34);
+    const file = bmpFile(width, height, 24, 54);
     rows.forEach((row, y) => {
         const start = 54 + (height - 1 - y) * stride;
         [...row].forEach((c, x) => {
@@ -476,18 +484,7 @@ if (options.bench) {
 // 256 MB address space limit, and offers no download.
 {
     const title = 'memory that runs out';
-    const width = 8192;
-    const height = 16384;
-    const stride = width / 8;
-    const huge = Buffer.alloc(62 + stride * height);
-    huge.write('BM', 0, 'latin1');
-    huge.writeUInt32LE(huge.length, 2);
-    huge.writeUInt32LE(62, 10);
-    huge.writeUInt32LE(40, 14);
-    huge.writeInt32LE(width, 18);
-    huge.writeInt32LE(height, 22);
-    huge.writeUInt16LE(1, 26);
-    huge.writeUInt16LE(1, 28);
+    const huge = bmpFile(8192, 16384, 1, 62);
     huge.writeUInt32LE(2, 46);
     huge.writeUInt32LE(0xFF00FF, 54);
     const small = await chromium.launch({
