@@ -12,3 +12,15 @@ function(program_output label output result)
   string(SUBSTRING "${output}" ${start} ${length} drawn)
   set(${result} "${drawn}" PARENT_SCOPE)
 endfunction()
+
+# Stops the test when a program's `drawn` output is not `expected`: both are
+# kept in `folder` as LABEL.drawn and LABEL.expected, and the message says
+# `difference` and where to compare them.
+function(expect_program_output label drawn expected difference folder)
+  if(NOT drawn STREQUAL expected)
+    file(WRITE ${folder}/${label}.drawn "${drawn}")
+    file(WRITE ${folder}/${label}.expected "${expected}")
+    message(FATAL_ERROR "${label}: ${difference}: compare "
+                        "${folder}/${label}.drawn with ${folder}/${label}.expected")
+  endif()
+endfunction()

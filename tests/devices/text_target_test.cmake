@@ -70,12 +70,8 @@ file(WRITE ${work}/draw_text_example.c "${block}")
 function(check_text label font output)
   set(expected "${expected_${font}}")
   program_output(${label} "${output}" drawn)
-  if(NOT drawn STREQUAL expected)
-    file(WRITE ${work}/${label}.drawn "${drawn}")
-    file(WRITE ${work}/${label}.expected "${expected}")
-    message(FATAL_ERROR "${label}: the text differs from the sheet's: compare "
-                        "${work}/${label}.drawn with ${work}/${label}.expected")
-  endif()
+  expect_program_output(${label} "${drawn}" "${expected}" "the text differs from the sheet's"
+                        ${work})
   message(STATUS "${label}: drew the text pixel for pixel as the sheet has it")
 endfunction()
 
